@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <span>
+
+namespace platform {
+
+enum class ResetMode { Auto, Manual };
+
+// A signalling event shared between threads.
+// An auto-reset event is cleared by the one test or wait that sees it set;
+// a manual-reset event stays set until reset() is called.
+class Event {
+public:
+    explicit Event(ResetMode mode, bool initiallySet = false);
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    void set();
+    void reset();
+
+    // Tests without waiting; true when the event was set (an auto-reset event is consumed).
+    bool test();
+
+    // Waits up to `timeout`; true when the event was set in time (an auto-reset event is consumed).
+    bool wait(std::chrono::milliseconds timeout);
+
+    // Waits up to `timeout` for any of `events`. Events are tested in the order given and
+    // only the first set one is consumed. Returns its index, or -1 on time-out.
+    static int waitAny(std::span<Event* const> events, std::chrono::milliseconds timeout);
+
+private:
+    bool takeLocked();
+
+    const ResetMode m_mode;
+    bool m_set;
+};
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// Carries calls from any thread to the UI thread (the thread that called install()).
+namespace ui {
+
+// Called once on the UI thread after the QApplication exists.
+void install();
+
+bool onUiThread();
+
+// Runs `call` on the UI thread and waits until it has run; runs it directly on the UI thread.
+void send(const std::function<void()>& call);
+
+// Queues `call` for the UI thread and returns at once.
+void post(std::function<void()> call);
+
+// Runs `call` on the UI thread in the order in which such calls were made from all threads,
+// without making the caller wait for the UI thread: from a worker it is queued; on the UI
+// thread the calls queued before it run first, then it runs at once. Used for status texts.
+void inOrder(std::function<void()> call);
+
+} // namespace ui
+} // namespace platform

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The client's texts by their string-table id. An id without a text gives an empty text.
+QString loadString(int id);

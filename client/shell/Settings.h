@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace platform { class Device; }
+
+// The program's persistent settings, kept under "Software\Zenda Development\Tidewinder"
+// of the device's HKEY_CURRENT_USER. Flags are 0 (off) or non-zero (on).
+struct Settings {
+    std::uint32_t Splash = 1;
+    std::uint32_t Soft = 1;
+    std::uint32_t MenuBar = 1;
+    std::uint32_t ToolBar = 1;
+    std::uint32_t Left = 0;
+    std::uint32_t ConfirmDelete = 1;
+    std::uint32_t CheckAlive = 1;
+    std::uint32_t OmitDrivel = 1;
+    std::uint16_t FTPPort = 21;
+    QString Mail = defaultMail();
+    QString Dial;
+
+    static QString defaultMail();
+
+    // Takes the stored values over the current ones; a value that cannot be read is written
+    // back with the current value. Nothing happens when the key cannot be opened.
+    void load(const platform::Device& device);
+    // Writes all eleven values; nothing when the key cannot be opened.
+    void save(const platform::Device& device) const;
+};
