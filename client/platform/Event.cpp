@@ -59,21 +59,28 @@ bool Event::wait(std::chrono::milliseconds timeout)
 
 int Event::waitAny(std::span<Event* const> events, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::unique_lock lock(eventLock());
-    for (;;) {
+    const auto takeFirstSet = [events]() -> int {
         for (std::size_t i = 0; i < events.size(); ++i) {
             if (events[i]->takeLocked())
                 return static_cast<int>(i);
         }
-        if (eventSignal().wait_until(lock, deadline) == std::cv_status::timeout) {
-            // One last look: an event set just as the time ran out still counts.
-            for (std::size_t i = 0; i < events.size(); ++i) {
-                if (events[i]->takeLocked())
-                    return static_cast<int>(i);
-            }
-            return -1;
-        }
+        return -1;
+    };
+    // A time-out too long to add to the clock's reading waits without a deadline.
+    const auto now = std::chrono::steady_clock::now();
+    const bool endless = timeout >= std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::time_point::max() - now);
+    const auto deadline = endless ? std::chrono::steady_clock::time_point::max() : now + timeout;
+
+    std::unique_lock lock(eventLock());
+    for (;;) {
+        const int taken = takeFirstSet();
+        if (taken >= 0)
+            return taken;
+        if (endless)
+            eventSignal().wait(lock);
+        else if (eventSignal().wait_until(lock, deadline) == std::cv_status::timeout)
+            return takeFirstSet();   // an event set just as the time ran out still counts
     }
 }
 

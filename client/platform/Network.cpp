@@ -19,10 +19,11 @@ bool startSockets()
 
 QByteArray localHostName()
 {
-    char name[260] = {};
-    if (gethostname(name, sizeof name - 1) != 0)
+    constexpr std::size_t MaxName = 259;
+    char name[MaxName + 1] = {};
+    if (gethostname(name, sizeof name) != 0)
         return {};
-    return QByteArray(name, static_cast<qsizetype>(strnlen(name, sizeof name - 1)));
+    return QByteArray(name, static_cast<qsizetype>(strnlen(name, MaxName)));
 }
 
 std::optional<QByteArray> firstIPv4Address(const QByteArray& hostName)

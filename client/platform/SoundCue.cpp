@@ -18,7 +18,12 @@ void playDesktopSound(Cue cue)
     if (!player.isEmpty()) {
         const QString sound = cue == Cue::Question ? QStringLiteral("dialog-question")
                                                    : QStringLiteral("dialog-information");
-        if (QProcess::startDetached(player, {QStringLiteral("-i"), sound}))
+        QProcess process;
+        process.setProgram(player);
+        process.setArguments({QStringLiteral("-i"), sound});
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        if (process.startDetached())
             return;
     }
     // The beep talks to the windowing system, which belongs to the UI thread.

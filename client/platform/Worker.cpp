@@ -1,5 +1,6 @@
 #include "platform/Worker.h"
 
+#include <cerrno>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,9 +14,14 @@ constexpr int WorkerNiceness = 10;
 
 void lowerThisThreadsPriority()
 {
-    // On Linux the niceness set for a thread id applies to that thread alone.
-    // A hint only: failure changes nothing the program relies on.
-    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), WorkerNiceness);
+    // On Linux the niceness of a thread id applies to that thread alone. Only ever lowered
+    // (a thread that is already nicer keeps its niceness). A hint: failure changes nothing
+    // the program relies on.
+    const id_t thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0 && current < WorkerNiceness)
+        (void)setpriority(PRIO_PROCESS, thread, WorkerNiceness);
 }
 
 } // namespace

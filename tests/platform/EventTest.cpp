@@ -92,3 +92,14 @@ TEST(Event, AWaitEndsWhenAnotherThreadSetsTheEvent)
     setter.join();
     EXPECT_FALSE(second.test());
 }
+
+TEST(Event, AWaitWithoutTimeLimitEndsWhenTheEventIsSet)
+{
+    Event event(ResetMode::Manual);
+    std::thread setter([&] {
+        std::this_thread::sleep_for(30ms);
+        event.set();
+    });
+    EXPECT_TRUE(event.wait(std::chrono::milliseconds::max()));
+    setter.join();
+}
