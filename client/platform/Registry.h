@@ -18,6 +18,7 @@ enum class ValueType : std::uint32_t { String = 1, Binary = 3, Dword = 4 };
 // is written through to that file at once (sibling file, then rename).
 //
 // Values keep the handheld's sizes: a DWORD is 4 bytes, a string is UTF-16 with its terminator.
+// Each operation reads the file afresh, so a key sees changes made through any other key.
 class RegistryKey {
 public:
     // Opens `path` (backslash-separated, case-insensitive) in `hive` of `device`;
