@@ -4,11 +4,15 @@
 #include "StringTable.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 using gangway::CGangwayDlg;
 
@@ -23,6 +27,28 @@ protected:
     QPushButton* button(CGangwayDlg& dialog, int id)
     {
         return dialog.findChild<QPushButton*>(QString::number(id));
+    }
+
+    // A dialog on the standard INI file whose first "Proceed" has run.
+    std::unique_ptr<CGangwayDlg> proceeded()
+    {
+        writeIni(kIni);
+        registerAppManager("/opt/CEAppMgr");
+        auto dialog = std::make_unique<CGangwayDlg>(context());
+        EXPECT_TRUE(dialog->OnInitDialog());
+        dialog->OnProceed();
+        EXPECT_EQ(button(*dialog, 1)->text(), "Finish");
+        return dialog;
+    }
+
+    // Closes the modal dialog in front and returns its caption.
+    static QString closeModal()
+    {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal)
+            return {};
+        modal->accept();
+        return modal->windowTitle();
     }
 };
 
@@ -155,38 +181,47 @@ TEST_F(GangwayDlgTest, WithoutDeviceArgumentTheAppManagerInheritsTheEnvironment)
 
 TEST_F(GangwayDlgTest, AboutBoxAfterFirstPressLeavesFinish)
 {
-    writeIni(kIni);
-    registerAppManager("/opt/CEAppMgr");
-    CGangwayDlg dialog(context());
-    ASSERT_TRUE(dialog.OnInitDialog());
-    dialog.OnProceed();
-
+    const auto dialog = proceeded();
     QString aboutTitle;
-    QTimer::singleShot(0, [&aboutTitle] {
-        QWidget* about = QApplication::activeModalWidget();
-        ASSERT_NE(about, nullptr);
-        aboutTitle = about->windowTitle();
-        static_cast<QDialog*>(about)->accept();
-    });
-    dialog.OnSysCommand(gangway::IDM_ABOUTBOX | 0x3);
+    QTimer::singleShot(0, [&aboutTitle] { aboutTitle = closeModal(); });
+    dialog->OnSysCommand(gangway::IDM_ABOUTBOX | 0x3);
     EXPECT_EQ(aboutTitle, "About Gangway");
-    EXPECT_EQ(button(dialog, 1)->text(), "Finish");
+    EXPECT_EQ(button(*dialog, 1)->text(), "Finish");
 
-    button(dialog, 1)->click();
+    button(*dialog, 1)->click();
     EXPECT_EQ(m_messages, QList<int>{gangway::IDS_FINISHED});
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+// The window manager owns the system menu, so the dialog's context menu offers its item.
+TEST_F(GangwayDlgTest, ContextMenuOpensTheAboutBox)
+{
+    const auto dialog = proceeded();
+    dialog->show();
+    QStringList menuTexts;
+    QString aboutTitle;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (const QAction* action : menu->actions())
+            menuTexts << action->text();
+        QTimer::singleShot(0, [&aboutTitle] { aboutTitle = closeModal(); });
+        menu->actions().first()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), dialog->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(dialog.get(), &event);
+    EXPECT_EQ(menuTexts, QStringList{"&About Gangway..."});
+    EXPECT_EQ(aboutTitle, "About Gangway");
+    EXPECT_EQ(button(*dialog, 1)->text(), "Finish");
 }
 
 TEST_F(GangwayDlgTest, CancelAfterFirstPressShowsNoMessage)
 {
-    writeIni(kIni);
-    registerAppManager("/opt/CEAppMgr");
-    CGangwayDlg dialog(context());
-    ASSERT_TRUE(dialog.OnInitDialog());
-    dialog.OnProceed();
-    button(dialog, 2)->click();
+    const auto dialog = proceeded();
+    button(*dialog, 2)->click();
     EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(QFileInfo::exists(path(kShortcut))) << "nothing is undone";
 }
 
