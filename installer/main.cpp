@@ -1,0 +1,11 @@
+#include "CGangwayApp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Gangway"));
+    gangway::CGangwayApp app(QApplication::arguments());
+    return app.InitInstance();
+}
