@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 CConnectDlg::CConnectDlg(HostList& hostList, const QString& dial, QWidget* parent)
@@ -13,16 +12,12 @@ CConnectDlg::CConnectDlg(HostList& hostList, const QString& dial, QWidget* paren
     , m_hostList(hostList)
     , m_dial(dial)
 {
-    setWindowTitle(QStringLiteral("Connect"));
-    auto* layout = dialogLayout(this);
+    auto* layout = dialogLayout(this, QStringLiteral("Connect"));
     m_hosts = new QComboBox(this);
-    m_hosts->setObjectName(QString::number(IDC_HOSTS));
     m_hosts->setEditable(true);
     m_hosts->setInsertPolicy(QComboBox::NoInsert);
-    auto* label = new QLabel(QStringLiteral("Hosts:"), this);
-    label->setBuddy(m_hosts);
-    layout->addWidget(label);
-    layout->addWidget(m_hosts);
+    addLabelled(layout, IDC_HOSTS, QStringLiteral("Hosts:"), m_hosts);
+    layout->addSpacing(8);
     layout->addStretch();
 
     auto* dialUp = new QPushButton(QStringLiteral("Dial up..."), this);
@@ -39,6 +34,7 @@ CConnectDlg::CConnectDlg(HostList& hostList, const QString& dial, QWidget* paren
     buttons->addStretch();
     buttons->addWidget(m_go);
     layout->addLayout(buttons);
+    fitToHandheld(this);
 
     for (const auto& record : m_hostList)
         m_hosts->addItem(record->FriendlyName, QVariant::fromValue(static_cast<void*>(record.get())));

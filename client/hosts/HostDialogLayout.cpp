@@ -7,24 +7,36 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QBoxLayout* dialogLayout(QDialog* dialog)
+#include <algorithm>
+
+QBoxLayout* dialogLayout(QDialog* dialog, const QString& caption)
 {
+    dialog->setWindowTitle(caption);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
     return layout;
 }
 
+void addLabelled(QBoxLayout* layout, int id, const QString& label, QWidget* control, int stretch)
+{
+    control->setObjectName(QString::number(id));
+    auto* caption = new QLabel(label, layout->parentWidget());
+    caption->setBuddy(control);
+    layout->addWidget(caption);
+    layout->addWidget(control, stretch);
+}
+
 QLineEdit* addLabelledEdit(QBoxLayout* layout, int id, const QString& label, const QString& text)
 {
-    auto* parent = layout->parentWidget();
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::number(id));
-    auto* caption = new QLabel(label, parent);
-    caption->setBuddy(edit);
-    layout->addWidget(caption);
-    layout->addWidget(edit);
+    auto* edit = new QLineEdit(text, layout->parentWidget());
+    addLabelled(layout, id, label, edit);
     return edit;
+}
+
+void fitToHandheld(QDialog* dialog)
+{
+    dialog->resize(240, std::min(dialog->sizeHint().height(), 320));
 }
 
 QPushButton* addOkButton(QDialog* dialog, QBoxLayout* layout)

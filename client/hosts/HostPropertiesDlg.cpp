@@ -16,8 +16,7 @@ CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString
     , m_password(preset.Password)
     , m_userName(preset.UserName)
 {
-    setWindowTitle(QStringLiteral("Host Properties"));
-    auto* layout = dialogLayout(this);
+    auto* layout = dialogLayout(this, QStringLiteral("Host Properties"));
     m_friendlyNameEdit = addLabelledEdit(layout, IDC_FRIENDLY_NAME, QStringLiteral("Friendly Name:"), m_friendlyName);
     m_addressEdit = addLabelledEdit(layout, IDC_ADDRESS, QStringLiteral("Address:"), m_address);
     m_userNameEdit = addLabelledEdit(layout, IDC_USER_NAME, QStringLiteral("Username:"), m_userName);
@@ -31,6 +30,7 @@ CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString
     layout->addWidget(m_anonymousBox);
     connect(m_anonymousBox, &QCheckBox::clicked, this, &CHostPropertiesDlg::OnAnonymous);
     addOkButton(this, layout);
+    fitToHandheld(this);
 }
 
 CHostProfile CHostPropertiesDlg::profile() const

@@ -175,7 +175,11 @@ bool SaveHosts(const HostList& list, const platform::Device& device, const QStri
     QSaveFile file(HostsFilePath(device, appFolder));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(EncodeHosts(list));
+    // Flushed here because a write that fails only when the buffer is flushed does not stop
+    // commit() from replacing the old file; an uncommitted sibling file is removed.
+    const QByteArray bytes = EncodeHosts(list);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
     return file.commit();
 }
 

@@ -6,7 +6,6 @@
 #include "resources/StringTable.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -17,21 +16,18 @@ CHostsDlg::CHostsDlg(HostList& hostList, const QString& email, QWidget* parent)
     , m_hostList(hostList)
     , m_email(email)
 {
-    setWindowTitle(QStringLiteral("Hosts"));
-    auto* layout = dialogLayout(this);
+    auto* layout = dialogLayout(this, QStringLiteral("Hosts"));
     m_names = new QListWidget(this);
-    m_names->setObjectName(QString::number(IDC_FRIENDLY_NAMES));
     m_names->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* label = new QLabel(QStringLiteral("Friendly Names:"), this);
-    label->setBuddy(m_names);
-    layout->addWidget(label);
-    layout->addWidget(m_names, 1);
+    addLabelled(layout, IDC_FRIENDLY_NAMES, QStringLiteral("Friendly Names:"), m_names, 1);
 
     auto* buttons = new QHBoxLayout;
     const auto addButton = [&](int id, const QString& text, void (CHostsDlg::*handler)()) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(QString::number(id));
         button->setAutoDefault(false);
+        // Three buttons share the row; the style's minimum width would make it too wide.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, handler);
         buttons->addWidget(button);
     };
@@ -41,6 +37,7 @@ CHostsDlg::CHostsDlg(HostList& hostList, const QString& email, QWidget* parent)
     layout->addSpacing(4);
     layout->addLayout(buttons);
     addOkButton(this, layout);
+    fitToHandheld(this);
 
     for (const auto& record : m_hostList) {
         m_working.push_back(std::make_unique<CHostProfile>(*record));

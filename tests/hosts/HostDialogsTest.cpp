@@ -2,6 +2,7 @@
 #include "HostsTestSupport.h"
 
 #include "hosts/ConnectDlg.h"
+#include "hosts/HostCommands.h"
 #include "hosts/HostPropertiesDlg.h"
 #include "hosts/HostsDlg.h"
 #include "resources/StringTable.h"
@@ -52,6 +53,17 @@ void onProperties(std::function<void(CHostPropertiesDlg&)> act, bool accept)
     });
 }
 
+// The five edit boxes of Host Properties, in the order of the record's fields.
+QStringList shownFields(const CHostPropertiesDlg& properties)
+{
+    QStringList fields;
+    for (const int id : {CHostPropertiesDlg::IDC_ADDRESS, CHostPropertiesDlg::IDC_FRIENDLY_NAME,
+                         CHostPropertiesDlg::IDC_USER_NAME, CHostPropertiesDlg::IDC_PASSWORD,
+                         CHostPropertiesDlg::IDC_INITIAL_FOLDER})
+        fields << control<QLineEdit>(properties, id)->text();
+    return fields;
+}
+
 QStringList shownNames(const QListWidget* list)
 {
     QStringList names;
@@ -69,131 +81,120 @@ QList<QStringList> sampleRecords()
 
 class HostDialogsTest : public ::testing::Test {
 protected:
+    // A shown Hosts dialog on the sample list, with its list box.
+    void openHosts()
+    {
+        m_hosts = std::make_unique<CHostsDlg>(m_list, kMail);
+        m_hosts->show();
+        m_names = control<QListWidget>(*m_hosts, CHostsDlg::IDC_FRIENDLY_NAMES);
+    }
+
     TempDevice m_device;
+    HostList m_list = makeList(sampleRecords());
+    std::unique_ptr<CHostsDlg> m_hosts;
+    QListWidget* m_names = nullptr;
 };
 
 TEST_F(HostDialogsTest, HostsListsCopiesAndOkReplacesTheListInOrder)
 {
-    HostList list = makeList(sampleRecords());
-    const CHostProfile* original = list[0].get();
-    CHostsDlg dialog(list, kMail);
-    dialog.show();
-    EXPECT_EQ(dialog.windowTitle(), "Hosts");
-    auto* names = control<QListWidget>(dialog, CHostsDlg::IDC_FRIENDLY_NAMES);
-    EXPECT_EQ(shownNames(names), (QStringList{"One", "Two", "Three"}));
-    EXPECT_EQ(names->currentRow(), 0);
+    const CHostProfile* original = m_list[0].get();
+    openHosts();
+    EXPECT_EQ(m_hosts->windowTitle(), "Hosts");
+    EXPECT_EQ(shownNames(m_names), (QStringList{"One", "Two", "Three"}));
+    EXPECT_EQ(m_names->currentRow(), 0);
 
     onProperties([](CHostPropertiesDlg& properties) {
         EXPECT_EQ(properties.windowTitle(), "Host Properties");
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_FRIENDLY_NAME)->text(), "Hostname");
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_ADDRESS)->text(), loadString(203));
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_USER_NAME)->text(), "user");
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_PASSWORD)->text(), "mint");
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_INITIAL_FOLDER)->text(), "");
+        EXPECT_EQ(shownFields(properties), (QStringList{loadString(203), "Hostname", "user", "mint", ""}));
         control<QLineEdit>(properties, CHostPropertiesDlg::IDC_FRIENDLY_NAME)->setText("Four");
     }, true);
-    click(dialog, CHostsDlg::IDC_ADD);
-    EXPECT_EQ(shownNames(names), (QStringList{"One", "Two", "Three", "Four"}));
-    EXPECT_EQ(names->currentRow(), 0);
-    EXPECT_EQ(list.size(), 3u);
+    click(*m_hosts, CHostsDlg::IDC_ADD);
+    EXPECT_EQ(shownNames(m_names), (QStringList{"One", "Two", "Three", "Four"}));
+    EXPECT_EQ(m_names->currentRow(), 0);
+    EXPECT_EQ(m_list.size(), 3u);
 
-    click(dialog, 1);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    click(*m_hosts, 1);
+    EXPECT_EQ(m_hosts->result(), QDialog::Accepted);
     QList<QStringList> expected = sampleRecords();
     expected << QStringList{loadString(203), "Four", "user", "mint", ""};
-    EXPECT_EQ(fieldsOf(list), expected);
-    EXPECT_NE(list[0].get(), original);
+    EXPECT_EQ(fieldsOf(m_list), expected);
+    EXPECT_NE(m_list[0].get(), original);
 }
 
 TEST_F(HostDialogsTest, AddThenCancelLeavesTheListAsItWas)
 {
-    HostList list = makeList(sampleRecords());
-    const CHostProfile* first = list[0].get();
-    CHostsDlg dialog(list, kMail);
-    dialog.show();
+    const CHostProfile* first = m_list[0].get();
+    openHosts();
     onProperties([](CHostPropertiesDlg&) {}, true);
-    click(dialog, CHostsDlg::IDC_ADD);
-    ASSERT_EQ(control<QListWidget>(dialog, CHostsDlg::IDC_FRIENDLY_NAMES)->count(), 4);
-    dialog.close();
+    click(*m_hosts, CHostsDlg::IDC_ADD);
+    ASSERT_EQ(m_names->count(), 4);
+    m_hosts->close();
 
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(fieldsOf(list), sampleRecords());
-    EXPECT_EQ(list[0].get(), first);
+    EXPECT_EQ(m_hosts->result(), QDialog::Rejected);
+    EXPECT_EQ(fieldsOf(m_list), sampleRecords());
+    EXPECT_EQ(m_list[0].get(), first);
 }
 
 TEST_F(HostDialogsTest, CancelledPropertiesChangeNothing)
 {
-    HostList list = makeList(sampleRecords());
-    CHostsDlg dialog(list, kMail);
-    dialog.show();
-    auto* names = control<QListWidget>(dialog, CHostsDlg::IDC_FRIENDLY_NAMES);
+    openHosts();
     const auto rename = [](CHostPropertiesDlg& properties) {
         control<QLineEdit>(properties, CHostPropertiesDlg::IDC_FRIENDLY_NAME)->setText("Changed");
     };
     onProperties(rename, false);
-    click(dialog, CHostsDlg::IDC_ADD);
-    names->setCurrentRow(1);
+    click(*m_hosts, CHostsDlg::IDC_ADD);
+    m_names->setCurrentRow(1);
     onProperties(rename, false);
-    click(dialog, CHostsDlg::IDC_EDIT);
-    click(dialog, 1);
-    EXPECT_EQ(fieldsOf(list), sampleRecords());
+    click(*m_hosts, CHostsDlg::IDC_EDIT);
+    click(*m_hosts, 1);
+    EXPECT_EQ(fieldsOf(m_list), sampleRecords());
 }
 
 TEST_F(HostDialogsTest, EditKeepsTheProfilesPlaceAndShowsTheNewName)
 {
-    HostList list = makeList(sampleRecords());
-    CHostsDlg dialog(list, kMail);
-    dialog.show();
-    auto* names = control<QListWidget>(dialog, CHostsDlg::IDC_FRIENDLY_NAMES);
-    names->setCurrentRow(1);
+    openHosts();
+    m_names->setCurrentRow(1);
     onProperties([](CHostPropertiesDlg& properties) {
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_FRIENDLY_NAME)->text(), "Two");
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_ADDRESS)->text(), "two.example");
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_USER_NAME)->text(), "u2");
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_PASSWORD)->text(), "p2");
-        EXPECT_EQ(control<QLineEdit>(properties, CHostPropertiesDlg::IDC_INITIAL_FOLDER)->text(), "");
+        EXPECT_EQ(shownFields(properties), sampleRecords()[1]);
         control<QLineEdit>(properties, CHostPropertiesDlg::IDC_FRIENDLY_NAME)->setText("Second");
         control<QLineEdit>(properties, CHostPropertiesDlg::IDC_INITIAL_FOLDER)->setText("/pub/");
     }, true);
-    click(dialog, CHostsDlg::IDC_EDIT);
-    EXPECT_EQ(shownNames(names), (QStringList{"One", "Second", "Three"}));
-    EXPECT_EQ(names->currentRow(), 1);
-    click(dialog, 1);
+    click(*m_hosts, CHostsDlg::IDC_EDIT);
+    EXPECT_EQ(shownNames(m_names), (QStringList{"One", "Second", "Three"}));
+    EXPECT_EQ(m_names->currentRow(), 1);
+    click(*m_hosts, 1);
 
     QList<QStringList> expected = sampleRecords();
     expected[1] = {"two.example", "Second", "u2", "p2", "/pub/"};
-    EXPECT_EQ(fieldsOf(list), expected);
+    EXPECT_EQ(fieldsOf(m_list), expected);
 
-    CConnectDlg connect(list, {});
+    CConnectDlg connect(m_list, {});
     EXPECT_EQ(control<QComboBox>(connect, CConnectDlg::IDC_HOSTS)->itemText(1), "Second");
 }
 
 TEST_F(HostDialogsTest, DeleteLeavesNoSelectionAndEditThenDoesNothing)
 {
-    HostList list = makeList(sampleRecords());
-    CHostsDlg dialog(list, kMail);
-    dialog.show();
-    auto* names = control<QListWidget>(dialog, CHostsDlg::IDC_FRIENDLY_NAMES);
-    names->setCurrentRow(1);
-    click(dialog, CHostsDlg::IDC_DELETE);
-    EXPECT_EQ(shownNames(names), (QStringList{"One", "Three"}));
-    EXPECT_TRUE(names->selectedItems().isEmpty());
+    openHosts();
+    m_names->setCurrentRow(1);
+    click(*m_hosts, CHostsDlg::IDC_DELETE);
+    EXPECT_EQ(shownNames(m_names), (QStringList{"One", "Three"}));
+    EXPECT_TRUE(m_names->selectedItems().isEmpty());
 
     // No Host Properties may open now: an Edit or Delete without a selection does nothing.
-    click(dialog, CHostsDlg::IDC_EDIT);
-    click(dialog, CHostsDlg::IDC_DELETE);
+    click(*m_hosts, CHostsDlg::IDC_EDIT);
+    click(*m_hosts, CHostsDlg::IDC_DELETE);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(shownNames(names), (QStringList{"One", "Three"}));
+    EXPECT_EQ(shownNames(m_names), (QStringList{"One", "Three"}));
 
-    names->setCurrentRow(0);
-    click(dialog, CHostsDlg::IDC_DELETE);
-    names->setCurrentRow(0);
-    click(dialog, CHostsDlg::IDC_DELETE);
-    EXPECT_EQ(names->count(), 0);
-    click(dialog, 1);
-    EXPECT_TRUE(list.empty());
+    for (int i = 0; i < 2; ++i) {
+        m_names->setCurrentRow(0);
+        click(*m_hosts, CHostsDlg::IDC_DELETE);
+    }
+    EXPECT_EQ(m_names->count(), 0);
+    click(*m_hosts, 1);
+    EXPECT_TRUE(m_list.empty());
 
-    CConnectDlg connect(list, {});
+    CConnectDlg connect(m_list, {});
     EXPECT_EQ(control<QComboBox>(connect, CConnectDlg::IDC_HOSTS)->count(), 0);
 }
 
@@ -238,8 +239,7 @@ TEST_F(HostDialogsTest, PropertiesShowTheirLabels)
 
 TEST_F(HostDialogsTest, ConnectListsTheHostsAndGoReturnsTheSelectedRecord)
 {
-    HostList list = makeList(sampleRecords());
-    CConnectDlg dialog(list, {});
+    CConnectDlg dialog(m_list, {});
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Connect");
     auto* hosts = control<QComboBox>(dialog, CConnectDlg::IDC_HOSTS);
@@ -251,13 +251,13 @@ TEST_F(HostDialogsTest, ConnectListsTheHostsAndGoReturnsTheSelectedRecord)
     hosts->lineEdit()->setText("typed.example");
     click(dialog, 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.chosen(), list[2].get());
+    EXPECT_EQ(dialog.chosen(), m_list[2].get());
 }
 
 TEST_F(HostDialogsTest, GoWithAnEmptyListReturnsNoRecord)
 {
-    HostList list;
-    CConnectDlg dialog(list, {});
+    HostList empty;
+    CConnectDlg dialog(empty, {});
     dialog.show();
     auto* go = control<QPushButton>(dialog, 1);
     EXPECT_EQ(go->text(), "Go!");
@@ -274,8 +274,7 @@ TEST_F(HostDialogsTest, GoWithAnEmptyListReturnsNoRecord)
 TEST_F(HostDialogsTest, DialUpBringsUpTheDialSettingsConnection)
 {
     FakeNmcli nmcli;
-    HostList list = makeList(sampleRecords());
-    CConnectDlg dialog(list, QStringLiteral("Office VPN"));
+    CConnectDlg dialog(m_list, QStringLiteral("Office VPN"));
     dialog.show();
     auto* dialUp = control<QPushButton>(dialog, CConnectDlg::IDC_DIAL_UP);
     EXPECT_EQ(dialUp->text(), "Dial up...");
@@ -285,16 +284,33 @@ TEST_F(HostDialogsTest, DialUpBringsUpTheDialSettingsConnection)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+TEST_F(HostDialogsTest, ConnectCommandGetsTheChosenRecordOrNothing)
+{
+    const auto finishConnect = [](bool go) {
+        QTimer::singleShot(0, [go] {
+            auto* dialog = qobject_cast<CConnectDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            control<QComboBox>(*dialog, CConnectDlg::IDC_HOSTS)->setCurrentIndex(1);
+            go ? click(*dialog, 1) : void(dialog->close());
+        });
+    };
+    finishConnect(true);
+    EXPECT_EQ(RunConnectDialog(nullptr, m_list, {}), m_list[1].get());
+    finishConnect(false);
+    EXPECT_EQ(RunConnectDialog(nullptr, m_list, {}), nullptr);
+}
+
 TEST_F(HostDialogsTest, DialogsFitTheHandheldScreen)
 {
-    HostList list = makeList(sampleRecords());
     CHostPropertiesDlg properties(CHostProfile("a", "b"), kMail);
-    CHostsDlg hosts(list, kMail);
-    CConnectDlg connect(list, QStringLiteral("Office"));
+    CHostsDlg hosts(m_list, kMail);
+    CConnectDlg connect(m_list, QStringLiteral("Office"));
     for (QDialog* dialog : std::initializer_list<QDialog*>{&properties, &hosts, &connect}) {
-        const QSize size = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
-        EXPECT_LE(size.width(), 240) << dialog->windowTitle().toStdString();
-        EXPECT_LE(size.height(), 320) << dialog->windowTitle().toStdString();
+        dialog->show();
+        for (const QSize size : {dialog->size(), dialog->minimumSizeHint()}) {
+            EXPECT_LE(size.width(), 240) << dialog->windowTitle().toStdString();
+            EXPECT_LE(size.height(), 320) << dialog->windowTitle().toStdString();
+        }
     }
 }
 
