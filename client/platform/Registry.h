@@ -33,8 +33,9 @@ public:
     bool query(const QString& name, void* buffer, std::uint32_t bufferSize,
                std::uint32_t* dataSize = nullptr, ValueType* type = nullptr) const;
 
-    // A DWORD query with a 4-byte buffer; nothing when that query fails.
-    std::optional<std::uint32_t> queryDword(const QString& name) const;
+    // A DWORD query with a 4-byte buffer that holds `current` beforehand: data shorter than
+    // 4 bytes replaces only its low-order bytes. Nothing when that query fails.
+    std::optional<std::uint32_t> queryDword(const QString& name, std::uint32_t current = 0) const;
     // A text query with a buffer of `bufferBytes` bytes (UTF-16 with terminator); the text runs
     // to its terminator or the end of the data. Nothing when that query fails.
     std::optional<QString> queryString(const QString& name, std::uint32_t bufferBytes = 260) const;
