@@ -29,6 +29,7 @@ QDockWidget* makeBar(QMainWindow* frame, const QString& name)
     auto* bar = new QDockWidget(frame);
     bar->setObjectName(name);
     bar->setTitleBarWidget(new QWidget(bar));
+    bar->setContentsMargins(0, 0, 0, 0);
     bar->setFeatures(QDockWidget::NoDockWidgetFeatures);
     return bar;
 }
@@ -42,6 +43,8 @@ CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDo
 {
     setWindowTitle(loadString(DocumentStringId).section(QLatin1Char('\n'), 0, 0));
     resize(InitialSize);
+    // The bars sit edge to edge with the view, without resize handles between them.
+    setStyleSheet(QStringLiteral("QMainWindow::separator { width: 0px; height: 0px; }"));
     // The status bar spans the whole width below the view and the tool bar.
     setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);

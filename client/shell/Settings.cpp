@@ -28,13 +28,12 @@ QString storableText(const QString& text)
     return cut;
 }
 
-// The stored DWORD is read into a 4-byte buffer that holds the current value, so data shorter
-// than 4 bytes replaces only the leading bytes; the stored type is not looked at.
+// The stored data is read into a 4-byte buffer that holds the current value, so data shorter
+// than 4 bytes replaces only its leading bytes; the stored type is not looked at.
 void loadDword(platform::RegistryKey& key, const QString& name, std::uint32_t& field)
 {
-    std::uint32_t buffer = field;
-    if (key.query(name, &buffer, sizeof buffer))
-        field = buffer;
+    if (const std::optional<std::uint32_t> value = key.queryDword(name, field))
+        field = *value;
     else
         key.setDword(name, field);
 }

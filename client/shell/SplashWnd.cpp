@@ -39,10 +39,12 @@ void CSplashWnd::ShowSplashScreen(QWidget* parent)
 }
 
 CSplashWnd::CSplashWnd(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     g_current = this;
     setAttribute(Qt::WA_DeleteOnClose);
+    // The picture only lies over the main window: keyboard focus stays there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::ArrowCursor);
 }
 
@@ -89,8 +91,10 @@ void CSplashWnd::HideSplashScreen()
     g_current = nullptr;
     QWidget* owner = parentWidget();
     close();   // deletes the object once control is back in the event loop
-    if (owner && owner->isVisible())
+    if (owner && owner->isVisible()) {
+        owner->activateWindow();   // the keyboard goes back to the main window
         owner->repaint();
+    }
 }
 
 bool CSplashWnd::PreTranslateAppMessage(const QEvent* event)

@@ -6,7 +6,7 @@
 CToolBarCtrl::CToolBarCtrl(QWidget* parent)
     : QWidget(parent)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 QToolButton* CToolBarCtrl::addButton(QAction* action)
@@ -29,9 +29,11 @@ QSize CToolBarCtrl::sizeHint() const
     return {m_columns * ButtonSize.width(), int(m_buttons.size()) * ButtonSize.height()};
 }
 
+// The bar may be squeezed to one button; it asks for its columns through its size hint only,
+// so that a passing low height while the frame is laid out never widens the frame.
 QSize CToolBarCtrl::minimumSizeHint() const
 {
-    return {m_columns * ButtonSize.width(), ButtonSize.height()};
+    return ButtonSize;
 }
 
 void CToolBarCtrl::resizeEvent(QResizeEvent* event)
@@ -43,7 +45,9 @@ void CToolBarCtrl::resizeEvent(QResizeEvent* event)
 void CToolBarCtrl::layoutButtons()
 {
     const int count = int(m_buttons.size());
-    const int rows = std::max(1, height() / ButtonSize.height());
+    // Until the bar has its height, all buttons go into one column.
+    const int rows = height() >= ButtonSize.height() ? height() / ButtonSize.height()
+                                                     : std::max(1, count);
     const int columns = std::max(1, (count + rows - 1) / rows);
     for (int index = 0; index < count; ++index) {
         m_buttons[index]->move((index / rows) * ButtonSize.width(),

@@ -11,7 +11,7 @@ class QToolButton;
 class CToolBarCtrl : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSize ButtonSize{23, 22};
+    static constexpr QSize ButtonSize{22, 21};
 
     explicit CToolBarCtrl(QWidget* parent = nullptr);
 
