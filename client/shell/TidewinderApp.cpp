@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int SocketsFailedStringId = 104;
-constexpr int CompanyNameStringId = 200;
 constexpr int AppFolderStringId = 206;
 constexpr int WelcomeStringId = 133;
 constexpr int ProgramIconId = 128;
@@ -163,9 +162,9 @@ bool CTidewinderApp::InitInstance(const QStringList& arguments)
     }
     FindLocalAddress();
 
-    QCoreApplication::setOrganizationName(loadString(CompanyNameStringId));
-    QCoreApplication::setApplicationName(QStringLiteral("Tidewinder"));
     QApplication::setWindowIcon(loadIcon(ProgramIconId));
+    // The per-user profile: the settings key, named after the company (string 200) and the
+    // program, exists from here on.
     Settings::createKey(device);
 
     settings = Settings();
