@@ -1,12 +1,9 @@
 #include "engine/TidewinderDoc.h"
 
+#include "hosts/DefaultHosts.h"
+#include "hosts/HostStore.h"
+#include "platform/Device.h"
 #include "shell/TidewinderApp.h"
-
-namespace {
-
-constexpr int WelcomeStringId = 133;
-
-} // namespace
 
 CTidewinderDoc::CTidewinderDoc() = default;
 
@@ -14,10 +11,15 @@ CTidewinderDoc::~CTidewinderDoc() = default;
 
 bool CTidewinderDoc::OnNewDocument()
 {
-    theApp()->ShowStatusId(WelcomeStringId);
+    const CTidewinderApp& app = *theApp();
+    LoadHosts(m_hostList, platform::Device::current(), app.AppFolder);
+    if (m_hostList.empty())
+        SeedDefaultHosts(m_hostList, app.settings.Mail);
     return true;
 }
 
 void CTidewinderDoc::OnCloseDocument()
 {
+    SaveHosts(m_hostList, platform::Device::current(), theApp()->AppFolder);
+    ClearHosts(m_hostList);
 }

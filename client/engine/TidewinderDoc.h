@@ -1,7 +1,9 @@
 #pragma once
 
-// The client's single document. It saves nothing through document files; it owns the FTP
-// engine of the running session instead.
+#include "hosts/HostProfile.h"
+
+// The client's single document. It saves nothing through document files; it owns the
+// session instead: the saved host profiles and, with the FTP engine, the connection.
 class CTidewinderDoc {
 public:
     CTidewinderDoc();
@@ -9,8 +11,12 @@ public:
     CTidewinderDoc& operator=(const CTidewinderDoc&) = delete;
     ~CTidewinderDoc();
 
-    // The new-document step of the start-up; false ends the start-up.
+    // The new-document step of the start-up: reads the hosts file, or seeds the list with
+    // the default servers when it holds none. False ends the start-up.
     bool OnNewDocument();
-    // Runs when the main window closes, before the frame and the view go.
+    // Runs when the main window closes, before the frame and the view go: writes the hosts
+    // file and empties the list.
     void OnCloseDocument();
+
+    HostList m_hostList;
 };

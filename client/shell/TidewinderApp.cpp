@@ -1,6 +1,7 @@
 #include "shell/TidewinderApp.h"
 
 #include "engine/TidewinderDoc.h"
+#include "hosts/DocumentCommands.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Device.h"
 #include "platform/Network.h"
@@ -65,6 +66,7 @@ void CTidewinderApp::RegisterCommands()
     m_commands.add(ID_FILE_NEW, {[this] { OnFileNew(); }, nullptr, nullptr});
     // The document is the live session and has no file types: there is nothing to open.
     m_commands.add(ID_FILE_OPEN, {[] {}, nullptr, nullptr});
+    RegisterDocumentCommands(m_commands);
 }
 
 bool CTidewinderApp::ParseCommandLine(const QStringList& arguments, bool& namesFile)

@@ -194,15 +194,15 @@ TEST_F(ShellApp, CommandsWithoutHandlerAreDisabledUntilRegistered)
 {
     start();
     frame->UpdateCommandStates();
-    QAction* hosts = menuAction(QStringLiteral("Hosts..."));
-    ASSERT_NE(hosts, nullptr);
-    EXPECT_FALSE(hosts->isEnabled());
+    QAction* upload = menuAction(QStringLiteral("Upload..."));
+    ASSERT_NE(upload, nullptr);
+    EXPECT_FALSE(upload->isEnabled());
 
     int ran = 0;
-    app->Commands().add(ID_OPTIONS_HOSTS, {[&] { ++ran; }, nullptr, nullptr});
+    app->Commands().add(ID_FTP_UPLOAD, {[&] { ++ran; }, nullptr, nullptr});
     frame->UpdateCommandStates();
-    EXPECT_TRUE(hosts->isEnabled());
-    hosts->trigger();
+    EXPECT_TRUE(upload->isEnabled());
+    upload->trigger();
     EXPECT_EQ(ran, 1);
 }
 

@@ -1,0 +1,49 @@
+#include "hosts/DocumentCommands.h"
+
+#include "engine/TidewinderDoc.h"
+#include "hosts/HostCommands.h"
+#include "resources/StringTable.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandTable.h"
+#include "shell/MainFrame.h"
+#include "shell/TidewinderApp.h"
+
+namespace {
+
+constexpr int ConnectingStringId = 129;   // "Connecting to host "
+constexpr int CancelledStringId = 137;    // "Cancelled."
+constexpr int PleaseWaitStringId = 138;   // ". Please wait..."
+
+// The Connect command: the user picks the profile to connect to.
+void OnConnect(CTidewinderApp& app, CTidewinderDoc& document)
+{
+    const CHostProfile* host =
+        RunConnectDialog(app.mainWindow(), document.m_hostList, app.settings.Dial);
+    if (!host) {
+        app.ShowStatusId(CancelledStringId);
+        return;
+    }
+    app.ShowStatus(loadString(ConnectingStringId) + host->FriendlyName
+                       + loadString(PleaseWaitStringId),
+                   true);
+}
+
+// A command of the document: runs only while the application has one.
+Command documentCommand(void (*handler)(CTidewinderApp&, CTidewinderDoc&))
+{
+    return {[handler] {
+                CTidewinderApp& app = *theApp();
+                handler(app, *app.document());
+            },
+            [] { return theApp() && theApp()->document(); }, nullptr};
+}
+
+} // namespace
+
+void RegisterDocumentCommands(CommandTable& commands)
+{
+    commands.add(ID_FTP_CONNECT, documentCommand(&OnConnect));
+    commands.add(ID_OPTIONS_HOSTS, documentCommand([](CTidewinderApp& app, CTidewinderDoc& doc) {
+        OnHosts(app.mainWindow(), doc.m_hostList, app.settings.Mail);
+    }));
+}
