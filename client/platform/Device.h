@@ -26,8 +26,10 @@ public:
     const QString& root() const { return m_root; }
 
     // Maps a device path to a path on this machine. Each component that exists is matched
-    // whatever its case; the components after the first missing one are taken as written.
-    // A trailing backslash is kept as a trailing slash.
+    // whatever its case (an exact match first); the components after the first missing one
+    // are taken as written. A trailing backslash is kept as a trailing slash. A slash
+    // separates like a backslash; empty components and "." are skipped, and ".." goes up one
+    // component but stays at the root when already there, so the result never leaves root().
     QString hostPath(const QString& devicePath) const;
 
 private:

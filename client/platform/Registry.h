@@ -18,6 +18,7 @@ enum class ValueType : std::uint32_t { String = 1, Binary = 3, Dword = 4 };
 // is written through to that file at once (sibling file, then rename).
 //
 // Values keep the handheld's sizes: a DWORD is 4 bytes, a string is UTF-16 with its terminator.
+// Each operation reads the file afresh, so a key sees changes made through any other key.
 class RegistryKey {
 public:
     // Opens `path` (backslash-separated, case-insensitive) in `hive` of `device`;
@@ -33,8 +34,9 @@ public:
     bool query(const QString& name, void* buffer, std::uint32_t bufferSize,
                std::uint32_t* dataSize = nullptr, ValueType* type = nullptr) const;
 
-    // A DWORD query with a 4-byte buffer; nothing when that query fails.
-    std::optional<std::uint32_t> queryDword(const QString& name) const;
+    // A DWORD query with a 4-byte buffer that holds `current` beforehand: data shorter than
+    // 4 bytes replaces only its low-order bytes. Nothing when that query fails.
+    std::optional<std::uint32_t> queryDword(const QString& name, std::uint32_t current = 0) const;
     // A text query with a buffer of `bufferBytes` bytes (UTF-16 with terminator); the text runs
     // to its terminator or the end of the data. Nothing when that query fails.
     std::optional<QString> queryString(const QString& name, std::uint32_t bufferBytes = 260) const;

@@ -1,0 +1,206 @@
+#include "platform/Registry.h"
+#include "support/TempDevice.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using platform::Hive;
+using platform::RegistryKey;
+using platform::ValueType;
+
+namespace {
+
+const QString SettingsKey = QStringLiteral("Software\\Zenda Development\\Tidewinder");
+
+class RegistryTest : public ::testing::Test {
+protected:
+    TempDevice temp;
+
+    RegistryKey settings()
+    {
+        std::optional<RegistryKey> key = RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, true);
+        if (!key)
+            throw std::runtime_error("cannot open the settings key");
+        return *key;
+    }
+
+    QString hiveFile(const char* name) const
+    {
+        return temp.devicePath(QStringLiteral("\\Windows\\Registry\\") + name);
+    }
+
+    QByteArray fileText(const char* name) const
+    {
+        QFile file(hiveFile(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void writeHive(const char* name, const QByteArray& text)
+    {
+        QDir().mkpath(temp.devicePath("\\Windows\\Registry"));
+        QFile file(hiveFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+};
+
+} // namespace
+
+TEST_F(RegistryTest, DwordAndStringRoundTripThroughTheFile)
+{
+    RegistryKey key = settings();
+    ASSERT_TRUE(key.setDword("FTPPort", 21));
+    ASSERT_TRUE(key.setString("Mail", "me@example.org"));
+    ASSERT_TRUE(key.setString("Path", "C:\\dir \"quoted\" caf\u00e9"));
+
+    const std::optional<RegistryKey> reopened =
+        RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, false);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->queryDword("FTPPort"), 21u);
+    EXPECT_EQ(reopened->queryString("Mail"), QString("me@example.org"));
+    EXPECT_EQ(reopened->queryString("Path"), QString("C:\\dir \"quoted\" caf\u00e9"));
+
+    std::uint32_t size = 0;
+    ValueType type{};
+    char buffer[260];
+    ASSERT_TRUE(reopened->query("Mail", buffer, sizeof buffer, &size, &type));
+    EXPECT_EQ(size, 30u);   // 14 UTF-16 units and the terminator
+    EXPECT_EQ(type, ValueType::String);
+
+    EXPECT_EQ(fileText("HKEY_CURRENT_USER.reg"),
+              QByteArray("REGEDIT4\n"
+                         "\n"
+                         "[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]\n"
+                         "\"FTPPort\"=dword:00000015\n"
+                         "\"Mail\"=\"me@example.org\"\n"
+                         "\"Path\"=\"C:\\\\dir \\\"quoted\\\" caf\xC3\xA9\"\n"));
+}
+
+TEST_F(RegistryTest, KeysAndValueNamesAreCaseInsensitive)
+{
+    ASSERT_TRUE(settings().setDword("Splash", 0));
+    const std::optional<RegistryKey> key =
+        RegistryKey::open(temp.device(), Hive::CurrentUser, "software\\ZENDA development\\tidewinder\\", false);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->queryDword("SPLASH"), 0u);
+    ASSERT_TRUE(RegistryKey::open(temp.device(), Hive::CurrentUser, "Software", false));
+    EXPECT_FALSE(RegistryKey::open(temp.device(), Hive::CurrentUser, "Software\\Other", false));
+    EXPECT_FALSE(RegistryKey::open(temp.device(), Hive::LocalMachine, SettingsKey, false));
+}
+
+TEST_F(RegistryTest, AMissingKeyIsCreatedOnlyWhenAsked)
+{
+    EXPECT_FALSE(RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, false));
+    EXPECT_FALSE(QFile::exists(hiveFile("HKEY_CURRENT_USER.reg")));
+    ASSERT_TRUE(RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, true));
+    EXPECT_TRUE(RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, false));
+    EXPECT_TRUE(fileText("HKEY_CURRENT_USER.reg").contains("[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]"));
+}
+
+TEST_F(RegistryTest, QueriesFailWhenTheDataIsLongerThanTheBuffer)
+{
+    RegistryKey key = settings();
+    ASSERT_TRUE(key.setRaw("Wide", ValueType::Binary, QByteArray(8, '\1')));
+    ASSERT_TRUE(key.setString("Mail", QString(200, u'm')));
+    ASSERT_TRUE(key.setString("Fits", QString(129, u'f')));
+
+    EXPECT_FALSE(key.queryDword("Wide"));
+    EXPECT_FALSE(key.queryDword("Missing"));
+    EXPECT_FALSE(key.queryString("Mail"));             // 402 bytes do not fit 260
+    EXPECT_EQ(key.queryString("Mail", 402), QString(200, u'm'));
+    EXPECT_EQ(key.queryString("Fits"), QString(129, u'f'));   // 260 bytes exactly
+    EXPECT_FALSE(key.queryString("Missing"));
+}
+
+TEST_F(RegistryTest, ShorterDataFillsOnlyTheLeadingBytes)
+{
+    RegistryKey key = settings();
+    ASSERT_TRUE(key.setRaw("Short", ValueType::Binary, QByteArray("\x34\x12", 2)));
+    EXPECT_EQ(key.queryDword("Short", 0xAABBCCDD), 0xAABB1234u);
+
+    unsigned char buffer[6] = {9, 9, 9, 9, 9, 9};
+    std::uint32_t size = 0;
+    ValueType type{};
+    ASSERT_TRUE(key.query("Short", buffer, sizeof buffer, &size, &type));
+    EXPECT_EQ(size, 2u);
+    EXPECT_EQ(type, ValueType::Binary);
+    EXPECT_EQ(buffer[0], 0x34);
+    EXPECT_EQ(buffer[1], 0x12);
+    EXPECT_EQ(buffer[2], 9);
+    EXPECT_EQ(buffer[5], 9);
+}
+
+TEST_F(RegistryTest, AStringThatFitsIsReadAsADword)
+{
+    RegistryKey key = settings();
+    ASSERT_TRUE(key.setString("One", "a"));     // 'a', 0 in UTF-16: 4 bytes
+    ASSERT_TRUE(key.setString("Two", "ab"));    // 6 bytes
+    EXPECT_EQ(key.queryDword("One"), 0x61u);
+    EXPECT_FALSE(key.queryDword("Two"));
+    ASSERT_TRUE(key.setDword("Number", 0x00420041));
+    EXPECT_EQ(key.queryString("Number"), QString("AB"));   // text runs to the end of the data
+}
+
+TEST_F(RegistryTest, DataTheTextFormCannotCarryRoundTripsAsHex)
+{
+    RegistryKey key = settings();
+    const QString multiLine = QStringLiteral("one\ntwo");
+    const QString loneSurrogate = QString(u'a') + QChar(0xD800);
+    const QByteArray unterminated("\x41\x00\x42\x00", 4);
+    ASSERT_TRUE(key.setString("Lines", multiLine));
+    ASSERT_TRUE(key.setString("Odd", loneSurrogate));
+    ASSERT_TRUE(key.setRaw("Bare", ValueType::String, unterminated));
+    ASSERT_TRUE(key.setRaw("Seven", static_cast<ValueType>(7), QByteArray("\x01\xFF", 2)));
+    ASSERT_TRUE(key.setRaw("Empty", ValueType::Binary, QByteArray()));
+
+    EXPECT_EQ(key.queryString("Lines"), multiLine);
+    EXPECT_EQ(key.queryString("Odd"), loneSurrogate);
+    EXPECT_EQ(key.queryString("Bare"), QString("AB"));
+    char buffer[4];
+    std::uint32_t size = 0;
+    ValueType type{};
+    ASSERT_TRUE(key.query("Seven", buffer, sizeof buffer, &size, &type));
+    EXPECT_EQ(static_cast<std::uint32_t>(type), 7u);
+    EXPECT_EQ(QByteArray(buffer, static_cast<int>(size)), QByteArray("\x01\xFF", 2));
+    ASSERT_TRUE(key.query("Empty", buffer, 0, &size));
+    EXPECT_EQ(size, 0u);
+
+    const QByteArray text = fileText("HKEY_CURRENT_USER.reg");
+    EXPECT_TRUE(text.contains("\"Bare\"=hex(1):41,00,42,00\n"));
+    EXPECT_TRUE(text.contains("\"Seven\"=hex(7):01,ff\n"));
+    EXPECT_TRUE(text.contains("\"Empty\"=hex:\n"));
+}
+
+TEST_F(RegistryTest, AHandEditedFileLoadsAndKeepsOtherSections)
+{
+    writeHive("HKEY_LOCAL_MACHINE.reg",
+              "REGEDIT4\r\n"
+              "; the device's identity\r\n"
+              "\r\n"
+              "[hkey_local_machine\\ident]\r\n"
+              "\"Name\" = \"Pocket \\\"One\\\"\"\r\n"
+              "this line means nothing\r\n"
+              "\"Count\"=dword:0000002A\r\n"
+              "\"Blob\"=hex:01,02,\\\r\n"
+              "  03,04\r\n"
+              "\"Broken\"=dword:xyz\r\n"
+              "@=\"default\"\r\n"
+              "[HKEY_LOCAL_MACHINE\\Other]\r\n"
+              "\"Keep\"=\"me\"\r\n");
+    std::optional<RegistryKey> key = RegistryKey::open(temp.device(), Hive::LocalMachine, "Ident", false);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->queryString("Name"), QString("Pocket \"One\""));
+    EXPECT_EQ(key->queryDword("count"), 42u);
+    EXPECT_FALSE(key->queryDword("Broken"));
+    EXPECT_EQ(key->queryString(""), QString("default"));
+    char blob[4];
+    ASSERT_TRUE(key->query("Blob", blob, sizeof blob));
+    EXPECT_EQ(QByteArray(blob, 4), QByteArray("\x01\x02\x03\x04"));
+
+    ASSERT_TRUE(key->setDword("Count", 7));
+    const std::optional<RegistryKey> other = RegistryKey::open(temp.device(), Hive::LocalMachine, "Other", false);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->queryString("Keep"), QString("me"));
+    EXPECT_EQ(key->queryDword("Count"), 7u);
+}

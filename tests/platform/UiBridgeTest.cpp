@@ -1,0 +1,107 @@
+#include "platform/UiBridge.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace ui = platform::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs the UI thread's event loop until `done` holds.
+void processEventsUntil(const std::atomic<bool>& done)
+{
+    while (!done.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+} // namespace
+
+TEST(UiBridge, SendFromAWorkerRunsOnTheUiThreadAndWaits)
+{
+    QThread* const uiThread = QThread::currentThread();
+    ASSERT_TRUE(ui::onUiThread());
+    std::atomic<bool> done{false};
+    QThread* ranOn = nullptr;
+    bool ranBeforeReturn = false;
+    bool workerOnUiThread = true;
+    std::thread worker([&] {
+        workerOnUiThread = ui::onUiThread();
+        bool ran = false;
+        ui::send([&] {
+            ranOn = QThread::currentThread();
+            ran = true;
+        });
+        ranBeforeReturn = ran;
+        done = true;
+    });
+    processEventsUntil(done);
+    worker.join();
+    EXPECT_FALSE(workerOnUiThread);
+    EXPECT_EQ(ranOn, uiThread);
+    EXPECT_TRUE(ranBeforeReturn);
+}
+
+TEST(UiBridge, SendAndPostOnTheUiThread)
+{
+    int calls = 0;
+    ui::send([&] { ++calls; });
+    EXPECT_EQ(calls, 1);   // directly
+    ui::post([&] { ++calls; });
+    EXPECT_EQ(calls, 1);   // queued
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(UiBridge, InOrderKeepsTheCallOrderBetweenAWorkerAndTheUiThread)
+{
+    QThread* const uiThread = QThread::currentThread();
+    std::vector<int> order;
+    bool allOnUiThread = true;
+    auto record = [&](int n) {
+        return [&, n] {
+            allOnUiThread = allOnUiThread && QThread::currentThread() == uiThread;
+            order.push_back(n);
+        };
+    };
+    std::atomic<bool> queued{false};
+    std::thread worker([&] {
+        for (int n = 1; n <= 50; ++n)
+            ui::inOrder(record(n));
+        queued = true;
+    });
+    while (!queued.load())
+        std::this_thread::sleep_for(1ms);   // the worker's calls are queued, none has run yet
+    worker.join();
+    EXPECT_TRUE(order.empty());
+
+    ui::inOrder(record(51));   // on the UI thread: the queued calls first, then this one
+    std::vector<int> expected;
+    for (int n = 1; n <= 51; ++n)
+        expected.push_back(n);
+    EXPECT_EQ(order, expected);
+
+    QCoreApplication::processEvents();   // the drains the worker posted find nothing left
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(allOnUiThread);
+}
+
+TEST(UiBridge, InOrderCallsFromAWorkerRunWhenTheUiThreadProcessesEvents)
+{
+    std::vector<int> order;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        ui::inOrder([&] { order.push_back(1); });
+        ui::send([&] { order.push_back(2); });   // a send made later runs later
+        done = true;
+    });
+    processEventsUntil(done);
+    worker.join();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
