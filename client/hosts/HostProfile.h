@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// One saved FTP server: where to connect, how to log in, and the remote folder to open first
+// (forward slashes; empty for the server's working folder after login).
+class CHostProfile {
+public:
+    CHostProfile(const QString& address, const QString& friendlyName)
+        : Address(address), FriendlyName(friendlyName)
+    {
+    }
+
+    QString Address;
+    QString FriendlyName;
+    QString UserName;
+    QString Password;
+    QString InitialFolder;
+};
+
+// The document's saved servers, in file and insertion order. The list owns its records:
+// taking a record out of the list destroys it.
+using HostList = std::vector<std::unique_ptr<CHostProfile>>;

@@ -1,0 +1,61 @@
+#include "hosts/HostPropertiesDlg.h"
+
+#include "hosts/HostDialogLayout.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString& email,
+                                       QWidget* parent)
+    : QDialog(parent)
+    , m_email(email)
+    , m_address(preset.Address)
+    , m_initialFolder(preset.InitialFolder)
+    , m_friendlyName(preset.FriendlyName)
+    , m_password(preset.Password)
+    , m_userName(preset.UserName)
+{
+    setWindowTitle(QStringLiteral("Host Properties"));
+    auto* layout = dialogLayout(this);
+    m_friendlyNameEdit = addLabelledEdit(layout, IDC_FRIENDLY_NAME, QStringLiteral("Friendly Name:"), m_friendlyName);
+    m_addressEdit = addLabelledEdit(layout, IDC_ADDRESS, QStringLiteral("Address:"), m_address);
+    m_userNameEdit = addLabelledEdit(layout, IDC_USER_NAME, QStringLiteral("Username:"), m_userName);
+    m_passwordEdit = addLabelledEdit(layout, IDC_PASSWORD, QStringLiteral("Password:"), m_password);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_initialFolderEdit = addLabelledEdit(layout, IDC_INITIAL_FOLDER,
+                                          QStringLiteral("Initial Folder (qualified, use slashes):"),
+                                          m_initialFolder);
+    m_anonymousBox = new QCheckBox(QStringLiteral("Anonymous login"), this);
+    m_anonymousBox->setObjectName(QString::number(IDC_ANONYMOUS));
+    layout->addWidget(m_anonymousBox);
+    connect(m_anonymousBox, &QCheckBox::clicked, this, &CHostPropertiesDlg::OnAnonymous);
+    addOkButton(this, layout);
+}
+
+CHostProfile CHostPropertiesDlg::profile() const
+{
+    CHostProfile record(m_address, m_friendlyName);
+    record.UserName = m_userName;
+    record.Password = m_password;
+    record.InitialFolder = m_initialFolder;
+    return record;
+}
+
+void CHostPropertiesDlg::accept()
+{
+    m_friendlyName = m_friendlyNameEdit->text();
+    m_address = m_addressEdit->text();
+    m_userName = m_userNameEdit->text();
+    m_password = m_passwordEdit->text();
+    m_initialFolder = m_initialFolderEdit->text();
+    QDialog::accept();
+}
+
+void CHostPropertiesDlg::OnAnonymous(bool checked)
+{
+    if (!checked)
+        return;
+    m_userNameEdit->setText(QStringLiteral("anonymous"));
+    m_passwordEdit->setText(m_email);
+}

@@ -1,0 +1,137 @@
+#include "platform/DataProtection.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static_assert(crypto_secretbox_KEYBYTES == 32);
+
+namespace platform {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("TWP1:");
+constexpr qsizetype kOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+
+QString configFolder()
+{
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString base = configHome.startsWith(u'/') ? configHome
+                                                     : QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Tidewinder");
+}
+
+// Reads a key file that is a regular file of exactly the key's size.
+bool readKey(const QByteArray& path, unsigned char* key)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_size == crypto_secretbox_KEYBYTES;
+    if (ok)
+        ok = ::read(fd, key, crypto_secretbox_KEYBYTES) == crypto_secretbox_KEYBYTES;
+    ::close(fd);
+    return ok;
+}
+
+// Writes a fresh key to a private temporary file and links it into place, so that no reader
+// ever sees a half-written key and two programs starting together agree on one key.
+bool createKey(const QString& folder, const QByteArray& path)
+{
+    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.key-XXXXXX"));
+    const int fd = ::mkstemp(pattern.data()); // mode 0600
+    if (fd < 0)
+        return false;
+    unsigned char key[crypto_secretbox_KEYBYTES];
+    crypto_secretbox_keygen(key);
+    const bool written = ::write(fd, key, sizeof key) == sizeof key && ::fsync(fd) == 0;
+    sodium_memzero(key, sizeof key);
+    ::close(fd);
+    const bool linked = written && (::link(pattern.constData(), path.constData()) == 0 || errno == EEXIST);
+    ::unlink(pattern.constData());
+    return linked;
+}
+
+} // namespace
+
+std::optional<DataProtection> DataProtection::forCurrentUser()
+{
+    if (sodium_init() < 0)
+        return std::nullopt;
+    const QString folder = configFolder();
+    QDir().mkpath(QFileInfo(folder).path());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/protection.key"));
+    Key key;
+    if (!readKey(path, key.data()) && !(createKey(folder, path) && readKey(path, key.data())))
+        return std::nullopt;
+    DataProtection facility(key);
+    sodium_memzero(key.data(), key.size());
+    return facility;
+}
+
+bool DataProtection::looksProtected(const QString& text)
+{
+    return text.startsWith(kPrefix);
+}
+
+qsizetype DataProtection::protectedLength(qsizetype secretBytes)
+{
+    return kPrefix.size() + 4 * ((kOverhead + secretBytes + 2) / 3);
+}
+
+DataProtection::DataProtection(const Key& key)
+    : m_key(key)
+{
+}
+
+DataProtection::~DataProtection()
+{
+    sodium_memzero(m_key.data(), m_key.size());
+}
+
+QString DataProtection::protect(const QString& secret) const
+{
+    QByteArray plain = secret.toUtf8();
+    QByteArray sealed(kOverhead + plain.size(), Qt::Uninitialized);
+    auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.constData()),
+                          static_cast<unsigned long long>(plain.size()), nonce, m_key.data());
+    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+    return kPrefix + QString::fromLatin1(sealed.toBase64());
+}
+
+std::optional<QString> DataProtection::unprotect(const QString& text) const
+{
+    if (!looksProtected(text))
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(text.mid(kPrefix.size()).toLatin1(),
+                                                         QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() < kOverhead)
+        return std::nullopt;
+    const QByteArray& sealed = decoded.decoded;
+    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
+    QByteArray plain(sealed.size() - kOverhead, Qt::Uninitialized);
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                   nonce + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES),
+                                   nonce, m_key.data()) != 0)
+        return std::nullopt;
+    QString secret = QString::fromUtf8(plain);
+    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+    return secret;
+}
+
+} // namespace platform

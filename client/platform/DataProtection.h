@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace platform {
+
+// The per-user data-protection facility: secrets are sealed (libsodium secretbox) with a
+// random key that belongs to the user, kept outside the device in
+// $XDG_CONFIG_HOME/Tidewinder/protection.key (XDG_CONFIG_HOME defaulting to ~/.config), a
+// file readable by its owner only. A protected value is text: "TWP1:" followed by the base64
+// of the nonce and the sealed UTF-8 bytes of the secret.
+class DataProtection {
+public:
+    // The current user's facility; the key is created on first use. Nothing when the key can
+    // neither be read nor created.
+    static std::optional<DataProtection> forCurrentUser();
+
+    // Whether `text` starts like a protected value (it may still fail to unprotect).
+    static bool looksProtected(const QString& text);
+
+    // Length in UTF-16 units of the protected form of a secret of `secretBytes` UTF-8 bytes.
+    static qsizetype protectedLength(qsizetype secretBytes);
+
+    DataProtection(const DataProtection& other) = default;
+    DataProtection& operator=(const DataProtection& other) = default;
+    ~DataProtection();
+
+    QString protect(const QString& secret) const;
+    // The secret of a protected value; nothing when `text` is not in protected form or does not
+    // unseal with this user's key.
+    std::optional<QString> unprotect(const QString& text) const;
+
+private:
+    using Key = std::array<unsigned char, 32>;
+    explicit DataProtection(const Key& key);
+    Key m_key;
+};
+
+} // namespace platform

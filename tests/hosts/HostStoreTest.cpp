@@ -1,0 +1,276 @@
+#include "HostsTestSupport.h"
+
+#include "hosts/DefaultHosts.h"
+#include "hosts/HostStore.h"
+#include "support/TempDevice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// The UTF-16LE bytes of `text`, as the hosts file stores its units.
+QByteArray utf16(const QString& text)
+{
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+    return bytes;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A hosts-file string: its 16-bit length, then its units.
+QByteArray stored(const QString& text)
+{
+    QByteArray length(2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(quint16(text.size()), length.data());
+    return length + utf16(text);
+}
+
+QByteArray storedRecord(const QStringList& fields)
+{
+    QByteArray bytes;
+    for (const QString& field : fields)
+        bytes += stored(field);
+    return bytes;
+}
+
+class HostStoreTest : public ::testing::Test {
+protected:
+    QList<QStringList> roundTrip(const QList<QStringList>& records)
+    {
+        HostList read;
+        DecodeHosts(EncodeHosts(makeList(records)), read);
+        return fieldsOf(read);
+    }
+
+    // What the document does when it is set up: load, and seed when nothing was loaded.
+    HostList loadOrSeed()
+    {
+        HostList list;
+        LoadHosts(list, m_device.device(), kAppFolder);
+        if (list.empty())
+            SeedDefaultHosts(list, QStringLiteral("me@example.org"));
+        return list;
+    }
+
+    QString hostsFile() const { return HostsFilePath(m_device.device(), kAppFolder); }
+
+    TempDevice m_device;
+};
+
+TEST_F(HostStoreTest, RecordsSurviveSaveAndLoadFieldByField)
+{
+    const QString pair = QString::fromUtf16(u"\U0001F600"); // two UTF-16 units
+    const QList<QList<QStringList>> cases = {
+        {},
+        {{"", "", "", "", ""}},
+        {{"ftp.example.org", "Example", "anonymous", "me@example.org", "/pub/"}},
+        {{"a", "", "", "", ""}, {"", "b", "", "", ""}, {"", "", "c", "", ""},
+         {"", "", "", "d", ""}, {"", "", "", "", "e"}},
+        {{QString::fromUtf16(u"h\u00f6st.example"), QString::fromUtf16(u"\u65e5\u672c\u8a9e"),
+          QString::fromUtf16(u"\u00fcser"), QString::fromUtf16(u"p\u00e4ss\u20ac") + pair,
+          QStringLiteral("/pub/") + pair + QStringLiteral("/")}},
+        {{"192.168.0.1", "Twin", "u", "p", ""}, {"192.168.0.1", "Twin", "u", "p", ""}},
+    };
+    for (const auto& records : cases)
+        EXPECT_EQ(roundTrip(records), records);
+}
+
+TEST_F(HostStoreTest, FileLayoutIsExact)
+{
+    HostList list;
+    EXPECT_EQ(EncodeHosts(list), QByteArray::fromHex("0000"));
+    DecodeHosts(QByteArray::fromHex("0000"), list);
+    EXPECT_TRUE(list.empty());
+
+    const QByteArray example = QByteArray::fromHex("0100" "01006100" "01006200" "0000" "0000" "0000");
+    ASSERT_EQ(example.size(), 16);
+    DecodeHosts(example, list);
+    EXPECT_EQ(fieldsOf(list), (QList<QStringList>{{"a", "b", "", "", ""}}));
+    EXPECT_EQ(EncodeHosts(list), example);
+
+    const HostList blank = makeList({{"", "", "", "", ""}});
+    EXPECT_EQ(EncodeHosts(blank), QByteArray::fromHex("0100") + QByteArray(10, '\0'));
+}
+
+TEST_F(HostStoreTest, EveryPrefixOfAFileKeepsTheWholeRecordsBeforeTheCut)
+{
+    const QList<QStringList> records = {
+        {"ftp.one.example", "One", "anonymous", "me@example.org", "/pub/"},
+        {"", "", "", "", ""},
+        {"two.example", QString::fromUtf16(u"Tw\u00f6"), "user", "", "/x/"},
+    };
+    const QByteArray file = EncodeHosts(makeList(records));
+    QList<qsizetype> recordEnds;
+    for (qsizetype k = 1; k <= records.size(); ++k)
+        recordEnds << EncodeHosts(makeList(records.mid(0, k))).size();
+    ASSERT_EQ(recordEnds.last(), file.size());
+
+    for (qsizetype length = 0; length <= file.size(); ++length) {
+        HostList read;
+        DecodeHosts(file.left(length), read);
+        const qsizetype whole = std::count_if(recordEnds.begin(), recordEnds.end(),
+                                              [length](qsizetype end) { return end <= length; });
+        EXPECT_EQ(fieldsOf(read), records.mid(0, whole)) << "prefix of " << length << " bytes";
+    }
+}
+
+TEST_F(HostStoreTest, CountBeyondTheRecordsAndHugeLengthsStopAtTheEnd)
+{
+    HostList read;
+    DecodeHosts(QByteArray::fromHex("0500") + storedRecord({"a", "b", "c", "", "e"})
+                    + QByteArray::fromHex("ffff4100"),
+                read);
+    EXPECT_EQ(fieldsOf(read), (QList<QStringList>{{"a", "b", "c", "", "e"}}));
+}
+
+TEST_F(HostStoreTest, OverlongFieldsAreCutToTheFieldLimit)
+{
+    const QString pair = QString::fromUtf16(u"\U0001F600");
+    const QString limit(kHostFieldLimit, u'x');
+    const QList<QStringList> records = {
+        {QString(300, u'a'), limit, QString(kHostFieldLimit - 1, u'u') + pair, "", QString(1000, u'/')},
+    };
+    const QList<QStringList> expected = {
+        {QString(kHostFieldLimit, u'a'), limit, QString(kHostFieldLimit - 1, u'u'), "",
+         QString(kHostFieldLimit, u'/')},
+    };
+    EXPECT_EQ(roundTrip(records), expected);
+
+    // A longer string in a file is read up to the limit, and the next field stays in step.
+    HostList read;
+    DecodeHosts(QByteArray::fromHex("0100") + storedRecord({QString(400, u'q'), "b", "", "", "/f/"}), read);
+    EXPECT_EQ(fieldsOf(read),
+              (QList<QStringList>{{QString(kHostFieldLimit, u'q'), "b", "", "", "/f/"}}));
+}
+
+TEST_F(HostStoreTest, PasswordIsStoredProtectedAndFitsItsField)
+{
+    const QString password = QString::fromUtf16(u"S3cret-p\u00e4ssw\u00f6rd");
+    const QString longPassword(kHostFieldLimit, u'k');
+    const QByteArray file = EncodeHosts(makeList({{"h", "n", "u", password, ""}, {"h", "n", "u", longPassword, ""}}));
+    EXPECT_FALSE(file.contains(utf16(password)));
+    EXPECT_FALSE(file.contains(password.toUtf8()));
+    EXPECT_FALSE(file.contains(utf16(longPassword.left(8))));
+
+    HostList read;
+    DecodeHosts(file, read);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0]->Password, password);
+    // A password whose protected form would not fit the field is kept as its longest leading
+    // part that does fit; every password of up to 149 UTF-8 bytes fits whole.
+    EXPECT_EQ(read[1]->Password, longPassword.left(149));
+    EXPECT_EQ(roundTrip({{"h", "n", "u", QString(149, u'k'), ""}})[0][3], QString(149, u'k'));
+}
+
+TEST_F(HostStoreTest, PlainFourthStringIsThePasswordAndIsProtectedAtTheNextSave)
+{
+    m_device.installDataFolder();
+    // Plain text, the protected prefix without base64, and base64 that does not unseal.
+    const QStringList plainPasswords = {"hunter2", "TWP1:not base64!", "TWP1:" + QString(56, u'A')};
+    for (const QString& plain : plainPasswords) {
+        writeFile(hostsFile(), QByteArray::fromHex("0100") + storedRecord({"h", "n", "u", plain, ""}));
+        HostList list;
+        LoadHosts(list, m_device.device(), kAppFolder);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0]->Password, plain);
+
+        ASSERT_TRUE(SaveHosts(list, m_device.device(), kAppFolder));
+        EXPECT_FALSE(readFile(hostsFile()).contains(utf16(plain)));
+        HostList again;
+        LoadHosts(again, m_device.device(), kAppFolder);
+        EXPECT_EQ(fieldsOf(again), fieldsOf(list));
+    }
+}
+
+TEST_F(HostStoreTest, FirstStartBringsTheDefaultsAndSavesThem)
+{
+    m_device.installDataFolder();
+    const HostList list = loadOrSeed();
+    const QList<QStringList> defaults = fieldsOf(list);
+    ASSERT_EQ(defaults.size(), 7);
+    const QStringList names = {"NASA", "AOL", "Microsoft", "OAK Archives",
+                               "Electronic Frontier Foundation", "Project Gutenberg", "Ziff-Davis Net"};
+    const QStringList folders = {"", "", "", "/pub/msdos/", "", "/pub/gutenberg/", ""};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(defaults[i][1], names[i]);
+        EXPECT_FALSE(defaults[i][0].isEmpty());
+        EXPECT_EQ(defaults[i][2], "anonymous");
+        EXPECT_EQ(defaults[i][3], "me@example.org");
+        EXPECT_EQ(defaults[i][4], folders[i]);
+    }
+
+    ASSERT_TRUE(SaveHosts(list, m_device.device(), kAppFolder));
+    HostList loaded;
+    LoadHosts(loaded, m_device.device(), kAppFolder);
+    EXPECT_EQ(fieldsOf(loaded), defaults);
+}
+
+TEST_F(HostStoreTest, EmptyFileBringsTheDefaultsBack)
+{
+    m_device.installDataFolder();
+    ASSERT_TRUE(SaveHosts(HostList(), m_device.device(), kAppFolder));
+    EXPECT_EQ(readFile(hostsFile()), QByteArray::fromHex("0000"));
+    EXPECT_EQ(loadOrSeed().size(), 7u);
+}
+
+TEST_F(HostStoreTest, LoadAppendsToTheList)
+{
+    m_device.installDataFolder();
+    ASSERT_TRUE(SaveHosts(makeList({{"b", "B", "", "", ""}}), m_device.device(), kAppFolder));
+    HostList list = makeList({{"a", "A", "", "", ""}});
+    LoadHosts(list, m_device.device(), kAppFolder);
+    EXPECT_EQ(fieldsOf(list), (QList<QStringList>{{"a", "A", "", "", ""}, {"b", "B", "", "", ""}}));
+    ClearHosts(list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(HostStoreTest, MissingDataFolderLoadsNothingAndSavesNothing)
+{
+    EXPECT_EQ(loadOrSeed().size(), 7u);
+    EXPECT_FALSE(SaveHosts(makeList({{"a", "A", "", "", ""}}), m_device.device(), kAppFolder));
+    EXPECT_FALSE(QFile::exists(hostsFile()));
+    EXPECT_FALSE(QDir(m_device.devicePath("\\Windows\\ZendaDevelopment")).exists());
+}
+
+TEST_F(HostStoreTest, FailedSaveKeepsTheOldFile)
+{
+    const QString folder = m_device.installDataFolder();
+    ASSERT_TRUE(SaveHosts(makeList({{"old", "Old", "", "", ""}}), m_device.device(), kAppFolder));
+    const QByteArray old = readFile(hostsFile());
+
+    // Let no file grow past a few bytes, so writing the new list fails part-way.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = SaveHosts(makeList({{"new.example", "New", "user", "", "/pub/"}}),
+                                 m_device.device(), kAppFolder);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readFile(hostsFile()), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"zenda.hos"});
+}
+
+} // namespace
