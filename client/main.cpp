@@ -1,5 +1,12 @@
-// Placeholder entry point so the build configures; the application shell provides the real one.
-int main()
+#include "platform/UiBridge.h"
+#include "shell/TidewinderApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    QApplication application(argc, argv);
+    platform::ui::install();
+    CTidewinderApp app;
+    return app.Run(QApplication::arguments());
 }

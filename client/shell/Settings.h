@@ -5,8 +5,9 @@
 
 namespace platform { class Device; }
 
-// The program's persistent settings, kept under "Software\Zenda Development\Tidewinder"
-// of the device's HKEY_CURRENT_USER. Flags are 0 (off) or non-zero (on).
+// The program's persistent settings, kept under the key of string 201
+// ("Software\Zenda Development\Tidewinder") of the device's HKEY_CURRENT_USER.
+// Flags are 0 (off) or non-zero (on).
 struct Settings {
     std::uint32_t Splash = 1;
     std::uint32_t Soft = 1;
@@ -20,11 +21,18 @@ struct Settings {
     QString Mail = defaultMail();
     QString Dial;
 
+    // The longest text that a 260-byte query can read back (UTF-16 with its terminator).
+    static constexpr int MaxTextLength = 129;
+
     static QString defaultMail();
+
+    // Creates the settings key when it is missing (the profile set-up of the start-up).
+    static void createKey(const platform::Device& device);
 
     // Takes the stored values over the current ones; a value that cannot be read is written
     // back with the current value. Nothing happens when the key cannot be opened.
     void load(const platform::Device& device);
     // Writes all eleven values; nothing when the key cannot be opened.
+    // A text longer than MaxTextLength is stored cut to that length.
     void save(const platform::Device& device) const;
 };

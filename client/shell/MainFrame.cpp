@@ -1,0 +1,162 @@
+#include "shell/MainFrame.h"
+
+#include "engine/TidewinderDoc.h"
+#include "resources/StringTable.h"
+#include "shell/CommandActions.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandTable.h"
+#include "shell/FrameResources.h"
+#include "shell/Settings.h"
+#include "shell/SplashWnd.h"
+#include "shell/StatusBox.h"
+#include "shell/ToolBarCtrl.h"
+#include "views/TidewinderView.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QLayout>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DocumentStringId = 128;
+
+// A bar that stays where the program docks it: no title, not movable, not floating.
+QDockWidget* makeBar(QMainWindow* frame, const QString& name)
+{
+    auto* bar = new QDockWidget(frame);
+    bar->setObjectName(name);
+    bar->setTitleBarWidget(new QWidget(bar));
+    bar->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    return bar;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document)
+    : m_settings(settings)
+    , m_commands(commands)
+    , m_document(document)
+{
+    setWindowTitle(loadString(DocumentStringId).section(QLatin1Char('\n'), 0, 0));
+    resize(InitialSize);
+    // The status bar spans the whole width below the view and the tool bar.
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
+}
+
+CMainFrame::~CMainFrame()
+{
+    for (int id : {ID_VIEW_MENUBAR, ID_VIEW_TOOLBAR, ID_VIEW_TOOLBAR_LEFT})
+        m_commands.remove(id);
+}
+
+bool CMainFrame::OnCreate()
+{
+    m_actions = new CommandActions(m_commands, this);
+    m_view = new CTidewinderView(m_document, this);
+    setCentralWidget(m_view);
+    RegisterCommands();
+
+    CreateCommandBar();
+    CreateStatusBar();
+    if (!CreateToolBar())
+        return false;
+    if (!m_settings.MenuBar)
+        menuBar()->hide();
+    if (!m_settings.ToolBar)
+        m_toolBarDock->hide();
+    addAccelerators128(this, *m_actions);
+    RecalcLayout();
+
+    // The framework's idle-time update: whenever the event loop runs out of work.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &CMainFrame::UpdateCommandStates);
+
+    CSplashWnd::ShowSplashScreen(this);
+    return true;
+}
+
+void CMainFrame::CreateCommandBar()
+{
+    buildMenu128(menuBar(), *m_actions);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_statusBar = makeBar(this, QStringLiteral("StatusBar"));
+    auto* dialog = new QWidget(m_statusBar);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_statusBox = new CStatusBox(dialog);
+    layout->addWidget(m_statusBox);
+    m_statusBar->setWidget(dialog);
+    addDockWidget(Qt::BottomDockWidgetArea, m_statusBar);
+}
+
+bool CMainFrame::CreateToolBar()
+{
+    m_toolBarDock = makeBar(this, QStringLiteral("ToolBar"));
+    m_toolBarDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_toolBar = new CToolBarCtrl(m_toolBarDock);
+    if (!loadToolBar128(m_toolBar, *m_actions))
+        return false;
+    m_toolBarDock->setWidget(m_toolBar);
+    addDockWidget(m_settings.Left ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea,
+                  m_toolBarDock);
+    return true;
+}
+
+void CMainFrame::RegisterCommands()
+{
+    m_commands.add(ID_VIEW_MENUBAR, {[this] { OnViewMenuBar(); },
+                                     [this] { return m_settings.ToolBar != 0; },
+                                     [this] { return m_settings.MenuBar != 0; }});
+    m_commands.add(ID_VIEW_TOOLBAR, {[this] { OnViewToolBar(); }, nullptr,
+                                     [this] { return m_settings.ToolBar != 0; }});
+    m_commands.add(ID_VIEW_TOOLBAR_LEFT, {[this] { OnViewToolBarLeft(); }, nullptr,
+                                          [this] { return m_settings.Left != 0; }});
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    m_actions->refresh();
+}
+
+void CMainFrame::RecalcLayout()
+{
+    layout()->activate();
+}
+
+void CMainFrame::OnViewMenuBar()
+{
+    menuBar()->setVisible(!m_settings.MenuBar);
+    RecalcLayout();
+    m_settings.MenuBar = m_settings.MenuBar ? 0 : 1;
+}
+
+void CMainFrame::OnViewToolBar()
+{
+    m_toolBarDock->setVisible(!m_settings.ToolBar);
+    RecalcLayout();
+    m_settings.ToolBar = m_settings.ToolBar ? 0 : 1;
+}
+
+void CMainFrame::OnViewToolBarLeft()
+{
+    addDockWidget(m_settings.Left ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea,
+                  m_toolBarDock);
+    RecalcLayout();
+    m_settings.Left = m_settings.Left ? 0 : 1;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_documentClosed) {
+        m_documentClosed = true;
+        m_document.OnCloseDocument();
+    }
+    event->accept();
+}

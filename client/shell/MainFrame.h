@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QMainWindow>
+
+class CommandActions;
+class CommandTable;
+class CStatusBox;
+class CTidewinderDoc;
+class CTidewinderView;
+class CToolBarCtrl;
+class QDockWidget;
+struct Settings;
+
+// The program's only top-level window: the view in the middle, the command bar (the menu bar)
+// at the top, the tool bar at the left or right edge and the status bar with the status box
+// at the bottom.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize InitialSize{240, 320};
+
+    CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document);
+    ~CMainFrame() override;
+
+    // Builds the view and the bars and shows the splash window when it is enabled.
+    // False when a bar or its resource cannot be loaded.
+    bool OnCreate();
+
+    CTidewinderView* view() const { return m_view; }
+    // The status bar's control 1000; none before the bars are built.
+    CStatusBox* statusBox() const { return m_statusBox; }
+    QDockWidget* toolBarDock() const { return m_toolBarDock; }
+    CToolBarCtrl* toolBar() const { return m_toolBar; }
+
+    // Takes the commands' enabled and checked states over into menus, buttons and keys.
+    void UpdateCommandStates();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateCommandBar();
+    void CreateStatusBar();
+    bool CreateToolBar();
+    void RegisterCommands();
+    void RecalcLayout();
+
+    void OnViewMenuBar();
+    void OnViewToolBar();
+    void OnViewToolBarLeft();
+
+    Settings& m_settings;
+    CommandTable& m_commands;
+    CTidewinderDoc& m_document;
+    CommandActions* m_actions = nullptr;
+    CTidewinderView* m_view = nullptr;
+    QDockWidget* m_statusBar = nullptr;
+    CStatusBox* m_statusBox = nullptr;
+    QDockWidget* m_toolBarDock = nullptr;
+    CToolBarCtrl* m_toolBar = nullptr;
+    bool m_documentClosed = false;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+// Free of Qt Widgets: the engine reaches the status box and the sound cue through this header.
+#include "shell/CommandTable.h"
+#include "shell/Settings.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class CMainFrame;
+class CTidewinderDoc;
+
+// The application object: starts the client, holds the settings, the start-up values and the
+// shared fonts for the whole run, routes the commands and writes the settings at the end.
+class CTidewinderApp : public QObject {
+    Q_OBJECT
+public:
+    CTidewinderApp();
+    ~CTidewinderApp() override;
+
+    // The start-up with the program's arguments (the first is the program's name).
+    // False ends the program at once with exitCode().
+    bool InitInstance(const QStringList& arguments);
+    // The normal end: closes the main window when it is still open (which closes the
+    // document), then writes the settings. Returns the exit code.
+    int ExitInstance();
+    // Start-up, the message loop (until the main window closes, also on SIGTERM or SIGINT)
+    // and the end; returns the exit code.
+    int Run(const QStringList& arguments);
+    int exitCode() const { return m_exitCode; }
+
+    // The status box, from any thread: the calls are carried out on the UI thread one at a
+    // time in call order, and the caller does not wait. No effect before the main window exists.
+    void ShowStatus(const QString& text, bool scroll);
+    void ShowStatusId(int id);
+    // Kind 1: the default sound; kind 0: the question sound; any other (16-bit) kind: none.
+    void PlayCue(int kind);
+
+    // The command table; commands of other parts are registered here with one add().
+    CommandTable& Commands() { return m_commands; }
+    // The main window: none until the frame is built and the document is set up.
+    CMainFrame* mainWindow() const { return m_pMainWnd; }
+    CTidewinderDoc* document() const { return m_document.get(); }
+
+    Settings settings;
+
+    QByteArray LocalHostName;
+    QByteArray LocalAddressText;   // dotted, e.g. 10.0.0.5; empty when the name does not resolve
+    QByteArray PortAddressText;    // comma form, e.g. 10,0,0,5; empty likewise
+    QString AppFolder;
+
+    QFont StatusFont;
+    QFont TreePaneFont;
+    QFont LogPaneFont;
+
+private:
+    bool ParseCommandLine(const QStringList& arguments, bool& namesFile);
+    bool OpenDevice(const QStringList& arguments);
+    void FindLocalAddress();
+    void CreateFonts();
+    bool CreateDocumentFrameView();
+    void RegisterCommands();
+
+    void OnAppAbout();
+    void OnAppExit();
+    void OnFileNew();
+
+    CommandTable m_commands;
+    std::unique_ptr<CTidewinderDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+    CMainFrame* m_pMainWnd = nullptr;
+    int m_exitCode = 0;
+};
+
+// The one application object, or none.
+CTidewinderApp* theApp();

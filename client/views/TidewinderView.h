@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+class CTidewinderDoc;
+
+// The client's only view, in the main frame's client area.
+class CTidewinderView : public QWidget {
+    Q_OBJECT
+public:
+    CTidewinderView(CTidewinderDoc& document, QWidget* parent);
+
+    CTidewinderDoc& GetDocument() const { return m_document; }
+
+    // Runs once, when the frame has become the main window.
+    void OnInitialUpdate();
+
+private:
+    CTidewinderDoc& m_document;
+};
