@@ -37,14 +37,14 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     , m_omitDrivelBox(new QCheckBox(QStringLiteral("Omit multiline messages in log"), this))
     , m_portEdit(new QLineEdit(this))
 {
-    m_connectionList->setObjectName(QStringLiteral("list1008"));
+    m_connectionList->setObjectName(QString::number(IDC_CONNECTIONS));
     m_connectionList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Long profile names scroll instead of widening the dialog past the screen.
     m_connectionList->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_connectionList->setMinimumHeight(m_connectionList->fontMetrics().height() * VisibleConnections);
-    m_checkAliveBox->setObjectName(QStringLiteral("check1014"));
-    m_omitDrivelBox->setObjectName(QStringLiteral("check1015"));
-    m_portEdit->setObjectName(QStringLiteral("edit1016"));
+    m_checkAliveBox->setObjectName(QString::number(IDC_CHECK_ALIVE));
+    m_omitDrivelBox->setObjectName(QString::number(IDC_OMIT_DRIVEL));
+    m_portEdit->setObjectName(QString::number(IDC_PORT));
     m_portEdit->setFixedWidth(m_portEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
 
     auto* group = new QGroupBox(QStringLiteral(" Connection to use "), this);
@@ -59,7 +59,7 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     portRow->addWidget(new QLabel(QStringLiteral("(Default is 21)"), this));
     portRow->addStretch();
 
-    QVBoxLayout* layout = mainLayout();
+    QBoxLayout* layout = mainLayout();
     layout->addWidget(group, 1);
     layout->addWidget(m_checkAliveBox);
     layout->addWidget(m_omitDrivelBox);

@@ -1,31 +1,33 @@
 #include "hosts/GeneralOptionsDlg.h"
 
+#include "hosts/HostDialogLayout.h"
+
+#include <QBoxLayout>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
+
+namespace {
+
+QCheckBox* checkBox(int id, const QString& label, QWidget* parent)
+{
+    auto* box = new QCheckBox(label, parent);
+    box->setObjectName(QString::number(id));
+    return box;
+}
+
+} // namespace
 
 CGeneralOptionsDlg::CGeneralOptionsDlg(QWidget* parent)
     : CHandheldDialog(QStringLiteral("General Options"), parent)
-    , m_confirmDeleteBox(new QCheckBox(QStringLiteral("Confirm deletion of local / remote files"), this))
-    , m_splashBox(new QCheckBox(QStringLiteral("Show splash screen on startup"), this))
-    , m_mailEdit(new QLineEdit(this))
-    , m_softBox(new QCheckBox(QStringLiteral("Soft scrolling status (nice, but slow)"), this))
 {
-    m_confirmDeleteBox->setObjectName(QStringLiteral("check1011"));
-    m_splashBox->setObjectName(QStringLiteral("check1017"));
-    m_mailEdit->setObjectName(QStringLiteral("edit1013"));
-    m_mailEdit->setMaxLength(MaxMailLength);
-    m_softBox->setObjectName(QStringLiteral("check1019"));
-
-    auto* mailLabel = new QLabel(QStringLiteral("Email address for anonymous FTP:"), this);
-    mailLabel->setBuddy(m_mailEdit);
-
-    QVBoxLayout* layout = mainLayout();
+    QBoxLayout* layout = mainLayout();
+    m_confirmDeleteBox = checkBox(IDC_CONFIRM_DELETE, QStringLiteral("Confirm deletion of local / remote files"), this);
     layout->addWidget(m_confirmDeleteBox);
+    m_splashBox = checkBox(IDC_SPLASH, QStringLiteral("Show splash screen on startup"), this);
     layout->addWidget(m_splashBox);
-    layout->addWidget(mailLabel);
-    layout->addWidget(m_mailEdit);
+    m_mailEdit = addLabelledEdit(layout, IDC_MAIL, QStringLiteral("Email address for anonymous FTP:"), QString());
+    m_mailEdit->setMaxLength(MaxMailLength);
+    m_softBox = checkBox(IDC_SOFT, QStringLiteral("Soft scrolling status (nice, but slow)"), this);
     layout->addWidget(m_softBox);
     layout->addStretch();
     addButtonRow();

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
+class QBoxLayout;
 class QDialogButtonBox;
-class QVBoxLayout;
 
 // Base of the client's small modal dialogs. initDialog() runs once, when the dialog is first
 // shown, to copy the members into the controls; accept() of a subclass copies them back. The
@@ -17,15 +17,15 @@ public:
 
 protected:
     virtual void initDialog() = 0;
-    // The dialog's layout, compact enough for the handheld's 240 x 320 screen. A subclass fills
-    // it, then closes it with the OK / Cancel row.
-    QVBoxLayout* mainLayout() const { return m_layout; }
+    // The dialog's column layout, compact like the host dialogs'. A subclass fills it, then
+    // closes it with the OK / Cancel row.
+    QBoxLayout* mainLayout() const { return m_layout; }
     void addButtonRow();
 
     void showEvent(QShowEvent* event) override;
 
 private:
-    QVBoxLayout* m_layout;
+    QBoxLayout* m_layout;
     QDialogButtonBox* m_buttons = nullptr;
     bool m_initialised = false;
 };

@@ -1,28 +1,17 @@
 #include "hosts/RenameDlg.h"
 
-#include <QLabel>
+#include "hosts/HostDialogLayout.h"
+
+#include <QBoxLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 CRenameDlg::CRenameDlg(QWidget* parent)
     : CHandheldDialog(QStringLiteral("Rename"), parent)
-    , m_newNameEdit(new QLineEdit(this))
-    , m_oldNameEdit(new QLineEdit(this))
 {
-    m_newNameEdit->setObjectName(QStringLiteral("edit1017"));
-    m_oldNameEdit->setObjectName(QStringLiteral("edit1018"));
+    QBoxLayout* layout = mainLayout();
+    m_oldNameEdit = addLabelledEdit(layout, IDC_OLD_NAME, QStringLiteral("Old name and path:"), QString());
     m_oldNameEdit->setReadOnly(true);
-
-    auto* oldLabel = new QLabel(QStringLiteral("Old name and path:"), this);
-    oldLabel->setBuddy(m_oldNameEdit);
-    auto* newLabel = new QLabel(QStringLiteral("New name:"), this);
-    newLabel->setBuddy(m_newNameEdit);
-
-    QVBoxLayout* layout = mainLayout();
-    layout->addWidget(oldLabel);
-    layout->addWidget(m_oldNameEdit);
-    layout->addWidget(newLabel);
-    layout->addWidget(m_newNameEdit);
+    m_newNameEdit = addLabelledEdit(layout, IDC_NEW_NAME, QStringLiteral("New name:"), QString());
     layout->addStretch();
     addButtonRow();
     setTabOrder(m_newNameEdit, m_oldNameEdit);

@@ -1,12 +1,12 @@
 #include "hosts/RomTransferDlg.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -56,18 +56,18 @@ int hexDigit(QChar c)
     return -1;
 }
 
-QComboBox* presetBox(const QStringList& presets, const QString& name, QWidget* parent)
+QComboBox* presetBox(const QStringList& presets, int id, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
-    box->setObjectName(name);
+    box->setObjectName(QString::number(id));
     box->addItems(presets);
     return box;
 }
 
-QPushButton* stepButton(const QString& text, const QString& name, QWidget* parent)
+QPushButton* stepButton(const QString& text, int id, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
+    button->setObjectName(QString::number(id));
     button->setAutoDefault(false);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 8);
     return button;
@@ -139,20 +139,20 @@ QString formatHex(std::uint32_t value)
 
 CRomTransferDlg::CRomTransferDlg(QWidget* parent)
     : CHandheldDialog(QStringLiteral("ROM Transfer"), parent)
-    , m_basePresets(presetBox(basePresets(), QStringLiteral("combo1007"), this))
+    , m_basePresets(presetBox(basePresets(), IDC_BASE_PRESETS, this))
     , m_baseEdit(new QLineEdit(this))
-    , m_lengthPresets(presetBox(lengthPresets(), QStringLiteral("combo1008"), this))
+    , m_lengthPresets(presetBox(lengthPresets(), IDC_LENGTH_PRESETS, this))
     , m_lengthEdit(new QLineEdit(this))
 {
-    m_baseEdit->setObjectName(QStringLiteral("edit1001"));
+    m_baseEdit->setObjectName(QString::number(IDC_BASE));
     m_baseEdit->setMaxLength(MaxTextLength);
-    m_lengthEdit->setObjectName(QStringLiteral("edit1002"));
+    m_lengthEdit->setObjectName(QString::number(IDC_LENGTH));
     m_lengthEdit->setMaxLength(MaxTextLength);
 
-    auto* baseLeft = stepButton(QStringLiteral("<"), QStringLiteral("button1004"), this);
-    auto* baseRight = stepButton(QStringLiteral(">"), QStringLiteral("button1005"), this);
-    auto* lengthDown = stepButton(QStringLiteral("<"), QStringLiteral("button1006"), this);
-    auto* lengthUp = stepButton(QStringLiteral(">"), QStringLiteral("button1009"), this);
+    auto* baseLeft = stepButton(QStringLiteral("<"), IDC_BASE_LEFT, this);
+    auto* baseRight = stepButton(QStringLiteral(">"), IDC_BASE_RIGHT, this);
+    auto* lengthDown = stepButton(QStringLiteral("<"), IDC_LENGTH_DOWN, this);
+    auto* lengthUp = stepButton(QStringLiteral(">"), IDC_LENGTH_UP, this);
     connect(baseLeft, &QPushButton::clicked, this, &CRomTransferDlg::OnBaseLeft);
     connect(baseRight, &QPushButton::clicked, this, &CRomTransferDlg::OnBaseRight);
     connect(lengthDown, &QPushButton::clicked, this, &CRomTransferDlg::OnLengthDown);
@@ -162,7 +162,7 @@ CRomTransferDlg::CRomTransferDlg(QWidget* parent)
     connect(m_basePresets, &QComboBox::textActivated, m_baseEdit, &QLineEdit::setText);
     connect(m_lengthPresets, &QComboBox::textActivated, m_lengthEdit, &QLineEdit::setText);
 
-    QVBoxLayout* layout = mainLayout();
+    QBoxLayout* layout = mainLayout();
     layout->addWidget(rangeGroup(QStringLiteral(" Base Address (Hex) "), m_basePresets,
                                  QStringLiteral("...or enter Address:"), m_baseEdit, baseLeft, baseRight, this));
     layout->addWidget(rangeGroup(QStringLiteral(" Length (Hex) "), m_lengthPresets,

@@ -1,45 +1,20 @@
+#include "FakeNmcli.h"
 #include "OptionsTestSupport.h"
 
 #include "hosts/ConnectionOptionsDlg.h"
 #include "hosts/GeneralOptionsDlg.h"
 #include "hosts/OptionCommands.h"
+#include "hosts/RenameDlg.h"
+#include "hosts/RomTransferDlg.h"
 #include "shell/Settings.h"
+#include "shell/SharedFonts.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTemporaryDir>
+#include <ostream>
 
 namespace {
-
-// A fake `nmcli`, first on PATH while the object lives, that lists `entries` as the
-// desktop's connection profiles.
-class FakeNmcli {
-public:
-    explicit FakeNmcli(const QStringList& entries)
-        : m_oldPath(qgetenv("PATH"))
-    {
-        QFile list(m_dir.filePath(QStringLiteral("entries")));
-        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
-        for (const QString& entry : entries)
-            list.write(entry.toUtf8() + '\n');
-        list.close();
-
-        QFile script(m_dir.filePath(QStringLiteral("nmcli")));
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\ncat '" + list.fileName().toUtf8() + "'\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", QDir::toNativeSeparators(m_dir.path()).toUtf8() + ':' + m_oldPath);
-    }
-    ~FakeNmcli() { qputenv("PATH", m_oldPath); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_oldPath;
-};
 
 void showActive(QDialog& dialog)
 {
@@ -61,10 +36,10 @@ TEST(GeneralOptionsCommand, OkCopiesTheFlagsAndTheMailBack)
 
     whenModal([](CHandheldDialog& dlg) {
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("General Options"));
-        auto* splash = control<QCheckBox>(dlg, "check1017");
-        auto* soft = control<QCheckBox>(dlg, "check1019");
-        auto* confirm = control<QCheckBox>(dlg, "check1011");
-        auto* mail = control<QLineEdit>(dlg, "edit1013");
+        auto* splash = control<QCheckBox>(dlg, "1017");
+        auto* soft = control<QCheckBox>(dlg, "1019");
+        auto* confirm = control<QCheckBox>(dlg, "1011");
+        auto* mail = control<QLineEdit>(dlg, "1013");
         EXPECT_TRUE(splash->isChecked());
         EXPECT_FALSE(soft->isChecked());
         EXPECT_TRUE(confirm->isChecked());
@@ -89,8 +64,8 @@ TEST(GeneralOptionsCommand, CancelChangesNothing)
     s.ConfirmDelete = 7;
     const Settings before = s;
     whenModal([](CHandheldDialog& dlg) {
-        control<QCheckBox>(dlg, "check1011")->setChecked(false);
-        control<QLineEdit>(dlg, "edit1013")->setText(QStringLiteral("other@example.org"));
+        control<QCheckBox>(dlg, "1011")->setChecked(false);
+        control<QLineEdit>(dlg, "1013")->setText(QStringLiteral("other@example.org"));
         clickButton(dlg, QDialogButtonBox::Cancel);
     });
     OnGeneralOptions(nullptr, s);
@@ -104,7 +79,7 @@ TEST(GeneralOptionsDlg, MailIsKeptReadableFromTheRegistryBuffer)
 {
     CGeneralOptionsDlg dlg;
     dlg.show();
-    auto* mail = control<QLineEdit>(dlg, "edit1013");
+    auto* mail = control<QLineEdit>(dlg, "1013");
     mail->clear();
     QTest::keyClicks(mail, QString(200, u'm'));
     dlg.accept();
@@ -118,16 +93,21 @@ struct PortCase {
     bool accepted;
 };
 
+void PrintTo(const PortCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << '"';
+}
+
 class ConnectionPort : public ::testing::TestWithParam<PortCase> {};
 
 TEST_P(ConnectionPort, OnlyWholeNumbersFromOneToTenThousandClose)
 {
-    const FakeNmcli nmcli({});
+    const FakeNmcli nmcli;
     const RecordedMessages messages;
     CConnectionOptionsDlg dlg;
     dlg.m_port = 21;
     showActive(dlg);
-    auto* port = control<QLineEdit>(dlg, "edit1016");
+    auto* port = control<QLineEdit>(dlg, "1016");
     port->setText(QString::fromLatin1(GetParam().text));
     dlg.buttonBox()->setFocus();
 
@@ -155,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConnectionPort,
 
 TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllFourValues)
 {
-    const FakeNmcli nmcli({QStringLiteral("Home"), QStringLiteral("Office")});
+    const FakeNmcli nmcli("Home\nOffice\n");
     const RecordedMessages messages;
     Settings s;
     s.CheckAlive = 1;
@@ -165,11 +145,11 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllFourValues)
 
     whenModal([](CHandheldDialog& dlg) {
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Connection Options"));
-        auto* port = control<QLineEdit>(dlg, "edit1016");
+        auto* port = control<QLineEdit>(dlg, "1016");
         EXPECT_EQ(port->text(), QStringLiteral("21"));
-        control<QCheckBox>(dlg, "check1014")->setChecked(false);
-        control<QCheckBox>(dlg, "check1015")->setChecked(false);
-        control<QListWidget>(dlg, "list1008")->setCurrentRow(1);
+        control<QCheckBox>(dlg, "1014")->setChecked(false);
+        control<QCheckBox>(dlg, "1015")->setChecked(false);
+        control<QListWidget>(dlg, "1008")->setCurrentRow(1);
         port->setText(QStringLiteral("0"));
         clickButton(dlg, QDialogButtonBox::Ok);
         ASSERT_TRUE(dlg.isVisible());
@@ -188,7 +168,7 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllFourValues)
 
 TEST(ConnectionOptionsCommand, CancelAfterARefusedOkChangesNothing)
 {
-    const FakeNmcli nmcli({QStringLiteral("Home"), QStringLiteral("Office")});
+    const FakeNmcli nmcli("Home\nOffice\n");
     const RecordedMessages messages;
     Settings s;
     s.CheckAlive = 1;
@@ -197,10 +177,10 @@ TEST(ConnectionOptionsCommand, CancelAfterARefusedOkChangesNothing)
     s.Dial = QStringLiteral("Home");
 
     whenModal([](CHandheldDialog& dlg) {
-        control<QCheckBox>(dlg, "check1014")->setChecked(false);
-        control<QCheckBox>(dlg, "check1015")->setChecked(true);
-        control<QListWidget>(dlg, "list1008")->setCurrentRow(1);
-        control<QLineEdit>(dlg, "edit1016")->setText(QStringLiteral("10001"));
+        control<QCheckBox>(dlg, "1014")->setChecked(false);
+        control<QCheckBox>(dlg, "1015")->setChecked(true);
+        control<QListWidget>(dlg, "1008")->setCurrentRow(1);
+        control<QLineEdit>(dlg, "1016")->setText(QStringLiteral("10001"));
         clickButton(dlg, QDialogButtonBox::Ok);
         ASSERT_TRUE(dlg.isVisible());
         clickButton(dlg, QDialogButtonBox::Cancel);
@@ -223,18 +203,23 @@ struct DialCase {
     QString selected;
 };
 
+void PrintTo(const DialCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class ConnectionList : public ::testing::TestWithParam<DialCase> {};
 
 TEST_P(ConnectionList, OpeningSelectsTheStoredConnectionAndOkStoresTheSelection)
 {
     const DialCase& c = GetParam();
-    const FakeNmcli nmcli(c.entries);
+    const FakeNmcli nmcli(c.entries.join(u'\n').toUtf8());
     CConnectionOptionsDlg dlg;
     dlg.m_port = 21;
     dlg.m_connection = c.dial;
     dlg.show();
 
-    auto* list = control<QListWidget>(dlg, "list1008");
+    auto* list = control<QListWidget>(dlg, "1008");
     QStringList shown;
     for (int row = 0; row < list->count(); ++row)
         shown << list->item(row)->text();
@@ -269,26 +254,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConnectionOptionsDlg, OkWithNothingSelectedStoresAnEmptyName)
 {
-    const FakeNmcli nmcli({Home, Office});
+    const FakeNmcli nmcli("Home\nOffice\n");
     CConnectionOptionsDlg dlg;
     dlg.m_port = 21;
     dlg.m_connection = Home;
     dlg.show();
-    control<QListWidget>(dlg, "list1008")->clearSelection();
+    control<QListWidget>(dlg, "1008")->clearSelection();
     clickButton(dlg, QDialogButtonBox::Ok);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_connection, QString());
 }
 
-TEST(OptionsDialogs, FitTheHandheldScreen)
+// Each dialog at its natural size fits the handheld's 240 x 320 screen, measured in the
+// handheld's Tahoma, which start-up makes available.
+TEST(OptionDialogs, FitTheHandheldScreen)
 {
-    const FakeNmcli nmcli({Home, Office, HomeOffice});
+    createSharedFont(QStringLiteral("Tahoma"), 11, false);
+    const FakeNmcli nmcli("Home\nOffice\nHome Office\nA profile with a name far too long for the screen\n");
     CGeneralOptionsDlg general;
-    general.show();
-    expectFitsHandheldScreen(general);
+    general.m_mail = QStringLiteral("guest@tidewinder.example.org");
     CConnectionOptionsDlg connection;
-    connection.show();
-    expectFitsHandheldScreen(connection);
+    CRomTransferDlg rom;
+    CRenameDlg rename;
+    rename.m_oldName = rename.m_newName = QStringLiteral("/pub/incoming/a rather long file name.tar.gz");
+    for (CHandheldDialog* dialog : std::initializer_list<CHandheldDialog*>{&general, &connection, &rom, &rename}) {
+        dialog->show();
+        const QSize size = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
+        EXPECT_LE(size.width(), 240) << dialog->windowTitle().toStdString();
+        EXPECT_LE(size.height(), 320) << dialog->windowTitle().toStdString();
+    }
 }
 
 } // namespace

@@ -24,7 +24,7 @@ public:
     QStringList texts;
 };
 
-// The control of `dialog` named `name` (for example "edit1016"); fails the test when missing.
+// The control of `dialog` named `name` (for example "1016"); fails the test when missing.
 template <class Control>
 Control* control(QWidget& dialog, const char* name)
 {
@@ -48,12 +48,4 @@ inline void whenModal(std::function<void(CHandheldDialog&)> act)
         if (dialog->isVisible())
             dialog->reject();
     });
-}
-
-// Whether `dialog` fits the handheld's 240 x 320 screen at its natural size.
-inline void expectFitsHandheldScreen(QWidget& dialog)
-{
-    const QSize size = dialog.sizeHint().expandedTo(dialog.minimumSizeHint());
-    EXPECT_LE(size.width(), 240) << dialog.windowTitle().toStdString();
-    EXPECT_LE(size.height(), 320) << dialog.windowTitle().toStdString();
 }

@@ -8,34 +8,36 @@ namespace {
 
 const QString FullName = QStringLiteral("/pub/incoming/a rather long file name.tar.gz");
 
-TEST(RenameDlg, ShowsTheSameNameInBothBoxesWithOnlyTheLowerEditable)
-{
-    CRenameDlg dlg;
-    dlg.m_newName = FullName;
-    dlg.m_oldName = FullName;
-    dlg.show();
+// The dialog as the Rename command opens it: the same full name in both members.
+class RenameDlgTest : public ::testing::Test {
+protected:
+    RenameDlgTest()
+    {
+        dlg.m_newName = FullName;
+        dlg.m_oldName = FullName;
+        dlg.show();
+    }
 
-    auto* oldName = control<QLineEdit>(dlg, "edit1018");
-    auto* newName = control<QLineEdit>(dlg, "edit1017");
+    CRenameDlg dlg;
+    QLineEdit* newName = control<QLineEdit>(dlg, "1017");
+    QLineEdit* oldName = control<QLineEdit>(dlg, "1018");
+};
+
+TEST_F(RenameDlgTest, ShowsTheSameNameInBothBoxesWithOnlyTheLowerEditable)
+{
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Rename"));
     EXPECT_EQ(oldName->text(), FullName);
     EXPECT_EQ(newName->text(), FullName);
     EXPECT_TRUE(oldName->isReadOnly());
     EXPECT_FALSE(newName->isReadOnly());
     EXPECT_LT(oldName->y(), newName->y());
-    expectFitsHandheldScreen(dlg);
 }
 
-TEST(RenameDlg, OkHandsBackTheTypedNameAndKeepsTheOldOne)
+TEST_F(RenameDlgTest, OkHandsBackTheTypedNameAndKeepsTheOldOne)
 {
-    CRenameDlg dlg;
-    dlg.m_newName = FullName;
-    dlg.m_oldName = FullName;
-    dlg.show();
-    auto* newName = control<QLineEdit>(dlg, "edit1017");
     newName->selectAll();
     QTest::keyClicks(newName, QStringLiteral("/pub/incoming/b.tar.gz"));
-    QTest::keyClicks(control<QLineEdit>(dlg, "edit1018"), QStringLiteral("typed"));
+    QTest::keyClicks(oldName, QStringLiteral("typed"));
     clickButton(dlg, QDialogButtonBox::Ok);
 
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -43,25 +45,17 @@ TEST(RenameDlg, OkHandsBackTheTypedNameAndKeepsTheOldOne)
     EXPECT_EQ(dlg.m_oldName, FullName);
 }
 
-TEST(RenameDlg, OkWithoutEditingHandsBackTheOldName)
+TEST_F(RenameDlgTest, OkWithoutEditingHandsBackTheOldName)
 {
-    CRenameDlg dlg;
-    dlg.m_newName = FullName;
-    dlg.m_oldName = FullName;
-    dlg.show();
     clickButton(dlg, QDialogButtonBox::Ok);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_newName, FullName);
     EXPECT_EQ(dlg.m_oldName, FullName);
 }
 
-TEST(RenameDlg, CancelLeavesBothMembersAsSet)
+TEST_F(RenameDlgTest, CancelLeavesBothMembersAsSet)
 {
-    CRenameDlg dlg;
-    dlg.m_newName = FullName;
-    dlg.m_oldName = FullName;
-    dlg.show();
-    control<QLineEdit>(dlg, "edit1017")->setText(QStringLiteral("x"));
+    newName->setText(QStringLiteral("x"));
     clickButton(dlg, QDialogButtonBox::Cancel);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(dlg.m_newName, FullName);

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <ostream>
 
 namespace {
 
@@ -36,10 +37,10 @@ TEST(RomTransferDlg, FirstUseShowsTheDefaultsWithBothListsOnTheirFirstPreset)
     dlg.show();
 
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ROM Transfer"));
-    EXPECT_EQ(control<QLineEdit>(dlg, "edit1001")->text(), QStringLiteral("B0000000"));
-    EXPECT_EQ(control<QLineEdit>(dlg, "edit1002")->text(), QStringLiteral("00100000"));
-    auto* bases = control<QComboBox>(dlg, "combo1007");
-    auto* lengths = control<QComboBox>(dlg, "combo1008");
+    EXPECT_EQ(control<QLineEdit>(dlg, "1001")->text(), QStringLiteral("B0000000"));
+    EXPECT_EQ(control<QLineEdit>(dlg, "1002")->text(), QStringLiteral("00100000"));
+    auto* bases = control<QComboBox>(dlg, "1007");
+    auto* lengths = control<QComboBox>(dlg, "1008");
     EXPECT_EQ(bases->currentText(), QStringLiteral("00000000"));
     EXPECT_EQ(lengths->currentText(), QStringLiteral("00010000"));
     EXPECT_EQ(items(bases),
@@ -47,7 +48,6 @@ TEST(RomTransferDlg, FirstUseShowsTheDefaultsWithBothListsOnTheirFirstPreset)
                       "90000000 A0000000 AA000000 AB000000 B0000000 BF000000 C0000000 D0000000 E0000000 F0000000")
                   .split(u' '));
     EXPECT_EQ(items(lengths), QString("00010000 00100000 00200000 00400000 00800000 00C00000").split(u' '));
-    expectFitsHandheldScreen(dlg);
 }
 
 TEST(RomTransferCommand, ChosenPresetsBecomeTheRange)
@@ -55,10 +55,10 @@ TEST(RomTransferCommand, ChosenPresetsBecomeTheRange)
     std::uint32_t base = RomRange::DefaultBase;
     std::uint32_t length = RomRange::DefaultLength;
     whenModal([](CHandheldDialog& dlg) {
-        choose(control<QComboBox>(dlg, "combo1007"), QStringLiteral("BF000000"));
-        choose(control<QComboBox>(dlg, "combo1008"), QStringLiteral("00400000"));
-        EXPECT_EQ(control<QLineEdit>(dlg, "edit1001")->text(), QStringLiteral("BF000000"));
-        EXPECT_EQ(control<QLineEdit>(dlg, "edit1002")->text(), QStringLiteral("00400000"));
+        choose(control<QComboBox>(dlg, "1007"), QStringLiteral("BF000000"));
+        choose(control<QComboBox>(dlg, "1008"), QStringLiteral("00400000"));
+        EXPECT_EQ(control<QLineEdit>(dlg, "1001")->text(), QStringLiteral("BF000000"));
+        EXPECT_EQ(control<QLineEdit>(dlg, "1002")->text(), QStringLiteral("00400000"));
         clickButton(dlg, QDialogButtonBox::Ok);
     });
     OnRomTransfer(nullptr, base, length);
@@ -71,7 +71,7 @@ TEST(RomTransferCommand, CancelKeepsTheRange)
     std::uint32_t base = 0x1000;
     std::uint32_t length = 0x2000;
     whenModal([](CHandheldDialog& dlg) {
-        control<QLineEdit>(dlg, "edit1001")->setText(QStringLiteral("5"));
+        control<QLineEdit>(dlg, "1001")->setText(QStringLiteral("5"));
         clickButton(dlg, QDialogButtonBox::Cancel);
     });
     OnRomTransfer(nullptr, base, length);
@@ -86,6 +86,11 @@ struct StepCase {
     int presses;
     const char* after;
 };
+
+void PrintTo(const StepCase& c, std::ostream* out)
+{
+    *out << c.button << " x" << c.presses << " on \"" << c.before << '"';
+}
 
 class RomStepButtons : public ::testing::TestWithParam<StepCase> {};
 
@@ -103,19 +108,19 @@ TEST_P(RomStepButtons, ChangeTheirBoxByOneDigitOrOneStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RomStepButtons,
-    ::testing::Values(StepCase{"button1005", "edit1001", "B0000000", 1, "0B000000"},
-                      StepCase{"button1005", "edit1001", "B0000000", 8, "00000000"},
-                      StepCase{"button1005", "edit1001", "FFFFFFFF", 8, "00000000"},
-                      StepCase{"button1004", "edit1001", "B0000000", 1, "00000000"},
-                      StepCase{"button1004", "edit1001", "000B0000", 1, "00B00000"},
-                      StepCase{"button1004", "edit1001", "0x1234", 1, "00012340"},
-                      StepCase{"button1004", "edit1001", "123456789", 1, "23456780"},
-                      StepCase{"button1006", "edit1002", "00010000", 1, "00000000"},
-                      StepCase{"button1006", "edit1002", "00000000", 1, "FFFF0000"},
-                      StepCase{"button1009", "edit1002", "FFFF0000", 1, "00000000"},
-                      StepCase{"button1009", "edit1002", " 00100000", 2, "00120000"},
-                      StepCase{"button1009", "edit1002", "xyz", 1, "xyz"},
-                      StepCase{"button1004", "edit1001", "", 1, ""}));
+    ::testing::Values(StepCase{"1005", "1001", "B0000000", 1, "0B000000"},
+                      StepCase{"1005", "1001", "B0000000", 8, "00000000"},
+                      StepCase{"1005", "1001", "FFFFFFFF", 8, "00000000"},
+                      StepCase{"1004", "1001", "B0000000", 1, "00000000"},
+                      StepCase{"1004", "1001", "000B0000", 1, "00B00000"},
+                      StepCase{"1004", "1001", "0x1234", 1, "00012340"},
+                      StepCase{"1004", "1001", "123456789", 1, "23456780"},
+                      StepCase{"1006", "1002", "00010000", 1, "00000000"},
+                      StepCase{"1006", "1002", "00000000", 1, "FFFF0000"},
+                      StepCase{"1009", "1002", "FFFF0000", 1, "00000000"},
+                      StepCase{"1009", "1002", " 00100000", 2, "00120000"},
+                      StepCase{"1009", "1002", "xyz", 1, "xyz"},
+                      StepCase{"1004", "1001", "", 1, ""}));
 
 struct ReadCase {
     const char* base;
@@ -124,6 +129,11 @@ struct ReadCase {
     std::uint32_t expectedLength;
     int messages;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << "base \"" << c.base << "\" length \"" << c.length << '"';
+}
 
 class RomTransferReading : public ::testing::TestWithParam<ReadCase> {};
 
@@ -134,8 +144,8 @@ TEST_P(RomTransferReading, ReadsHexOrShowsInvalidParams)
     std::uint32_t base = 0xB0000000;
     std::uint32_t length = 0x00100000;
     whenModal([&c](CHandheldDialog& dlg) {
-        control<QLineEdit>(dlg, "edit1001")->setText(QString::fromLatin1(c.base));
-        control<QLineEdit>(dlg, "edit1002")->setText(QString::fromLatin1(c.length));
+        control<QLineEdit>(dlg, "1001")->setText(QString::fromLatin1(c.base));
+        control<QLineEdit>(dlg, "1002")->setText(QString::fromLatin1(c.length));
         clickButton(dlg, QDialogButtonBox::Ok);
     });
     OnRomTransfer(nullptr, base, length);
@@ -160,7 +170,7 @@ TEST(RomTransferDlg, TextsAreCutToTheirNineteenCharacters)
 {
     CRomTransferDlg dlg;
     dlg.show();
-    auto* base = control<QLineEdit>(dlg, "edit1001");
+    auto* base = control<QLineEdit>(dlg, "1001");
     base->clear();
     QTest::keyClicks(base, QString(30, u'1'));
     dlg.accept();
@@ -172,6 +182,11 @@ struct ScanCase {
     int maxDigits;
     std::optional<std::uint32_t> value;
 };
+
+void PrintTo(const ScanCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << "\" max " << c.maxDigits;
+}
 
 class ScanHex : public ::testing::TestWithParam<ScanCase> {};
 
