@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosts/HostProfile.h"
+#include "hosts/RomRange.h"
 
 // The client's single document. It saves nothing through document files; it owns the
 // session instead: the saved host profiles and, with the FTP engine, the connection.
@@ -19,4 +20,7 @@ public:
     void OnCloseDocument();
 
     HostList m_hostList;
+    // The memory range offered as the pseudo file "ROM.BIN"; the defaults until the ROM
+    // Transfer command changes it, for this run only.
+    RomRange m_rom;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/TidewinderDoc.h"
 #include "hosts/HostCommands.h"
+#include "hosts/OptionCommands.h"
 #include "resources/StringTable.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
@@ -45,5 +46,14 @@ void RegisterDocumentCommands(CommandTable& commands)
     commands.add(ID_FTP_CONNECT, documentCommand(&OnConnect));
     commands.add(ID_OPTIONS_HOSTS, documentCommand([](CTidewinderApp& app, CTidewinderDoc& doc) {
         OnHosts(app.mainWindow(), doc.m_hostList, app.settings.Mail);
+    }));
+    commands.add(ID_OPTIONS_GENERAL, documentCommand([](CTidewinderApp& app, CTidewinderDoc&) {
+        OnGeneralOptions(app.mainWindow(), app.settings);
+    }));
+    commands.add(ID_OPTIONS_CONNECTION, documentCommand([](CTidewinderApp& app, CTidewinderDoc&) {
+        OnConnectionOptions(app.mainWindow(), app.settings);
+    }));
+    commands.add(ID_OPTIONS_ROM_TRANSFER, documentCommand([](CTidewinderApp& app, CTidewinderDoc& doc) {
+        OnRomTransfer(app.mainWindow(), doc.m_rom.RomBase, doc.m_rom.RomLength);
     }));
 }

@@ -1,7 +1,8 @@
 #include "hosts/HostDialogLayout.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 QBoxLayout* dialogLayout(QDialog* dialog, const QString& caption)
 {
     dialog->setWindowTitle(caption);
+    dialog->setFont(QFont(QStringLiteral("Tahoma"), 8));
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
@@ -39,16 +41,16 @@ void fitToHandheld(QDialog* dialog)
     dialog->resize(240, std::min(dialog->sizeHint().height(), 320));
 }
 
-QPushButton* addOkButton(QDialog* dialog, QBoxLayout* layout)
+QDialogButtonBox* addButtonRow(QDialog* dialog, QBoxLayout* layout)
 {
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addSpacing(4);
-    layout->addLayout(row);
-    return ok;
+    layout->addWidget(buttons);
+    return buttons;
 }

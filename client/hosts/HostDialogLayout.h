@@ -4,12 +4,13 @@
 
 class QBoxLayout;
 class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
-// The compact column layout of the host dialogs, sized for the handheld's 240 x 320 screen.
-// Controls carry their resource id as object name.
+// The compact column layout of the client's dialogs, sized for the handheld's 240 x 320 screen,
+// in the 8-point "Tahoma" of the handheld's dialog templates. Controls carry their resource id
+// as object name.
 QBoxLayout* dialogLayout(QDialog* dialog, const QString& caption);
 
 // `control`, with resource id `id`, below its label.
@@ -22,5 +23,6 @@ QLineEdit* addLabelledEdit(QBoxLayout* layout, int id, const QString& label, con
 // the screen's height.
 void fitToHandheld(QDialog* dialog);
 
-// The handheld's caption OK button, as the dialog's default button (id 1) at the bottom right.
-QPushButton* addOkButton(QDialog* dialog, QBoxLayout* layout);
+// The handheld's caption OK button and close box, as a row of OK (the default button, id 1)
+// and Cancel (id 2) at the bottom.
+QDialogButtonBox* addButtonRow(QDialog* dialog, QBoxLayout* layout);

@@ -29,7 +29,7 @@ CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString
     m_anonymousBox->setObjectName(QString::number(IDC_ANONYMOUS));
     layout->addWidget(m_anonymousBox);
     connect(m_anonymousBox, &QCheckBox::clicked, this, &CHostPropertiesDlg::OnAnonymous);
-    addOkButton(this, layout);
+    addButtonRow(this, layout);
     fitToHandheld(this);
 }
 

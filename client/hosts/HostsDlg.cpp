@@ -36,7 +36,7 @@ CHostsDlg::CHostsDlg(HostList& hostList, const QString& email, QWidget* parent)
     addButton(IDC_EDIT, QStringLiteral("Edit..."), &CHostsDlg::OnEdit);
     layout->addSpacing(4);
     layout->addLayout(buttons);
-    addOkButton(this, layout);
+    addButtonRow(this, layout);
     fitToHandheld(this);
 
     for (const auto& record : m_hostList) {

@@ -1,0 +1,125 @@
+// The client as a user meets it: the document's host list and the dialog commands of the
+// running program, across a normal end and a new start.
+#include "engine/TidewinderDoc.h"
+#include "hosts/ConnectDlg.h"
+#include "hosts/HostStore.h"
+#include "hosts/HostsDlg.h"
+#include "platform/Device.h"
+#include "platform/Registry.h"
+#include "resources/StringTable.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "shell/StatusBox.h"
+#include "shell/TidewinderApp.h"
+#include "support/TempDevice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class RunningClient : public ::testing::Test {
+protected:
+    RunningClient()
+    {
+        device.installDataFolder();
+        platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser, loadString(201),
+                                    true)
+            ->setDword(QStringLiteral("Splash"), 0);
+    }
+    ~RunningClient() override { end(); }
+
+    void start()
+    {
+        app = std::make_unique<CTidewinderApp>();
+        ASSERT_TRUE(app->InitInstance({QStringLiteral("tidewinder")}));
+    }
+    void end()
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+    }
+
+    HostList& hosts() { return app->document()->m_hostList; }
+    QString lastStatusLine() const
+    {
+        return app->mainWindow()->statusBox()->windowText().split(QStringLiteral("\r\n")).last();
+    }
+
+    // Runs command `id`, acting on the modal dialog it opens with `act`.
+    template <class Dialog>
+    void runWithDialog(int id, std::function<void(Dialog&)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        ASSERT_TRUE(app->Commands().run(id));
+    }
+
+    TempDevice device;
+    std::unique_ptr<CTidewinderApp> app;
+};
+
+TEST_F(RunningClient, DefaultHostsAreSeededAndWrittenAtTheEnd)
+{
+    start();
+    ASSERT_EQ(hosts().size(), 7u);
+    EXPECT_EQ(hosts().front()->FriendlyName, QStringLiteral("NASA"));
+    end();
+
+    const QString file = HostsFilePath(device.device(), loadString(206));
+    ASSERT_TRUE(QFile::exists(file));
+    start();
+    EXPECT_EQ(hosts().size(), 7u);
+}
+
+TEST_F(RunningClient, HostsEditedInTheDialogSurviveARestart)
+{
+    start();
+    runWithDialog<CHostsDlg>(ID_OPTIONS_HOSTS, [](CHostsDlg& dialog) {
+        dialog.OnDelete();   // item 0, NASA, is selected on opening
+        dialog.accept();
+    });
+    ASSERT_EQ(hosts().size(), 6u);
+    end();
+
+    start();
+    ASSERT_EQ(hosts().size(), 6u);
+    EXPECT_EQ(hosts().front()->FriendlyName, QStringLiteral("AOL"));
+}
+
+TEST_F(RunningClient, ConnectShowsTheChosenHostOrCancelled)
+{
+    start();
+    runWithDialog<CConnectDlg>(ID_FTP_CONNECT, [](CConnectDlg& dialog) { dialog.accept(); });
+    EXPECT_EQ(lastStatusLine(), QStringLiteral("Connecting to host NASA. Please wait..."));
+
+    runWithDialog<CConnectDlg>(ID_FTP_CONNECT, [](CConnectDlg& dialog) { dialog.reject(); });
+    EXPECT_EQ(lastStatusLine(), QStringLiteral("Cancelled."));
+}
+
+TEST_F(RunningClient, OptionChangedInTheDialogSurvivesARestart)
+{
+    start();
+    runWithDialog<QDialog>(ID_OPTIONS_GENERAL, [](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("1011"))->setChecked(false);
+        dialog.accept();
+    });
+    EXPECT_EQ(app->settings.ConfirmDelete, 0u);
+    end();
+
+    start();
+    EXPECT_EQ(app->settings.ConfirmDelete, 0u);
+}
+
+} // namespace
