@@ -117,7 +117,6 @@ TEST_F(ShellApp, StartsWithFrameBarsAndWelcomeText)
 
     const QPixmap shot = frame->grab();
     EXPECT_TRUE(shot.save(QDir(device.root()).filePath("main.png")));
-    shot.save(QStringLiteral("/tmp/tidewinder-main.png"));
 }
 
 TEST_F(ShellApp, AboutBoxShowsThePictureOverTheFrame)
@@ -135,7 +134,6 @@ TEST_F(ShellApp, AboutBoxShowsThePictureOverTheFrame)
         centred = (dialog->frameGeometry().center() - frame->frameGeometry().center())
                       .manhattanLength() <= 2;
         dialog->grab().save(QDir(device.root()).filePath("about.png"));
-        dialog->grab().save(QStringLiteral("/tmp/tidewinder-about.png"));
         dialog->accept();
     });
     EXPECT_TRUE(app->Commands().run(ID_APP_ABOUT));

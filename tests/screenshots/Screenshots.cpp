@@ -1,0 +1,70 @@
+// Saves pictures of the client as a user sees it: the main window on a fresh device, the About
+// box and every dialog of the menu, rendered offscreen into the folder given as the argument.
+//   build/tests/screenshots/tidewinder_screenshots docs/screens
+#include "platform/Registry.h"
+#include "platform/UiBridge.h"
+#include "resources/StringTable.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "shell/TidewinderApp.h"
+#include "support/TempDevice.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// Runs command `id` and saves the modal dialog it opens as `file`.
+void saveDialogOf(CTidewinderApp& app, int id, const QString& file)
+{
+    QTimer::singleShot(0, [file] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            std::fprintf(stderr, "no dialog for %s\n", qPrintable(file));
+            return;
+        }
+        dialog->grab().save(file);
+        dialog->close();
+    });
+    app.Commands().run(id);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(folder.path());
+    platform::ui::install();
+
+    TempDevice device;
+    device.installDataFolder();
+    platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser, loadString(201), true)
+        ->setDword(QStringLiteral("Splash"), 0);
+    CTidewinderApp app;
+    if (!app.InitInstance({QStringLiteral("tidewinder")}))
+        return 1;
+    app.mainWindow()->grab().save(folder.filePath("main.png"));
+
+    const std::pair<int, const char*> dialogs[] = {
+        {ID_APP_ABOUT, "about.png"},
+        {ID_FTP_CONNECT, "connect.png"},
+        {ID_OPTIONS_HOSTS, "hosts.png"},
+        {ID_OPTIONS_GENERAL, "general-options.png"},
+        {ID_OPTIONS_CONNECTION, "connection-options.png"},
+        {ID_OPTIONS_ROM_TRANSFER, "rom-transfer.png"},
+    };
+    for (const auto& [id, file] : dialogs)
+        saveDialogOf(app, id, folder.filePath(QString::fromLatin1(file)));
+    return app.ExitInstance();
+}
