@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     CTidewinderApp app;
     if (!app.InitInstance({QStringLiteral("tidewinder")}))
         return 1;
+    QTimer::singleShot(100, &application, &QCoreApplication::quit);   // let the layout settle
+    QApplication::exec();
     app.mainWindow()->grab().save(folder.filePath("main.png"));
 
     const std::pair<int, const char*> dialogs[] = {
