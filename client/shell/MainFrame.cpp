@@ -14,6 +14,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDockWidget>
 #include <QLayout>
 #include <QMenuBar>
@@ -43,6 +45,10 @@ CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDo
 {
     setWindowTitle(loadString(DocumentStringId).section(QLatin1Char('\n'), 0, 0));
     resize(InitialSize);
+    // Placed by the program, in the middle of the screen, so that the splash window can be
+    // centred over the frame before the window manager sees it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     // The bars sit edge to edge with the view, without resize handles between them.
     setStyleSheet(QStringLiteral("QMainWindow::separator { width: 0px; height: 0px; }"));
     // The status bar spans the whole width below the view and the tool bar.

@@ -39,7 +39,8 @@ void CSplashWnd::ShowSplashScreen(QWidget* parent)
 }
 
 CSplashWnd::CSplashWnd(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                          | Qt::WindowDoesNotAcceptFocus)
 {
     g_current = this;
     setAttribute(Qt::WA_DeleteOnClose);
