@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -104,6 +105,10 @@ CGangwayDlg::CGangwayDlg(GangwayContext context, QWidget* parent)
     layout->addSpacing(6);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the whole caption in a window manager's title bar (bold, with buttons).
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    layout->addStrut(QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + 120);
 }
 
 int CGangwayDlg::DoModal()
