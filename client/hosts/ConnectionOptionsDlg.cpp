@@ -2,6 +2,7 @@
 
 #include "hosts/MessageBoxSeam.h"
 #include "platform/DialUp.h"
+#include "shell/Settings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -78,7 +79,7 @@ void CConnectionOptionsDlg::initDialog()
 void CConnectionOptionsDlg::fillConnectionList()
 {
     QStringList entries = platform::dialUpEntries();
-    entries.removeIf([](const QString& entry) { return entry.size() > MaxConnectionNameLength; });
+    entries.removeIf([](const QString& entry) { return entry.size() > Settings::MaxTextLength; });
     m_connectionList->addItems(entries);
     const int row = findConnectionRow(entries, m_connection);
     if (row >= 0)

@@ -18,8 +18,6 @@ public:
     enum ControlId { IDC_CONNECTIONS = 1008, IDC_CHECK_ALIVE = 1014, IDC_OMIT_DRIVEL = 1015, IDC_PORT = 1016 };
     static constexpr std::int32_t MinPort = 1;
     static constexpr std::int32_t MaxPort = 10000;
-    // Connection names longer than this cannot be read back from the 260-byte registry buffer.
-    static constexpr int MaxConnectionNameLength = 129;
 
     explicit CConnectionOptionsDlg(QWidget* parent = nullptr);
 

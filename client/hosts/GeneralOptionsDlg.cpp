@@ -1,6 +1,7 @@
 #include "hosts/GeneralOptionsDlg.h"
 
 #include "hosts/HostDialogLayout.h"
+#include "shell/Settings.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -26,7 +27,7 @@ CGeneralOptionsDlg::CGeneralOptionsDlg(QWidget* parent)
     m_splashBox = checkBox(IDC_SPLASH, QStringLiteral("Show splash screen on startup"), this);
     layout->addWidget(m_splashBox);
     m_mailEdit = addLabelledEdit(layout, IDC_MAIL, QStringLiteral("Email address for anonymous FTP:"), QString());
-    m_mailEdit->setMaxLength(MaxMailLength);
+    m_mailEdit->setMaxLength(Settings::MaxTextLength);
     m_softBox = checkBox(IDC_SOFT, QStringLiteral("Soft scrolling status (nice, but slow)"), this);
     layout->addWidget(m_softBox);
     layout->addStretch();

@@ -14,9 +14,6 @@ class CGeneralOptionsDlg : public CHandheldDialog {
     Q_OBJECT
 public:
     enum ControlId { IDC_CONFIRM_DELETE = 1011, IDC_MAIL = 1013, IDC_SPLASH = 1017, IDC_SOFT = 1019 };
-    // The longest address whose UTF-16 text with its terminator fits the 260-byte registry buffer.
-    static constexpr int MaxMailLength = 129;
-
     explicit CGeneralOptionsDlg(QWidget* parent = nullptr);
 
     std::int32_t m_confirmDelete = 0;

@@ -1,10 +1,30 @@
 #include "hosts/HostPropertiesDlg.h"
 
 #include "hosts/HostDialogLayout.h"
+#include "hosts/HostStore.h"
+#include "platform/DataProtection.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QValidator>
 #include <QVBoxLayout>
+
+namespace {
+
+// Refuses typing a password whose protected form would no longer fit a field of the hosts
+// file, so that what the user enters is what is kept.
+class StorablePassword : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        const qsizetype stored = platform::DataProtection::protectedLength(input.toUtf8().size());
+        return stored <= kHostFieldLimit ? Acceptable : Invalid;
+    }
+};
+
+} // namespace
 
 CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString& email,
                                        QWidget* parent)
@@ -22,6 +42,7 @@ CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString
     m_userNameEdit = addLabelledEdit(layout, IDC_USER_NAME, QStringLiteral("Username:"), m_userName);
     m_passwordEdit = addLabelledEdit(layout, IDC_PASSWORD, QStringLiteral("Password:"), m_password);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setValidator(new StorablePassword(m_passwordEdit));
     m_initialFolderEdit = addLabelledEdit(layout, IDC_INITIAL_FOLDER,
                                           QStringLiteral("Initial Folder (qualified, use slashes):"),
                                           m_initialFolder);

@@ -92,10 +92,8 @@ void CSplashWnd::HideSplashScreen()
     g_current = nullptr;
     QWidget* owner = parentWidget();
     close();   // deletes the object once control is back in the event loop
-    if (owner && owner->isVisible()) {
-        owner->activateWindow();   // the keyboard goes back to the main window
+    if (owner && owner->isVisible())
         owner->repaint();
-    }
 }
 
 bool CSplashWnd::PreTranslateAppMessage(const QEvent* event)
@@ -108,6 +106,10 @@ bool CSplashWnd::PreTranslateAppMessage(const QEvent* event)
         return true;
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
+        // The user is at the program: the keyboard goes back to the main window. (The timer
+        // leaves the focus alone, which may meanwhile belong to another program.)
+        if (QWidget* owner = g_current->parentWidget())
+            owner->activateWindow();
         g_current->HideSplashScreen();
         return true;
     default:

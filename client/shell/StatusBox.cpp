@@ -55,8 +55,11 @@ void CStatusBox::fitHeight()
 
 void CStatusBox::scrollClient(int dy)
 {
-    viewport()->scroll(0, dy);
-    viewport()->repaint();
+    QWidget* client = viewport();
+    client->scroll(0, dy);
+    // Only the strip the scroll uncovered is painted anew; the rest shows the moved pixels.
+    const int width = client->width();
+    client->repaint(dy < 0 ? QRect(0, client->height() + dy, width, -dy) : QRect(0, 0, width, dy));
 }
 
 void CStatusBox::showStatus(const QString& text, bool scroll, bool soft)

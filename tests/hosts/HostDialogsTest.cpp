@@ -227,6 +227,15 @@ TEST_F(HostDialogsTest, AnonymousLoginFillsUserAndMailAndUncheckingKeepsThem)
     EXPECT_EQ(fieldsOf(properties.profile()), (QStringList{"", "H", "guest", kMail, ""}));
 }
 
+TEST_F(HostDialogsTest, PasswordBoxTakesOnlyWhatTheHostsFileCanKeep)
+{
+    CHostPropertiesDlg properties(CHostProfile("a", "b"), kMail);
+    properties.show();
+    auto* password = control<QLineEdit>(properties, CHostPropertiesDlg::IDC_PASSWORD);
+    QTest::keyClicks(password, QString(200, u'k'));
+    EXPECT_EQ(password->text(), QString(149, u'k'));
+}
+
 TEST_F(HostDialogsTest, PropertiesShowTheirLabels)
 {
     CHostPropertiesDlg properties(CHostProfile("a", "b"), kMail);

@@ -83,7 +83,7 @@ TEST(GeneralOptionsDlg, MailIsKeptReadableFromTheRegistryBuffer)
     mail->clear();
     QTest::keyClicks(mail, QString(200, u'm'));
     dlg.accept();
-    EXPECT_EQ(dlg.m_mail, QString(CGeneralOptionsDlg::MaxMailLength, u'm'));
+    EXPECT_EQ(dlg.m_mail, QString(Settings::MaxTextLength, u'm'));
 }
 
 // ---- Connection Options: the port ----
@@ -224,7 +224,7 @@ TEST_P(ConnectionList, OpeningSelectsTheStoredConnectionAndOkStoresTheSelection)
     for (int row = 0; row < list->count(); ++row)
         shown << list->item(row)->text();
     QStringList expectedShown = c.entries;
-    expectedShown.removeIf([](const QString& e) { return e.size() > CConnectionOptionsDlg::MaxConnectionNameLength; });
+    expectedShown.removeIf([](const QString& e) { return e.size() > Settings::MaxTextLength; });
     EXPECT_EQ(shown, expectedShown);
 
     clickButton(dlg, QDialogButtonBox::Ok);
