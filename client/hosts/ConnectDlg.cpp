@@ -1,6 +1,5 @@
 #include "hosts/ConnectDlg.h"
 
-#include "hosts/HostDialogLayout.h"
 #include "platform/DialUp.h"
 
 #include <QComboBox>
@@ -8,15 +7,15 @@
 #include <QPushButton>
 
 CConnectDlg::CConnectDlg(HostList& hostList, const QString& dial, QWidget* parent)
-    : QDialog(parent)
+    : CHandheldDialog(QStringLiteral("Connect"), parent)
     , m_hostList(hostList)
     , m_dial(dial)
 {
-    auto* layout = dialogLayout(this, QStringLiteral("Connect"));
+    QBoxLayout* layout = mainLayout();
     m_hosts = new QComboBox(this);
     m_hosts->setEditable(true);
     m_hosts->setInsertPolicy(QComboBox::NoInsert);
-    addLabelled(layout, IDC_HOSTS, QStringLiteral("Hosts:"), m_hosts);
+    addLabelled(IDC_HOSTS, QStringLiteral("Hosts:"), m_hosts);
     layout->addSpacing(8);
     layout->addStretch();
 
@@ -26,7 +25,7 @@ CConnectDlg::CConnectDlg(HostList& hostList, const QString& dial, QWidget* paren
     dialUp->setEnabled(!m_dial.isEmpty());
     connect(dialUp, &QPushButton::clicked, this, &CConnectDlg::OnDialUp);
     m_go = new QPushButton(QStringLiteral("Go!"), this);
-    m_go->setObjectName(QStringLiteral("1"));
+    m_go->setObjectName(QString::number(IDOK));
     m_go->setDefault(true);
     connect(m_go, &QPushButton::clicked, this, &CConnectDlg::accept);
     auto* buttons = new QHBoxLayout;
@@ -34,8 +33,10 @@ CConnectDlg::CConnectDlg(HostList& hostList, const QString& dial, QWidget* paren
     buttons->addStretch();
     buttons->addWidget(m_go);
     layout->addLayout(buttons);
-    fitToHandheld(this);
+}
 
+void CConnectDlg::initDialog()
+{
     for (const auto& record : m_hostList)
         m_hosts->addItem(record->FriendlyName, QVariant::fromValue(static_cast<void*>(record.get())));
     const auto updateGo = [this] { m_go->setEnabled(selectedRecord() != nullptr); };
@@ -54,7 +55,7 @@ void CConnectDlg::accept()
     m_chosen = selectedRecord();
     if (!m_chosen)
         return;
-    QDialog::accept();
+    CHandheldDialog::accept();
 }
 
 void CConnectDlg::OnDialUp()

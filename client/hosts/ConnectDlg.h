@@ -2,7 +2,7 @@
 
 #include "hosts/HostProfile.h"
 
-#include <QDialog>
+#include "hosts/HandheldDialog.h"
 
 class QComboBox;
 class QPushButton;
@@ -10,7 +10,7 @@ class QPushButton;
 // Connect (template 131): picks the profile to connect to, and can bring up the dial-up
 // connection named by the Dial setting first. "Go!" is the OK button; it is enabled only while
 // a listed profile is selected, so the result is always a record of the document's list.
-class CConnectDlg : public QDialog {
+class CConnectDlg : public CHandheldDialog {
     Q_OBJECT
 public:
     enum {
@@ -28,6 +28,9 @@ public:
     void accept() override;
 
     void OnDialUp();
+
+protected:
+    void initDialog() override;
 
 private:
     CHostProfile* selectedRecord() const;

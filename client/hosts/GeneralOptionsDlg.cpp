@@ -1,6 +1,5 @@
 #include "hosts/GeneralOptionsDlg.h"
 
-#include "hosts/HostDialogLayout.h"
 #include "shell/Settings.h"
 
 #include <QBoxLayout>
@@ -26,7 +25,7 @@ CGeneralOptionsDlg::CGeneralOptionsDlg(QWidget* parent)
     layout->addWidget(m_confirmDeleteBox);
     m_splashBox = checkBox(IDC_SPLASH, QStringLiteral("Show splash screen on startup"), this);
     layout->addWidget(m_splashBox);
-    m_mailEdit = addLabelledEdit(layout, IDC_MAIL, QStringLiteral("Email address for anonymous FTP:"), QString());
+    m_mailEdit = addLabelledEdit(IDC_MAIL, QStringLiteral("Email address for anonymous FTP:"));
     m_mailEdit->setMaxLength(Settings::MaxTextLength);
     m_softBox = checkBox(IDC_SOFT, QStringLiteral("Soft scrolling status (nice, but slow)"), this);
     layout->addWidget(m_softBox);

@@ -1,23 +1,66 @@
 #include "hosts/HandheldDialog.h"
 
-#include "hosts/HostDialogLayout.h"
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ScreenWidth = 240;
+constexpr int ScreenHeight = 320;
+
+} // namespace
 
 CHandheldDialog::CHandheldDialog(const QString& caption, QWidget* parent)
     : QDialog(parent)
-    , m_layout(dialogLayout(this, caption))
+    , m_layout(new QVBoxLayout(this))
 {
+    setWindowTitle(caption);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    m_layout->setContentsMargins(6, 6, 6, 6);
+    m_layout->setSpacing(2);
+}
+
+void CHandheldDialog::addLabelled(int id, const QString& label, QWidget* control, int stretch)
+{
+    control->setObjectName(QString::number(id));
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(control);
+    m_layout->addWidget(caption);
+    m_layout->addWidget(control, stretch);
+}
+
+QLineEdit* CHandheldDialog::addLabelledEdit(int id, const QString& label)
+{
+    auto* edit = new QLineEdit(this);
+    addLabelled(id, label, edit);
+    return edit;
 }
 
 void CHandheldDialog::addButtonRow()
 {
-    m_buttons = ::addButtonRow(this, m_layout);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setObjectName(QString::number(IDOK));
+    ok->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(IDCANCEL));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_layout->addSpacing(4);
+    m_layout->addWidget(buttons);
 }
 
-void CHandheldDialog::showEvent(QShowEvent* event)
+void CHandheldDialog::setVisible(bool visible)
 {
-    if (!m_initialised) {
+    if (visible && !m_initialised) {
         m_initialised = true;
         initDialog();
+        resize(ScreenWidth, std::min(sizeHint().height(), ScreenHeight));
     }
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }

@@ -3,29 +3,37 @@
 #include <QDialog>
 
 class QBoxLayout;
-class QDialogButtonBox;
+class QLineEdit;
 
-// Base of the client's small modal dialogs. initDialog() runs once, when the dialog is first
-// shown, to copy the members into the controls; accept() of a subclass copies them back. The
-// handheld's caption OK button and close box become an ordinary OK and Cancel button row.
+// Base of the client's small modal dialogs, laid out as one compact column in the 8-point
+// "Tahoma" of the handheld's dialog templates. Controls carry their resource id as object name.
+// A subclass builds its controls in its constructor; initDialog() runs once, when the dialog is
+// first shown, to copy the values the dialog was given into the controls, and accept() of a
+// subclass copies them back. On first show the dialog takes the width of the handheld's
+// 240 x 320 screen and the height it needs, at most the screen's.
 class CHandheldDialog : public QDialog {
     Q_OBJECT
 public:
+    enum { IDOK = 1, IDCANCEL = 2 };
+
     explicit CHandheldDialog(const QString& caption, QWidget* parent = nullptr);
 
-    QDialogButtonBox* buttonBox() const { return m_buttons; }
+    void setVisible(bool visible) override;
 
 protected:
     virtual void initDialog() = 0;
-    // The dialog's column layout, compact like the host dialogs'. A subclass fills it, then
-    // closes it with the OK / Cancel row.
-    QBoxLayout* mainLayout() const { return m_layout; }
-    void addButtonRow();
 
-    void showEvent(QShowEvent* event) override;
+    QBoxLayout* mainLayout() const { return m_layout; }
+
+    // `control`, with resource id `id`, below its label.
+    void addLabelled(int id, const QString& label, QWidget* control, int stretch = 0);
+    // A labelled, horizontally scrolling edit box.
+    QLineEdit* addLabelledEdit(int id, const QString& label);
+    // The handheld's caption OK button and close box, as a row of OK (the default button)
+    // and Cancel at the bottom.
+    void addButtonRow();
 
 private:
     QBoxLayout* m_layout;
-    QDialogButtonBox* m_buttons = nullptr;
     bool m_initialised = false;
 };

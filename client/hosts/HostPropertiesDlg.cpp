@@ -1,13 +1,12 @@
 #include "hosts/HostPropertiesDlg.h"
 
-#include "hosts/HostDialogLayout.h"
 #include "hosts/HostStore.h"
 #include "platform/DataProtection.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QBoxLayout>
 #include <QValidator>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -28,7 +27,7 @@ public:
 
 CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString& email,
                                        QWidget* parent)
-    : QDialog(parent)
+    : CHandheldDialog(QStringLiteral("Host Properties"), parent)
     , m_email(email)
     , m_address(preset.Address)
     , m_initialFolder(preset.InitialFolder)
@@ -36,22 +35,28 @@ CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString
     , m_password(preset.Password)
     , m_userName(preset.UserName)
 {
-    auto* layout = dialogLayout(this, QStringLiteral("Host Properties"));
-    m_friendlyNameEdit = addLabelledEdit(layout, IDC_FRIENDLY_NAME, QStringLiteral("Friendly Name:"), m_friendlyName);
-    m_addressEdit = addLabelledEdit(layout, IDC_ADDRESS, QStringLiteral("Address:"), m_address);
-    m_userNameEdit = addLabelledEdit(layout, IDC_USER_NAME, QStringLiteral("Username:"), m_userName);
-    m_passwordEdit = addLabelledEdit(layout, IDC_PASSWORD, QStringLiteral("Password:"), m_password);
+    m_friendlyNameEdit = addLabelledEdit(IDC_FRIENDLY_NAME, QStringLiteral("Friendly Name:"));
+    m_addressEdit = addLabelledEdit(IDC_ADDRESS, QStringLiteral("Address:"));
+    m_userNameEdit = addLabelledEdit(IDC_USER_NAME, QStringLiteral("Username:"));
+    m_passwordEdit = addLabelledEdit(IDC_PASSWORD, QStringLiteral("Password:"));
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setValidator(new StorablePassword(m_passwordEdit));
-    m_initialFolderEdit = addLabelledEdit(layout, IDC_INITIAL_FOLDER,
-                                          QStringLiteral("Initial Folder (qualified, use slashes):"),
-                                          m_initialFolder);
+    m_initialFolderEdit = addLabelledEdit(IDC_INITIAL_FOLDER,
+                                          QStringLiteral("Initial Folder (qualified, use slashes):"));
     m_anonymousBox = new QCheckBox(QStringLiteral("Anonymous login"), this);
     m_anonymousBox->setObjectName(QString::number(IDC_ANONYMOUS));
-    layout->addWidget(m_anonymousBox);
+    mainLayout()->addWidget(m_anonymousBox);
     connect(m_anonymousBox, &QCheckBox::clicked, this, &CHostPropertiesDlg::OnAnonymous);
-    addButtonRow(this, layout);
-    fitToHandheld(this);
+    addButtonRow();
+}
+
+void CHostPropertiesDlg::initDialog()
+{
+    m_friendlyNameEdit->setText(m_friendlyName);
+    m_addressEdit->setText(m_address);
+    m_userNameEdit->setText(m_userName);
+    m_passwordEdit->setText(m_password);
+    m_initialFolderEdit->setText(m_initialFolder);
 }
 
 CHostProfile CHostPropertiesDlg::profile() const
@@ -70,7 +75,7 @@ void CHostPropertiesDlg::accept()
     m_userName = m_userNameEdit->text();
     m_password = m_passwordEdit->text();
     m_initialFolder = m_initialFolderEdit->text();
-    QDialog::accept();
+    CHandheldDialog::accept();
 }
 
 void CHostPropertiesDlg::OnAnonymous(bool checked)

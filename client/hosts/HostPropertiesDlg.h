@@ -2,14 +2,14 @@
 
 #include "hosts/HostProfile.h"
 
-#include <QDialog>
+#include "hosts/HandheldDialog.h"
 
 class QCheckBox;
 class QLineEdit;
 
 // Host Properties (template 130): the five fields of one profile. "Anonymous login" fills in
 // the anonymous user name and the e-mail address; every text is accepted as it stands.
-class CHostPropertiesDlg : public QDialog {
+class CHostPropertiesDlg : public CHandheldDialog {
     Q_OBJECT
 public:
     enum {
@@ -29,6 +29,9 @@ public:
     CHostProfile profile() const;
 
     void accept() override;
+
+protected:
+    void initDialog() override;
 
 private:
     void OnAnonymous(bool checked);

@@ -1,6 +1,5 @@
 #include "hosts/HostsDlg.h"
 
-#include "hosts/HostDialogLayout.h"
 #include "hosts/HostPropertiesDlg.h"
 #include "hosts/HostStore.h"
 #include "resources/StringTable.h"
@@ -12,14 +11,13 @@
 #include <algorithm>
 
 CHostsDlg::CHostsDlg(HostList& hostList, const QString& email, QWidget* parent)
-    : QDialog(parent)
+    : CHandheldDialog(QStringLiteral("Hosts"), parent)
     , m_hostList(hostList)
     , m_email(email)
 {
-    auto* layout = dialogLayout(this, QStringLiteral("Hosts"));
     m_names = new QListWidget(this);
     m_names->setSelectionMode(QAbstractItemView::SingleSelection);
-    addLabelled(layout, IDC_FRIENDLY_NAMES, QStringLiteral("Friendly Names:"), m_names, 1);
+    addLabelled(IDC_FRIENDLY_NAMES, QStringLiteral("Friendly Names:"), m_names, 1);
 
     auto* buttons = new QHBoxLayout;
     const auto addButton = [&](int id, const QString& text, void (CHostsDlg::*handler)()) {
@@ -34,11 +32,13 @@ CHostsDlg::CHostsDlg(HostList& hostList, const QString& email, QWidget* parent)
     addButton(IDC_ADD, QStringLiteral("Add..."), &CHostsDlg::OnAdd);
     addButton(IDC_DELETE, QStringLiteral("Delete"), &CHostsDlg::OnDelete);
     addButton(IDC_EDIT, QStringLiteral("Edit..."), &CHostsDlg::OnEdit);
-    layout->addSpacing(4);
-    layout->addLayout(buttons);
-    addButtonRow(this, layout);
-    fitToHandheld(this);
+    mainLayout()->addSpacing(4);
+    mainLayout()->addLayout(buttons);
+    addButtonRow();
+}
 
+void CHostsDlg::initDialog()
+{
     for (const auto& record : m_hostList) {
         m_working.push_back(std::make_unique<CHostProfile>(*record));
         addItem(m_working.back().get());
@@ -107,11 +107,11 @@ void CHostsDlg::accept()
     ClearHosts(m_hostList);
     std::move(m_working.begin(), m_working.end(), std::back_inserter(m_hostList));
     m_working.clear();
-    QDialog::accept();
+    CHandheldDialog::accept();
 }
 
 void CHostsDlg::reject()
 {
     ClearHosts(m_working);
-    QDialog::reject();
+    CHandheldDialog::reject();
 }

@@ -2,14 +2,14 @@
 
 #include "hosts/HostProfile.h"
 
-#include <QDialog>
+#include "hosts/HandheldDialog.h"
 
 class QListWidget;
 class QListWidgetItem;
 
 // Hosts (template 132): lists the profiles and adds, edits and deletes them. The dialog works
 // on copies; OK replaces the content of the document's list with them, Cancel drops them.
-class CHostsDlg : public QDialog {
+class CHostsDlg : public CHandheldDialog {
     Q_OBJECT
 public:
     enum {
@@ -29,6 +29,9 @@ public:
     void OnAdd();
     void OnEdit();
     void OnDelete();
+
+protected:
+    void initDialog() override;
 
 private:
     static CHostProfile* recordOf(const QListWidgetItem* item);

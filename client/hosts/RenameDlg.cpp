@@ -1,6 +1,5 @@
 #include "hosts/RenameDlg.h"
 
-#include "hosts/HostDialogLayout.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -8,11 +7,10 @@
 CRenameDlg::CRenameDlg(QWidget* parent)
     : CHandheldDialog(QStringLiteral("Rename"), parent)
 {
-    QBoxLayout* layout = mainLayout();
-    m_oldNameEdit = addLabelledEdit(layout, IDC_OLD_NAME, QStringLiteral("Old name and path:"), QString());
+    m_oldNameEdit = addLabelledEdit(IDC_OLD_NAME, QStringLiteral("Old name and path:"));
     m_oldNameEdit->setReadOnly(true);
-    m_newNameEdit = addLabelledEdit(layout, IDC_NEW_NAME, QStringLiteral("New name:"), QString());
-    layout->addStretch();
+    m_newNameEdit = addLabelledEdit(IDC_NEW_NAME, QStringLiteral("New name:"));
+    mainLayout()->addStretch();
     addButtonRow();
     setTabOrder(m_newNameEdit, m_oldNameEdit);
 }

@@ -1,5 +1,7 @@
 // The client as a user meets it: the document's host list and the dialog commands of the
 // running program, across a normal end and a new start.
+#include "DialogTestSupport.h"
+
 #include "engine/TidewinderDoc.h"
 #include "hosts/ConnectDlg.h"
 #include "hosts/HostStore.h"
@@ -13,12 +15,8 @@
 #include "shell/TidewinderApp.h"
 #include "support/TempDevice.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QTimer>
-#include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -56,13 +54,7 @@ protected:
     template <class Dialog>
     void runWithDialog(int id, std::function<void(Dialog&)> act)
     {
-        QTimer::singleShot(0, [act] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            act(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        whenModal<Dialog>(std::move(act));
         ASSERT_TRUE(app->Commands().run(id));
     }
 
@@ -112,7 +104,7 @@ TEST_F(RunningClient, OptionChangedInTheDialogSurvivesARestart)
 {
     start();
     runWithDialog<QDialog>(ID_OPTIONS_GENERAL, [](QDialog& dialog) {
-        dialog.findChild<QCheckBox*>(QStringLiteral("1011"))->setChecked(false);
+        control<QCheckBox>(dialog, 1011)->setChecked(false);
         dialog.accept();
     });
     EXPECT_EQ(app->settings.ConfirmDelete, 0u);

@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "FakeNmcli.h"
 #include "HostsTestSupport.h"
 
@@ -8,50 +9,15 @@
 #include "resources/StringTable.h"
 #include "support/TempDevice.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
 const QString kMail = QStringLiteral("me@example.org");
-
-template <typename T>
-T* control(const QWidget& dialog, int id)
-{
-    T* found = dialog.findChild<T*>(QString::number(id));
-    EXPECT_NE(found, nullptr) << "control " << id;
-    return found;
-}
-
-void click(const QWidget& dialog, int id)
-{
-    QTest::mouseClick(control<QPushButton>(dialog, id), Qt::LeftButton);
-}
-
-// Runs `act` on the Host Properties dialog that the next action opens modally, then lets that
-// dialog finish: `accept` presses its OK button, otherwise it is closed as cancelled.
-void onProperties(std::function<void(CHostPropertiesDlg&)> act, bool accept)
-{
-    QTimer::singleShot(0, [act, accept] {
-        auto* properties = qobject_cast<CHostPropertiesDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(properties, nullptr);
-        act(*properties);
-        if (accept)
-            click(*properties, 1);
-        else
-            properties->close();
-    });
-}
 
 // The five edit boxes of Host Properties, in the order of the record's fields.
 QStringList shownFields(const CHostPropertiesDlg& properties)
@@ -103,17 +69,18 @@ TEST_F(HostDialogsTest, HostsListsCopiesAndOkReplacesTheListInOrder)
     EXPECT_EQ(shownNames(m_names), (QStringList{"One", "Two", "Three"}));
     EXPECT_EQ(m_names->currentRow(), 0);
 
-    onProperties([](CHostPropertiesDlg& properties) {
+    whenModal<CHostPropertiesDlg>([](CHostPropertiesDlg& properties) {
         EXPECT_EQ(properties.windowTitle(), "Host Properties");
         EXPECT_EQ(shownFields(properties), (QStringList{loadString(203), "Hostname", "user", "mint", ""}));
         control<QLineEdit>(properties, CHostPropertiesDlg::IDC_FRIENDLY_NAME)->setText("Four");
-    }, true);
+        click(properties, CHandheldDialog::IDOK);
+    });
     click(*m_hosts, CHostsDlg::IDC_ADD);
     EXPECT_EQ(shownNames(m_names), (QStringList{"One", "Two", "Three", "Four"}));
     EXPECT_EQ(m_names->currentRow(), 0);
     EXPECT_EQ(m_list.size(), 3u);
 
-    click(*m_hosts, 1);
+    click(*m_hosts, CHostsDlg::IDOK);
     EXPECT_EQ(m_hosts->result(), QDialog::Accepted);
     QList<QStringList> expected = sampleRecords();
     expected << QStringList{loadString(203), "Four", "user", "mint", ""};
@@ -125,7 +92,7 @@ TEST_F(HostDialogsTest, AddThenCancelLeavesTheListAsItWas)
 {
     const CHostProfile* first = m_list[0].get();
     openHosts();
-    onProperties([](CHostPropertiesDlg&) {}, true);
+    whenModal<CHostPropertiesDlg>([](CHostPropertiesDlg& properties) { click(properties, CHandheldDialog::IDOK); });
     click(*m_hosts, CHostsDlg::IDC_ADD);
     ASSERT_EQ(m_names->count(), 4);
     m_hosts->close();
@@ -141,12 +108,12 @@ TEST_F(HostDialogsTest, CancelledPropertiesChangeNothing)
     const auto rename = [](CHostPropertiesDlg& properties) {
         control<QLineEdit>(properties, CHostPropertiesDlg::IDC_FRIENDLY_NAME)->setText("Changed");
     };
-    onProperties(rename, false);
+    whenModal<CHostPropertiesDlg>(rename);
     click(*m_hosts, CHostsDlg::IDC_ADD);
     m_names->setCurrentRow(1);
-    onProperties(rename, false);
+    whenModal<CHostPropertiesDlg>(rename);
     click(*m_hosts, CHostsDlg::IDC_EDIT);
-    click(*m_hosts, 1);
+    click(*m_hosts, CHostsDlg::IDOK);
     EXPECT_EQ(fieldsOf(m_list), sampleRecords());
 }
 
@@ -154,21 +121,23 @@ TEST_F(HostDialogsTest, EditKeepsTheProfilesPlaceAndShowsTheNewName)
 {
     openHosts();
     m_names->setCurrentRow(1);
-    onProperties([](CHostPropertiesDlg& properties) {
+    whenModal<CHostPropertiesDlg>([](CHostPropertiesDlg& properties) {
         EXPECT_EQ(shownFields(properties), sampleRecords()[1]);
         control<QLineEdit>(properties, CHostPropertiesDlg::IDC_FRIENDLY_NAME)->setText("Second");
         control<QLineEdit>(properties, CHostPropertiesDlg::IDC_INITIAL_FOLDER)->setText("/pub/");
-    }, true);
+        click(properties, CHandheldDialog::IDOK);
+    });
     click(*m_hosts, CHostsDlg::IDC_EDIT);
     EXPECT_EQ(shownNames(m_names), (QStringList{"One", "Second", "Three"}));
     EXPECT_EQ(m_names->currentRow(), 1);
-    click(*m_hosts, 1);
+    click(*m_hosts, CHostsDlg::IDOK);
 
     QList<QStringList> expected = sampleRecords();
     expected[1] = {"two.example", "Second", "u2", "p2", "/pub/"};
     EXPECT_EQ(fieldsOf(m_list), expected);
 
     CConnectDlg connect(m_list, {});
+    connect.show();
     EXPECT_EQ(control<QComboBox>(connect, CConnectDlg::IDC_HOSTS)->itemText(1), "Second");
 }
 
@@ -191,10 +160,11 @@ TEST_F(HostDialogsTest, DeleteLeavesNoSelectionAndEditThenDoesNothing)
         click(*m_hosts, CHostsDlg::IDC_DELETE);
     }
     EXPECT_EQ(m_names->count(), 0);
-    click(*m_hosts, 1);
+    click(*m_hosts, CHostsDlg::IDOK);
     EXPECT_TRUE(m_list.empty());
 
     CConnectDlg connect(m_list, {});
+    connect.show();
     EXPECT_EQ(control<QComboBox>(connect, CConnectDlg::IDC_HOSTS)->count(), 0);
 }
 
@@ -222,7 +192,7 @@ TEST_F(HostDialogsTest, AnonymousLoginFillsUserAndMailAndUncheckingKeepsThem)
     EXPECT_EQ(password->text(), kMail);
 
     control<QLineEdit>(properties, CHostPropertiesDlg::IDC_ADDRESS)->clear();
-    click(properties, 1);
+    click(properties, CHostPropertiesDlg::IDOK);
     EXPECT_EQ(properties.result(), QDialog::Accepted);
     EXPECT_EQ(fieldsOf(properties.profile()), (QStringList{"", "H", "guest", kMail, ""}));
 }
@@ -258,7 +228,7 @@ TEST_F(HostDialogsTest, ConnectListsTheHostsAndGoReturnsTheSelectedRecord)
 
     hosts->setCurrentIndex(2);
     hosts->lineEdit()->setText("typed.example");
-    click(dialog, 1);
+    click(dialog, CConnectDlg::IDOK);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.chosen(), m_list[2].get());
 }
@@ -296,11 +266,10 @@ TEST_F(HostDialogsTest, DialUpBringsUpTheDialSettingsConnection)
 TEST_F(HostDialogsTest, ConnectCommandGetsTheChosenRecordOrNothing)
 {
     const auto finishConnect = [](bool go) {
-        QTimer::singleShot(0, [go] {
-            auto* dialog = qobject_cast<CConnectDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            control<QComboBox>(*dialog, CConnectDlg::IDC_HOSTS)->setCurrentIndex(1);
-            go ? click(*dialog, 1) : void(dialog->close());
+        whenModal<CConnectDlg>([go](CConnectDlg& dialog) {
+            control<QComboBox>(dialog, CConnectDlg::IDC_HOSTS)->setCurrentIndex(1);
+            if (go)
+                click(dialog, CConnectDlg::IDOK);
         });
     };
     finishConnect(true);

@@ -1,5 +1,5 @@
 #include "FakeNmcli.h"
-#include "OptionsTestSupport.h"
+#include "DialogTestSupport.h"
 
 #include "hosts/ConnectionOptionsDlg.h"
 #include "hosts/GeneralOptionsDlg.h"
@@ -34,12 +34,12 @@ TEST(GeneralOptionsCommand, OkCopiesTheFlagsAndTheMailBack)
     s.Mail = QStringLiteral("me@example.org");
     s.CheckAlive = 0;
 
-    whenModal([](CHandheldDialog& dlg) {
+    whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("General Options"));
-        auto* splash = control<QCheckBox>(dlg, "1017");
-        auto* soft = control<QCheckBox>(dlg, "1019");
-        auto* confirm = control<QCheckBox>(dlg, "1011");
-        auto* mail = control<QLineEdit>(dlg, "1013");
+        auto* splash = control<QCheckBox>(dlg, 1017);
+        auto* soft = control<QCheckBox>(dlg, 1019);
+        auto* confirm = control<QCheckBox>(dlg, 1011);
+        auto* mail = control<QLineEdit>(dlg, 1013);
         EXPECT_TRUE(splash->isChecked());
         EXPECT_FALSE(soft->isChecked());
         EXPECT_TRUE(confirm->isChecked());
@@ -47,7 +47,7 @@ TEST(GeneralOptionsCommand, OkCopiesTheFlagsAndTheMailBack)
         QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, splash->height() / 2));
         QTest::mouseClick(soft, Qt::LeftButton, {}, QPoint(5, soft->height() / 2));
         mail->clear();
-        clickButton(dlg, QDialogButtonBox::Ok);
+        click(dlg, CHandheldDialog::IDOK);
     });
     OnGeneralOptions(nullptr, s);
 
@@ -63,10 +63,10 @@ TEST(GeneralOptionsCommand, CancelChangesNothing)
     Settings s;
     s.ConfirmDelete = 7;
     const Settings before = s;
-    whenModal([](CHandheldDialog& dlg) {
-        control<QCheckBox>(dlg, "1011")->setChecked(false);
-        control<QLineEdit>(dlg, "1013")->setText(QStringLiteral("other@example.org"));
-        clickButton(dlg, QDialogButtonBox::Cancel);
+    whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
+        control<QCheckBox>(dlg, 1011)->setChecked(false);
+        control<QLineEdit>(dlg, 1013)->setText(QStringLiteral("other@example.org"));
+        click(dlg, CHandheldDialog::IDCANCEL);
     });
     OnGeneralOptions(nullptr, s);
     EXPECT_EQ(s.ConfirmDelete, 7u);
@@ -79,7 +79,7 @@ TEST(GeneralOptionsDlg, MailIsKeptReadableFromTheRegistryBuffer)
 {
     CGeneralOptionsDlg dlg;
     dlg.show();
-    auto* mail = control<QLineEdit>(dlg, "1013");
+    auto* mail = control<QLineEdit>(dlg, 1013);
     mail->clear();
     QTest::keyClicks(mail, QString(200, u'm'));
     dlg.accept();
@@ -107,11 +107,11 @@ TEST_P(ConnectionPort, OnlyWholeNumbersFromOneToTenThousandClose)
     CConnectionOptionsDlg dlg;
     dlg.m_port = 21;
     showActive(dlg);
-    auto* port = control<QLineEdit>(dlg, "1016");
+    auto* port = control<QLineEdit>(dlg, 1016);
     port->setText(QString::fromLatin1(GetParam().text));
-    dlg.buttonBox()->setFocus();
+    control<QPushButton>(dlg, CHandheldDialog::IDOK)->setFocus();
 
-    clickButton(dlg, QDialogButtonBox::Ok);
+    click(dlg, CHandheldDialog::IDOK);
 
     if (GetParam().accepted) {
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -143,18 +143,18 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllFourValues)
     s.FTPPort = 21;
     s.Dial = QStringLiteral("Home");
 
-    whenModal([](CHandheldDialog& dlg) {
+    whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Connection Options"));
-        auto* port = control<QLineEdit>(dlg, "1016");
+        auto* port = control<QLineEdit>(dlg, 1016);
         EXPECT_EQ(port->text(), QStringLiteral("21"));
-        control<QCheckBox>(dlg, "1014")->setChecked(false);
-        control<QCheckBox>(dlg, "1015")->setChecked(false);
-        control<QListWidget>(dlg, "1008")->setCurrentRow(1);
+        control<QCheckBox>(dlg, 1014)->setChecked(false);
+        control<QCheckBox>(dlg, 1015)->setChecked(false);
+        control<QListWidget>(dlg, 1008)->setCurrentRow(1);
         port->setText(QStringLiteral("0"));
-        clickButton(dlg, QDialogButtonBox::Ok);
+        click(dlg, CHandheldDialog::IDOK);
         ASSERT_TRUE(dlg.isVisible());
         port->setText(QStringLiteral("2121"));
-        clickButton(dlg, QDialogButtonBox::Ok);
+        click(dlg, CHandheldDialog::IDOK);
         EXPECT_FALSE(dlg.isVisible());
     });
     OnConnectionOptions(nullptr, s);
@@ -176,14 +176,14 @@ TEST(ConnectionOptionsCommand, CancelAfterARefusedOkChangesNothing)
     s.FTPPort = 2100;
     s.Dial = QStringLiteral("Home");
 
-    whenModal([](CHandheldDialog& dlg) {
-        control<QCheckBox>(dlg, "1014")->setChecked(false);
-        control<QCheckBox>(dlg, "1015")->setChecked(true);
-        control<QListWidget>(dlg, "1008")->setCurrentRow(1);
-        control<QLineEdit>(dlg, "1016")->setText(QStringLiteral("10001"));
-        clickButton(dlg, QDialogButtonBox::Ok);
+    whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
+        control<QCheckBox>(dlg, 1014)->setChecked(false);
+        control<QCheckBox>(dlg, 1015)->setChecked(true);
+        control<QListWidget>(dlg, 1008)->setCurrentRow(1);
+        control<QLineEdit>(dlg, 1016)->setText(QStringLiteral("10001"));
+        click(dlg, CHandheldDialog::IDOK);
         ASSERT_TRUE(dlg.isVisible());
-        clickButton(dlg, QDialogButtonBox::Cancel);
+        click(dlg, CHandheldDialog::IDCANCEL);
     });
     OnConnectionOptions(nullptr, s);
 
@@ -219,7 +219,7 @@ TEST_P(ConnectionList, OpeningSelectsTheStoredConnectionAndOkStoresTheSelection)
     dlg.m_connection = c.dial;
     dlg.show();
 
-    auto* list = control<QListWidget>(dlg, "1008");
+    auto* list = control<QListWidget>(dlg, 1008);
     QStringList shown;
     for (int row = 0; row < list->count(); ++row)
         shown << list->item(row)->text();
@@ -227,7 +227,7 @@ TEST_P(ConnectionList, OpeningSelectsTheStoredConnectionAndOkStoresTheSelection)
     expectedShown.removeIf([](const QString& e) { return e.size() > Settings::MaxTextLength; });
     EXPECT_EQ(shown, expectedShown);
 
-    clickButton(dlg, QDialogButtonBox::Ok);
+    click(dlg, CHandheldDialog::IDOK);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_connection, c.selected);
 }
@@ -259,8 +259,8 @@ TEST(ConnectionOptionsDlg, OkWithNothingSelectedStoresAnEmptyName)
     dlg.m_port = 21;
     dlg.m_connection = Home;
     dlg.show();
-    control<QListWidget>(dlg, "1008")->clearSelection();
-    clickButton(dlg, QDialogButtonBox::Ok);
+    control<QListWidget>(dlg, 1008)->clearSelection();
+    click(dlg, CHandheldDialog::IDOK);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_connection, QString());
 }

@@ -1,4 +1,4 @@
-#include "OptionsTestSupport.h"
+#include "DialogTestSupport.h"
 
 #include "hosts/RenameDlg.h"
 
@@ -19,8 +19,8 @@ protected:
     }
 
     CRenameDlg dlg;
-    QLineEdit* newName = control<QLineEdit>(dlg, "1017");
-    QLineEdit* oldName = control<QLineEdit>(dlg, "1018");
+    QLineEdit* newName = control<QLineEdit>(dlg, 1017);
+    QLineEdit* oldName = control<QLineEdit>(dlg, 1018);
 };
 
 TEST_F(RenameDlgTest, ShowsTheSameNameInBothBoxesWithOnlyTheLowerEditable)
@@ -38,7 +38,7 @@ TEST_F(RenameDlgTest, OkHandsBackTheTypedNameAndKeepsTheOldOne)
     newName->selectAll();
     QTest::keyClicks(newName, QStringLiteral("/pub/incoming/b.tar.gz"));
     QTest::keyClicks(oldName, QStringLiteral("typed"));
-    clickButton(dlg, QDialogButtonBox::Ok);
+    click(dlg, CHandheldDialog::IDOK);
 
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_newName, QStringLiteral("/pub/incoming/b.tar.gz"));
@@ -47,7 +47,7 @@ TEST_F(RenameDlgTest, OkHandsBackTheTypedNameAndKeepsTheOldOne)
 
 TEST_F(RenameDlgTest, OkWithoutEditingHandsBackTheOldName)
 {
-    clickButton(dlg, QDialogButtonBox::Ok);
+    click(dlg, CHandheldDialog::IDOK);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_newName, FullName);
     EXPECT_EQ(dlg.m_oldName, FullName);
@@ -56,7 +56,7 @@ TEST_F(RenameDlgTest, OkWithoutEditingHandsBackTheOldName)
 TEST_F(RenameDlgTest, CancelLeavesBothMembersAsSet)
 {
     newName->setText(QStringLiteral("x"));
-    clickButton(dlg, QDialogButtonBox::Cancel);
+    click(dlg, CHandheldDialog::IDCANCEL);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(dlg.m_newName, FullName);
     EXPECT_EQ(dlg.m_oldName, FullName);

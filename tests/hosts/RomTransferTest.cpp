@@ -1,4 +1,4 @@
-#include "OptionsTestSupport.h"
+#include "DialogTestSupport.h"
 
 #include "hosts/OptionCommands.h"
 #include "hosts/RomRange.h"
@@ -37,10 +37,10 @@ TEST(RomTransferDlg, FirstUseShowsTheDefaultsWithBothListsOnTheirFirstPreset)
     dlg.show();
 
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ROM Transfer"));
-    EXPECT_EQ(control<QLineEdit>(dlg, "1001")->text(), QStringLiteral("B0000000"));
-    EXPECT_EQ(control<QLineEdit>(dlg, "1002")->text(), QStringLiteral("00100000"));
-    auto* bases = control<QComboBox>(dlg, "1007");
-    auto* lengths = control<QComboBox>(dlg, "1008");
+    EXPECT_EQ(control<QLineEdit>(dlg, 1001)->text(), QStringLiteral("B0000000"));
+    EXPECT_EQ(control<QLineEdit>(dlg, 1002)->text(), QStringLiteral("00100000"));
+    auto* bases = control<QComboBox>(dlg, 1007);
+    auto* lengths = control<QComboBox>(dlg, 1008);
     EXPECT_EQ(bases->currentText(), QStringLiteral("00000000"));
     EXPECT_EQ(lengths->currentText(), QStringLiteral("00010000"));
     EXPECT_EQ(items(bases),
@@ -54,12 +54,12 @@ TEST(RomTransferCommand, ChosenPresetsBecomeTheRange)
 {
     std::uint32_t base = RomRange::DefaultBase;
     std::uint32_t length = RomRange::DefaultLength;
-    whenModal([](CHandheldDialog& dlg) {
-        choose(control<QComboBox>(dlg, "1007"), QStringLiteral("BF000000"));
-        choose(control<QComboBox>(dlg, "1008"), QStringLiteral("00400000"));
-        EXPECT_EQ(control<QLineEdit>(dlg, "1001")->text(), QStringLiteral("BF000000"));
-        EXPECT_EQ(control<QLineEdit>(dlg, "1002")->text(), QStringLiteral("00400000"));
-        clickButton(dlg, QDialogButtonBox::Ok);
+    whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
+        choose(control<QComboBox>(dlg, 1007), QStringLiteral("BF000000"));
+        choose(control<QComboBox>(dlg, 1008), QStringLiteral("00400000"));
+        EXPECT_EQ(control<QLineEdit>(dlg, 1001)->text(), QStringLiteral("BF000000"));
+        EXPECT_EQ(control<QLineEdit>(dlg, 1002)->text(), QStringLiteral("00400000"));
+        click(dlg, CHandheldDialog::IDOK);
     });
     OnRomTransfer(nullptr, base, length);
     EXPECT_EQ(base, 0xBF000000u);
@@ -70,9 +70,9 @@ TEST(RomTransferCommand, CancelKeepsTheRange)
 {
     std::uint32_t base = 0x1000;
     std::uint32_t length = 0x2000;
-    whenModal([](CHandheldDialog& dlg) {
-        control<QLineEdit>(dlg, "1001")->setText(QStringLiteral("5"));
-        clickButton(dlg, QDialogButtonBox::Cancel);
+    whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
+        control<QLineEdit>(dlg, 1001)->setText(QStringLiteral("5"));
+        click(dlg, CHandheldDialog::IDCANCEL);
     });
     OnRomTransfer(nullptr, base, length);
     EXPECT_EQ(base, 0x1000u);
@@ -80,8 +80,8 @@ TEST(RomTransferCommand, CancelKeepsTheRange)
 }
 
 struct StepCase {
-    const char* button;
-    const char* edit;
+    int button;
+    int edit;
     const char* before;
     int presses;
     const char* after;
@@ -102,25 +102,25 @@ TEST_P(RomStepButtons, ChangeTheirBoxByOneDigitOrOneStep)
     auto* edit = control<QLineEdit>(dlg, c.edit);
     edit->setText(QString::fromLatin1(c.before));
     for (int i = 0; i < c.presses; ++i)
-        QTest::mouseClick(control<QPushButton>(dlg, c.button), Qt::LeftButton);
+        click(dlg, c.button);
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RomStepButtons,
-    ::testing::Values(StepCase{"1005", "1001", "B0000000", 1, "0B000000"},
-                      StepCase{"1005", "1001", "B0000000", 8, "00000000"},
-                      StepCase{"1005", "1001", "FFFFFFFF", 8, "00000000"},
-                      StepCase{"1004", "1001", "B0000000", 1, "00000000"},
-                      StepCase{"1004", "1001", "000B0000", 1, "00B00000"},
-                      StepCase{"1004", "1001", "0x1234", 1, "00012340"},
-                      StepCase{"1004", "1001", "123456789", 1, "23456780"},
-                      StepCase{"1006", "1002", "00010000", 1, "00000000"},
-                      StepCase{"1006", "1002", "00000000", 1, "FFFF0000"},
-                      StepCase{"1009", "1002", "FFFF0000", 1, "00000000"},
-                      StepCase{"1009", "1002", " 00100000", 2, "00120000"},
-                      StepCase{"1009", "1002", "xyz", 1, "xyz"},
-                      StepCase{"1004", "1001", "", 1, ""}));
+    ::testing::Values(StepCase{1005, 1001, "B0000000", 1, "0B000000"},
+                      StepCase{1005, 1001, "B0000000", 8, "00000000"},
+                      StepCase{1005, 1001, "FFFFFFFF", 8, "00000000"},
+                      StepCase{1004, 1001, "B0000000", 1, "00000000"},
+                      StepCase{1004, 1001, "000B0000", 1, "00B00000"},
+                      StepCase{1004, 1001, "0x1234", 1, "00012340"},
+                      StepCase{1004, 1001, "123456789", 1, "23456780"},
+                      StepCase{1006, 1002, "00010000", 1, "00000000"},
+                      StepCase{1006, 1002, "00000000", 1, "FFFF0000"},
+                      StepCase{1009, 1002, "FFFF0000", 1, "00000000"},
+                      StepCase{1009, 1002, " 00100000", 2, "00120000"},
+                      StepCase{1009, 1002, "xyz", 1, "xyz"},
+                      StepCase{1004, 1001, "", 1, ""}));
 
 struct ReadCase {
     const char* base;
@@ -143,10 +143,10 @@ TEST_P(RomTransferReading, ReadsHexOrShowsInvalidParams)
     const RecordedMessages messages;
     std::uint32_t base = 0xB0000000;
     std::uint32_t length = 0x00100000;
-    whenModal([&c](CHandheldDialog& dlg) {
-        control<QLineEdit>(dlg, "1001")->setText(QString::fromLatin1(c.base));
-        control<QLineEdit>(dlg, "1002")->setText(QString::fromLatin1(c.length));
-        clickButton(dlg, QDialogButtonBox::Ok);
+    whenModal<CHandheldDialog>([&c](CHandheldDialog& dlg) {
+        control<QLineEdit>(dlg, 1001)->setText(QString::fromLatin1(c.base));
+        control<QLineEdit>(dlg, 1002)->setText(QString::fromLatin1(c.length));
+        click(dlg, CHandheldDialog::IDOK);
     });
     OnRomTransfer(nullptr, base, length);
 
@@ -170,7 +170,7 @@ TEST(RomTransferDlg, TextsAreCutToTheirNineteenCharacters)
 {
     CRomTransferDlg dlg;
     dlg.show();
-    auto* base = control<QLineEdit>(dlg, "1001");
+    auto* base = control<QLineEdit>(dlg, 1001);
     base->clear();
     QTest::keyClicks(base, QString(30, u'1'));
     dlg.accept();

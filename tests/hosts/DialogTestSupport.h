@@ -1,10 +1,8 @@
 #pragma once
 
-#include "hosts/HandheldDialog.h"
 #include "hosts/MessageBoxSeam.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -24,25 +22,28 @@ public:
     QStringList texts;
 };
 
-// The control of `dialog` named `name` (for example "1016"); fails the test when missing.
+// The control of `dialog` with resource id `id`; fails the test when missing.
 template <class Control>
-Control* control(QWidget& dialog, const char* name)
+Control* control(const QWidget& dialog, int id)
 {
-    auto* found = dialog.findChild<Control*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
+    auto* found = dialog.findChild<Control*>(QString::number(id));
+    EXPECT_NE(found, nullptr) << "control " << id;
     return found;
 }
 
-inline void clickButton(CHandheldDialog& dialog, QDialogButtonBox::StandardButton which)
+// Clicks the button with resource id `id`, such as OK (1) or Cancel (2).
+inline void click(const QWidget& dialog, int id)
 {
-    QTest::mouseClick(dialog.buttonBox()->button(which), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(dialog, id), Qt::LeftButton);
 }
 
-// Runs `act` on the modal dialog that the code under test is about to run with exec().
-inline void whenModal(std::function<void(CHandheldDialog&)> act)
+// Runs `act` on the modal `Dialog` that the code under test is about to run with exec(), then
+// closes it as cancelled unless `act` has closed it.
+template <class Dialog>
+void whenModal(std::function<void(Dialog&)> act)
 {
     QTimer::singleShot(0, [act = std::move(act)] {
-        auto* dialog = qobject_cast<CHandheldDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         act(*dialog);
         if (dialog->isVisible())
