@@ -19,11 +19,24 @@
 #include <QDockWidget>
 #include <QLayout>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int DocumentStringId = 128;
+
+// The application's style, less the resize handles between docked bars.
+class NoSeparatorStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        if (metric == PM_DockWidgetSeparatorExtent)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 // A bar that stays where the program docks it: no title, not movable, not floating.
 QDockWidget* makeBar(QMainWindow* frame, const QString& name)
@@ -50,7 +63,11 @@ CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDo
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     // The bars sit edge to edge with the view, without resize handles between them.
-    setStyleSheet(QStringLiteral("QMainWindow::separator { width: 0px; height: 0px; }"));
+    // (A style of the frame's own: a style sheet would pass on to the dialogs it owns and change
+    // their fonts and sizes.)
+    auto* style = new NoSeparatorStyle;
+    style->setParent(this);
+    setStyle(style);
     // The status bar spans the whole width below the view and the tool bar.
     setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);

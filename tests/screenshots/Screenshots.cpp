@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 #include <utility>
@@ -54,8 +55,9 @@ int main(int argc, char** argv)
     CTidewinderApp app;
     if (!app.InitInstance({QStringLiteral("tidewinder")}))
         return 1;
-    QTimer::singleShot(100, &application, &QCoreApplication::quit);   // let the layout settle
-    QApplication::exec();
+    QEventLoop settle;   // let the layout settle (QApplication::quit would close the windows)
+    QTimer::singleShot(100, &settle, &QEventLoop::quit);
+    settle.exec();
     app.mainWindow()->grab().save(folder.filePath("main.png"));
 
     const std::pair<int, const char*> dialogs[] = {
