@@ -115,3 +115,20 @@ TEST_F(RunningClient, OptionChangedInTheDialogSurvivesARestart)
 }
 
 } // namespace
+
+namespace {
+
+// The dialogs as the running program opens them, over its main window.
+TEST_F(RunningClient, DialogsOfTheMenuFitTheHandheldScreen)
+{
+    start();
+    for (const int id : {ID_FTP_CONNECT, ID_OPTIONS_HOSTS, ID_OPTIONS_GENERAL,
+                         ID_OPTIONS_CONNECTION, ID_OPTIONS_ROM_TRANSFER}) {
+        QSize size;
+        runWithDialog<QDialog>(id, [&](QDialog& dialog) { size = dialog.size(); });
+        EXPECT_LE(size.width(), 240) << id;
+        EXPECT_LE(size.height(), 320) << id;
+    }
+}
+
+} // namespace
