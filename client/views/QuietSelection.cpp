@@ -1,0 +1,3 @@
+#include "views/QuietSelection.h"
+
+std::int32_t g_quietSelection = 1;
