@@ -1,25 +1,156 @@
 #include "engine/TidewinderDoc.h"
 
+#include "engine/ControlLine.h"
+#include "engine/ControlWorker.h"
+#include "engine/DocumentContext.h"
+#include "engine/StringIds.h"
+#include "engine/ViewChannel.h"
+#include "framework/StatusSink.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostStore.h"
-#include "platform/Device.h"
-#include "shell/TidewinderApp.h"
+#include "hosts/MessageBoxSeam.h"
+#include "platform/AnsiCodePage.h"
+#include "resources/StringTable.h"
+
+#include <QSocketNotifier>
+
+namespace {
+
+constexpr std::size_t ListingBufferSize = 100000;
+constexpr int ArgumentBytes = 260;   // the argument with its terminator
+
+} // namespace
 
 CTidewinderDoc::CTidewinderDoc() = default;
 
-CTidewinderDoc::~CTidewinderDoc() = default;
-
-bool CTidewinderDoc::OnNewDocument()
+CTidewinderDoc::~CTidewinderDoc()
 {
-    const CTidewinderApp& app = *theApp();
-    LoadHosts(m_hostList, platform::Device::current(), app.AppFolder);
+    EndEngine();
+}
+
+bool CTidewinderDoc::OnNewDocument(const DocumentContext& context)
+{
+    m_device = &context.device;
+    m_appFolder = context.appFolder;
+    m_settings = &context.settings;
+    m_status = &context.status;
+    KernelModeSwitch = nullptr;
+    m_controlBlock = std::make_unique<ConnectionBlock>();
+    LoadHosts(m_hostList, context.device, context.appFolder);
     if (m_hostList.empty())
-        SeedDefaultHosts(m_hostList, app.settings.Mail);
+        SeedDefaultHosts(m_hostList, context.defaultMail);
     return true;
 }
 
 void CTidewinderDoc::OnCloseDocument()
 {
-    SaveHosts(m_hostList, platform::Device::current(), theApp()->AppFolder);
+    SaveHosts(m_hostList, *m_device, m_appFolder);
     ClearHosts(m_hostList);
+    if (m_connected)
+        ToggleConnection();
+}
+
+void CTidewinderDoc::AttachView(FtpMessageHandler& view)
+{
+    m_view = std::make_unique<ViewChannel>(view);
+}
+
+void CTidewinderDoc::SetHostChooser(std::function<CHostProfile*()> chooser)
+{
+    m_chooseHost = std::move(chooser);
+}
+
+bool CTidewinderDoc::IsBusy() const
+{
+    return m_controlBlock && m_controlBlock->busyEvent.test();
+}
+
+void CTidewinderDoc::ChangeRemoteFolder(const QString& path)
+{
+    if (!m_connected)
+        return;
+    const QByteArray folder = platform::wideToAnsi(path, ArgumentBytes);
+    if (!FitsInCommandLine(folder)) {
+        m_status->ShowStatus(QStringLiteral("A name with a line break cannot be sent."), true);
+        return;
+    }
+    ShowStatusId(IDS_SETTING_FOLDER);
+    m_controlBlock->argument = folder;
+    PostCommand(CMD_CWD);
+}
+
+void CTidewinderDoc::RequestWorkingFolder()
+{
+    if (!m_connected)
+        return;
+    ShowStatusId(IDS_RETRIEVING_FOLDER);
+    PostCommand(CMD_PWD);
+}
+
+void CTidewinderDoc::RequestListing()
+{
+    if (!m_connected)
+        return;
+    ShowStatusId(IDS_RETRIEVING_LISTING);
+    platform::PageBuffer buffer = platform::PageBuffer::commit(ListingBufferSize);
+    if (!buffer) {
+        showMessageBox(nullptr, loadString(IDS_NO_MEMORY));
+        return;
+    }
+    m_controlBlock->length = ListingBufferSize;
+    m_controlBlock->buffer = std::move(buffer);
+    PostCommand(CMD_LIST);
+}
+
+void CTidewinderDoc::OnTransferOpening()
+{
+    const std::uint16_t command = m_controlBlock->command;
+    if (command == CMD_RETR || command == CMD_STOR || command == CMD_LIST) {
+        m_controlBlock->status = STATUS_GO;
+        m_controlBlock->statusEvent.set();
+    }
+}
+
+bool CTidewinderDoc::OnRequestRejected()
+{
+    ShowStatusId(IDS_OPERATION_REJECTED);
+    const std::uint16_t command = m_controlBlock->command;
+    if (command == CMD_CWD)
+        return true;
+    if (command == CMD_RETR || command == CMD_STOR || command == CMD_LIST) {
+        m_controlBlock->status = STATUS_ABANDON;
+        m_controlBlock->statusEvent.set();
+    }
+    return false;
+}
+
+void CTidewinderDoc::OnCommandAccepted()
+{
+    m_controlBlock->proceedEvent.set();
+}
+
+void CTidewinderDoc::PostCommand(std::uint16_t command)
+{
+    m_controlBlock->command = command;
+    m_controlBlock->commandEvent.set();
+}
+
+void CTidewinderDoc::ShowStatusId(int id) const
+{
+    m_status->ShowStatusId(id);
+}
+
+// The view is going: nothing reaches it any more, and every worker ends now. A worker still
+// saying goodbye to its server stops waiting for the answer.
+void CTidewinderDoc::EndEngine()
+{
+    m_replyNotifier.reset();
+    if (m_view)
+        m_view->Close();
+    if (m_controlThread)
+        PostCommand(CMD_QUIT);
+    RetireControlWorker();
+    for (const std::unique_ptr<ControlWorker>& worker : m_endingWorkers)
+        worker->hurry();
+    m_endingWorkers.clear();
 }

@@ -1,26 +1,107 @@
 #pragma once
 
+#include "engine/ConnectionBlock.h"
 #include "hosts/HostProfile.h"
 #include "hosts/RomRange.h"
 
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ControlWorker;
+class FtpMessageHandler;
+class QSocketNotifier;
+class StatusSink;
+class ViewChannel;
+struct DocumentContext;
+struct Settings;
+namespace platform { class Device; }
+
+// The platform's switch of a thread into kernel mode and back; this platform has none.
+using KernelModeSwitchFunction = int (*)(int);
+
 // The client's single document. It saves nothing through document files; it owns the
-// session instead: the saved host profiles and, with the FTP engine, the connection.
+// session instead: the saved host profiles and the FTP engine with its connection.
 class CTidewinderDoc {
 public:
     CTidewinderDoc();
     CTidewinderDoc(const CTidewinderDoc&) = delete;
     CTidewinderDoc& operator=(const CTidewinderDoc&) = delete;
+    // Ends what is left of the engine: no worker outlives the document.
     ~CTidewinderDoc();
 
-    // The new-document step of the start-up: reads the hosts file, or seeds the list with
-    // the default servers when it holds none. False ends the start-up.
-    bool OnNewDocument();
+    // The new-document step of the start-up: creates the control block and reads the hosts
+    // file, or seeds the list with the default servers when it holds none. False ends the
+    // start-up.
+    bool OnNewDocument(const DocumentContext& context);
     // Runs when the main window closes, before the frame and the view go: writes the hosts
-    // file and empties the list.
+    // file, empties the list, and disconnects when connected.
     void OnCloseDocument();
+
+    // The view that receives the engine's messages; set once, when the view exists.
+    void AttachView(FtpMessageHandler& view);
+    // Picks the profile to connect to (the Connect dialog); none when the user cancels.
+    void SetHostChooser(std::function<CHostProfile*()> chooser);
+
+    // The control connection, on the UI thread.
+    bool ConnectToHost(const CHostProfile& profile);
+    bool Login();
+    bool KeepAliveProbe();
+    void CheckHostAlive();
+    void PollControlConnection();
+    bool StartControlWorker();
+    void ToggleConnection();
+
+    // Requests to the control worker and the verdicts on its replies, on the UI thread.
+    void ChangeRemoteFolder(const QString& path);
+    void RequestWorkingFolder();
+    void RequestListing();
+    void OnTransferOpening();
+    // Reply 550, 552 or 553. True when the refused command was a folder change, after which
+    // the view rebuilds the remote tree from the server's working folder.
+    bool OnRequestRejected();
+    // Reply 200: the control worker may go on.
+    void OnCommandAccepted();
+
+    bool IsConnected() const { return m_connected != 0; }
+    bool IsBusy() const;
+    ConnectionBlock& controlBlock() { return *m_controlBlock; }
 
     HostList m_hostList;
     // The memory range offered as the pseudo file "ROM.BIN"; the defaults until the ROM
     // Transfer command changes it, for this run only.
     RomRange m_rom;
+
+    // The local port of the next data connection, and the transfer type (1 image, 0 ASCII).
+    std::atomic<std::uint16_t> NextDataPort{2034};
+    std::atomic<std::int32_t> ImageMode{1};
+    KernelModeSwitchFunction KernelModeSwitch = nullptr;
+
+private:
+    void Disconnect();
+    void WatchControlSocket();
+    void OnControlWorkerGaveUp(unsigned connection);
+    void ShowStatusId(int id) const;
+    // Hands `command` (with `argument`, when given) to the control worker.
+    void PostCommand(std::uint16_t command);
+    void RetireControlWorker();
+    void EndEngine();
+
+    const platform::Device* m_device = nullptr;
+    QString m_appFolder;
+    const Settings* m_settings = nullptr;
+    StatusSink* m_status = nullptr;
+    std::unique_ptr<ConnectionBlock> m_controlBlock;
+    std::unique_ptr<ControlWorker> m_controlThread;
+    // Workers of closed connections that may still be saying goodbye.
+    std::vector<std::unique_ptr<ControlWorker>> m_endingWorkers;
+    std::int32_t m_connected = 0;
+    unsigned m_connections = 0;   // connections made so far: tells a worker's connection apart
+    std::unique_ptr<ViewChannel> m_view;
+    std::unique_ptr<QSocketNotifier> m_replyNotifier;
+    std::function<CHostProfile*()> m_chooseHost;
 };

@@ -1,5 +1,6 @@
 #include "shell/TidewinderApp.h"
 
+#include "engine/DocumentContext.h"
 #include "engine/TidewinderDoc.h"
 #include "hosts/DocumentCommands.h"
 #include "platform/AnsiCodePage.h"
@@ -138,7 +139,9 @@ bool CTidewinderApp::CreateDocumentFrameView()
 {
     m_document = std::make_unique<CTidewinderDoc>();
     m_frame = std::make_unique<CMainFrame>(settings, m_commands, *m_document);
-    if (!m_frame->OnCreate() || !m_document->OnNewDocument()) {
+    const DocumentContext context{platform::Device::current(), AppFolder, settings.Mail, settings,
+                                  *this, LocalAddressText, PortAddressText};
+    if (!m_frame->OnCreate() || !m_document->OnNewDocument(context)) {
         m_frame.reset();
         m_document.reset();
         return false;

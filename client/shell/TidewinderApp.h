@@ -3,6 +3,7 @@
 // Free of Qt Widgets: the engine reaches the status box and the sound cue through this header.
 #include "shell/CommandTable.h"
 #include "shell/Settings.h"
+#include "framework/StatusSink.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -16,7 +17,7 @@ class CTidewinderDoc;
 
 // The application object: starts the client, holds the settings, the start-up values and the
 // shared fonts for the whole run, routes the commands and writes the settings at the end.
-class CTidewinderApp : public QObject {
+class CTidewinderApp : public QObject, public StatusSink {
     Q_OBJECT
 public:
     CTidewinderApp();
@@ -35,10 +36,10 @@ public:
 
     // The status box, from any thread: the calls are carried out on the UI thread one at a
     // time in call order, and the caller does not wait. No effect before the main window exists.
-    void ShowStatus(const QString& text, bool scroll);
-    void ShowStatusId(int id);
+    void ShowStatus(const QString& text, bool scroll) override;
+    void ShowStatusId(int id) override;
     // Kind 1: the default sound; kind 0: the question sound; any other (16-bit) kind: none.
-    void PlayCue(int kind);
+    void PlayCue(int kind) override;
 
     // The command table; commands of other parts are registered here with one add().
     CommandTable& Commands() { return m_commands; }

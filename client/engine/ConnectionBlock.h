@@ -1,0 +1,93 @@
+#pragma once
+
+// The record through which the engine's three threads hand work to each other: the UI thread
+// to the control worker through the control block, the control worker to the data worker
+// through the data block. The writer fills the fields, then signals the matching event; the
+// reader tests the event, then reads the fields. `command` and `status` may be overwritten
+// while the other side reads them (Stop does), so they are atomic.
+
+#include "platform/Event.h"
+#include "platform/PageBuffer.h"
+#include "platform/Socket.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CHostProfile;
+class ReplyReader;
+class ViewChannel;
+
+enum : std::uint16_t {
+    CMD_NONE = 0,
+    CMD_QUIT = 1001,
+    CMD_CWD = 1002,
+    CMD_RETR = 1005,
+    CMD_STOR = 1006,
+    CMD_RENAME = 1007,   // marker only: a rename exchange runs on the UI thread
+    CMD_STOP = 1008,
+    CMD_DELETE = 1009,   // marker only, like CMD_RENAME
+    CMD_PWD = 1012,
+    CMD_LIST = 1013,
+};
+
+enum : std::int16_t {
+    STATUS_FAILED = 0,
+    STATUS_DONE = 1,
+    STATUS_LISTENING = 2,
+    STATUS_ABANDON = 3,
+    STATUS_GO = 4,
+};
+
+// The first data port after `port`: past 65535 the count starts again at 1024, the first port
+// that a program may listen on without privileges (0 would let the system choose).
+inline std::uint16_t FollowingDataPort(std::uint16_t port)
+{
+    return port == 65535 ? 1024 : static_cast<std::uint16_t>(port + 1);
+}
+
+struct ConnectionBlock {
+    ConnectionBlock() = default;
+    ConnectionBlock(const ConnectionBlock&) = delete;
+    ConnectionBlock& operator=(const ConnectionBlock&) = delete;
+
+    std::uint32_t active = 0;
+    std::uint32_t isControl = 0;
+
+    platform::Event commandEvent{platform::ResetMode::Auto};
+    platform::Event statusEvent{platform::ResetMode::Auto};
+    platform::Event proceedEvent{platform::ResetMode::Auto};
+    // Signalled while a data transfer owns the control connection (control block only).
+    platform::Event busyEvent{platform::ResetMode::Manual};
+
+    std::atomic<std::int16_t> status{STATUS_FAILED};
+    std::atomic<std::uint16_t> command{CMD_NONE};
+
+    // Control block: the FTPPort setting taken at connect. Data block: the data port of the
+    // current transfer.
+    std::uint16_t port = 0;
+    // Control block: the connected control socket, shared with the control worker of its
+    // connection (which closes it after QUIT even when a new connection has begun meanwhile).
+    // Data block: the listening socket.
+    std::shared_ptr<platform::Socket> sock;
+    // Control block: the reply reader of the control connection, shared the same way.
+    std::shared_ptr<ReplyReader> reader;
+    // Control block: the server. Data block: the device's own address (the local address of
+    // the control connection) and the data port of the current transfer.
+    platform::Ipv4Endpoint address;
+
+    const CHostProfile* profile = nullptr;   // control block: the open connection's profile
+    ViewChannel* view = nullptr;             // control block: where the engine's messages go
+
+    // The listing text or the transfer chunk; ownership moves with the block.
+    platform::PageBuffer buffer;
+    // The remote path or folder of the command, 8-bit, at most 259 bytes.
+    QByteArray argument;
+    // The local file of a download (open for writing) or an upload (open for reading); none
+    // for an upload of the memory pseudo file "ROM.BIN".
+    std::unique_ptr<QFile> file;
+    // Expected size of a download or upload, or the size of the listing buffer.
+    std::uint64_t length = 0;
+};

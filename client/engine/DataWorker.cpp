@@ -1,0 +1,284 @@
+#include "engine/DataWorker.h"
+
+#include "engine/ConnectionBlock.h"
+#include "framework/StatusSink.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t PortAttempts = 100;   // data ports tried after one that is taken
+constexpr int ListenBacklog = 1;
+constexpr std::size_t ListingChunk = 32768;   // the most one receive of a listing asks for
+
+} // namespace
+
+DataWorker::DataWorker(ConnectionBlock& data, StatusSink& status, platform::Ipv4Endpoint server)
+    : m_data(data)
+    , m_status(status)
+    , m_server(server)
+{
+}
+
+DataWorker::~DataWorker()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void DataWorker::start()
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+void DataWorker::run()
+{
+    for (;;) {
+        m_data.commandEvent.wait(std::chrono::milliseconds::max());
+        const std::uint16_t command = m_data.command;
+        if (command == CMD_LIST || command == CMD_RETR || command == CMD_STOR) {
+            if (!transfer(command))
+                return;
+        } else if (command == CMD_QUIT) {
+            return;
+        }
+        // A Stop that comes while no transfer runs has nothing to stop.
+    }
+}
+
+bool DataWorker::transfer(std::uint16_t command)
+{
+    m_lastReported = 0;
+    m_shownAny = false;
+    m_displayName = m_data.file ? QFileInfo(m_data.file->fileName()).fileName()
+                                : QStringLiteral("ROM.BIN");
+    if (!listen()) {
+        finish(command, Outcome::Failed);
+        return true;
+    }
+    m_data.proceedEvent.reset();   // a go-ahead left over from a transfer that ended early
+    report(STATUS_LISTENING);
+
+    platform::Socket connection;
+    Outcome outcome = waitForGoAhead();
+    if (outcome == Outcome::Go)
+        outcome = accept(connection);
+    if (outcome == Outcome::Go)
+        outcome = command == CMD_STOR ? send(connection) : receive(connection, command == CMD_LIST);
+    connection.close();
+    m_data.sock.reset();
+    finish(command, outcome);
+    return outcome != Outcome::Quit;
+}
+
+bool DataWorker::listen()
+{
+    auto listening = std::make_shared<platform::Socket>(platform::Socket::tcp());
+    if (!listening->valid())
+        return false;
+    for (std::uint16_t attempt = 0; !listening->bind(m_data.address); ++attempt) {
+        if (attempt == PortAttempts)
+            return false;
+        m_data.address.port = FollowingDataPort(m_data.address.port);
+    }
+    m_data.port = m_data.address.port;
+    if (!listening->listen(ListenBacklog))
+        return false;
+    m_data.sock = std::move(listening);
+    return true;
+}
+
+DataWorker::Outcome DataWorker::waitForGoAhead()
+{
+    platform::Event* const events[] = {&m_data.proceedEvent, &m_data.commandEvent};
+    for (;;) {
+        if (platform::Event::waitAny(events, std::chrono::milliseconds::max()) == 0)
+            return m_data.status == STATUS_ABANDON ? Outcome::Abandoned : Outcome::Go;
+        const std::uint16_t command = m_data.command;
+        if (command == CMD_STOP)
+            return Outcome::Stopped;
+        if (command == CMD_QUIT)
+            return Outcome::Quit;
+    }
+}
+
+DataWorker::Outcome DataWorker::accept(platform::Socket& connection)
+{
+    for (;;) {
+        const Outcome ready = waitForSocket(*m_data.sock, false);
+        if (ready != Outcome::Go)
+            return ready;
+        platform::Ipv4Endpoint peer;
+        platform::Socket caller = m_data.sock->accept(&peer);
+        if (!caller.valid())
+            return Outcome::Failed;
+        // Only the server may deliver the data; anybody else is hung up on.
+        if (peer.address == m_server.address) {
+            connection = std::move(caller);
+            return Outcome::Go;
+        }
+    }
+}
+
+DataWorker::Outcome DataWorker::receive(platform::Socket& connection, bool listing)
+{
+    std::uint64_t total = 0;
+    for (;;) {
+        const Outcome ready = waitForSocket(connection, false);
+        if (ready != Outcome::Go)
+            return ready;
+        if (listing && m_data.buffer.size() - total <= ListingChunk && !growListingBuffer(total))
+            return Outcome::Failed;
+        // A listing keeps one zero byte behind its text; a download reuses the whole buffer.
+        char* const at = listing ? m_data.buffer.data() + total : m_data.buffer.data();
+        const std::size_t room = listing ? std::min(ListingChunk, m_data.buffer.size() - total - 1)
+                                         : m_data.buffer.size();
+        const long received = connection.receive(at, room);
+        if (received < 0)
+            return Outcome::Failed;
+        if (received == 0) {   // the server closed the connection: everything has arrived
+            if (listing)
+                m_data.length = total;
+            else
+                showProgress(total, true);
+            return Outcome::Done;
+        }
+        total += static_cast<std::uint64_t>(received);
+        if (!listing) {
+            if (m_data.file->write(at, received) != received)
+                return Outcome::Failed;
+            showProgress(total, false);
+        }
+    }
+}
+
+bool DataWorker::growListingBuffer(std::size_t total)
+{
+    const std::size_t wanted = std::max<std::size_t>(m_data.buffer.size() * 2, total + 2 * ListingChunk);
+    if (wanted > MaxListing)
+        return false;
+    platform::PageBuffer larger = platform::PageBuffer::commit(wanted);
+    if (!larger)
+        return false;
+    std::memcpy(larger.data(), m_data.buffer.data(), total);
+    m_data.buffer = std::move(larger);
+    return true;
+}
+
+DataWorker::Outcome DataWorker::send(platform::Socket& connection)
+{
+    if (!m_data.file)
+        return Outcome::Failed;
+    std::uint64_t total = 0;
+    while (total < m_data.length) {
+        const auto wanted = static_cast<qint64>(
+            std::min<std::uint64_t>(m_data.buffer.size(), m_data.length - total));
+        const qint64 read = m_data.file->read(m_data.buffer.data(), wanted);
+        if (read < 0)
+            return Outcome::Failed;
+        if (read == 0)
+            break;   // the file has become shorter since it was chosen: what was read is sent
+        const Outcome sent = sendAll(connection, m_data.buffer.data(), static_cast<std::size_t>(read));
+        if (sent != Outcome::Go)
+            return sent;
+        total += static_cast<std::uint64_t>(read);
+        showProgress(total, false);
+    }
+    showProgress(total, true);
+    return Outcome::Done;
+}
+
+DataWorker::Outcome DataWorker::sendAll(platform::Socket& connection, const char* data,
+                                        std::size_t size)
+{
+    while (size > 0) {
+        const Outcome ready = waitForSocket(connection, true);
+        if (ready != Outcome::Go)
+            return ready;
+        const long sent = connection.send(data, size);
+        if (sent < 0)
+            return Outcome::Failed;
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return Outcome::Go;
+}
+
+bool DataWorker::interrupted(Outcome& outcome)
+{
+    if (!m_data.commandEvent.test())
+        return false;
+    const std::uint16_t command = m_data.command;
+    if (command == CMD_STOP)
+        outcome = Outcome::Stopped;
+    else if (command == CMD_QUIT)
+        outcome = Outcome::Quit;
+    else
+        return false;
+    return true;
+}
+
+DataWorker::Outcome DataWorker::waitForSocket(const platform::Socket& socket, bool forWriting)
+{
+    for (;;) {
+        Outcome outcome;
+        if (interrupted(outcome))
+            return outcome;
+        const auto readiness = forWriting ? socket.waitWritable(CommandCheck)
+                                          : socket.waitReadable(CommandCheck);
+        if (readiness == platform::Socket::Readiness::Ready)
+            return Outcome::Go;
+        if (readiness == platform::Socket::Readiness::Failed)
+            return Outcome::Failed;
+    }
+}
+
+void DataWorker::showProgress(std::uint64_t total, bool last)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const bool due = !m_shownAny
+                     || (total > m_lastReported + ProgressStep && now - m_lastShown >= ProgressInterval);
+    if (!last && !due)
+        return;
+    m_status.ShowStatus(QStringLiteral("%1: %2 of %3 Bytes.")
+                            .arg(m_displayName)
+                            .arg(total)
+                            .arg(m_data.length),
+                        false);
+    m_lastReported = total;
+    m_lastShown = now;
+    m_shownAny = true;
+}
+
+void DataWorker::finish(std::uint16_t command, Outcome outcome)
+{
+    if (m_data.file) {
+        m_data.file->close();
+        // A download that did not complete leaves no partial file behind.
+        if (command == CMD_RETR && outcome != Outcome::Done)
+            QFile::remove(m_data.file->fileName());
+        m_data.file.reset();
+    }
+    switch (outcome) {
+    case Outcome::Done:
+        report(STATUS_DONE);
+        break;
+    case Outcome::Failed:
+    case Outcome::Stopped:
+        report(STATUS_FAILED);
+        break;
+    case Outcome::Go:
+    case Outcome::Abandoned:
+    case Outcome::Quit:
+        m_data.buffer.release();   // nobody takes it back
+        break;
+    }
+}
+
+void DataWorker::report(std::int16_t status)
+{
+    m_data.status = status;
+    m_data.statusEvent.set();
+}

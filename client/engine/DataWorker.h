@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Socket.h"
+
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+struct ConnectionBlock;
+class StatusSink;
+
+// The thread that moves the bytes of one active-mode data connection at a time: for each
+// transfer the control worker hands over in the data block it listens on the data port,
+// reports that it listens, waits for the go-ahead that follows the server's 150 (or 125),
+// accepts the server's connection (from the server's own address only) and receives a listing
+// or a download, or sends an upload, until the transfer is complete, fails or is stopped.
+class DataWorker {
+public:
+    // The most text a listing may have; a longer one fails.
+    static constexpr std::size_t MaxListing = 512u * 1024 * 1024;
+    // How long one wait for the socket lasts before the worker looks for Stop again.
+    static constexpr std::chrono::milliseconds CommandCheck{50};
+    // A new progress text when the total has grown by more than this, and no more often than
+    // once a screen refresh; the first and the last are always shown.
+    static constexpr std::uint64_t ProgressStep = 50000;
+    static constexpr std::chrono::milliseconds ProgressInterval{16};
+
+    DataWorker(ConnectionBlock& data, StatusSink& status, platform::Ipv4Endpoint server);
+    DataWorker(const DataWorker&) = delete;
+    DataWorker& operator=(const DataWorker&) = delete;
+    // Waits for the thread; it ends on CMD_QUIT.
+    ~DataWorker();
+
+    void start();
+
+private:
+    enum class Outcome { Go, Done, Failed, Stopped, Abandoned, Quit };
+
+    void run();
+    // One transfer; false when the worker must end.
+    bool transfer(std::uint16_t command);
+    // Binds the listening socket to the data port, or to the next free one after it.
+    bool listen();
+    Outcome waitForGoAhead();
+    Outcome accept(platform::Socket& connection);
+    Outcome receive(platform::Socket& connection, bool listing);
+    Outcome send(platform::Socket& connection);
+    Outcome sendAll(platform::Socket& connection, const char* data, std::size_t size);
+    bool growListingBuffer(std::size_t total);
+    // Stop or Quit, when the command event says so.
+    bool interrupted(Outcome& outcome);
+    Outcome waitForSocket(const platform::Socket& socket, bool forWriting);
+    void showProgress(std::uint64_t total, bool last);
+    void finish(std::uint16_t command, Outcome outcome);
+    void report(std::int16_t status);
+
+    ConnectionBlock& m_data;
+    StatusSink& m_status;
+    const platform::Ipv4Endpoint m_server;
+
+    std::uint64_t m_lastReported = 0;
+    std::chrono::steady_clock::time_point m_lastShown;
+    bool m_shownAny = false;
+    QString m_displayName;
+    std::thread m_thread;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <utility>
+
+struct ConnectionBlock;
+
+// The engine's messages to the view.
+enum FtpMessageId : int {
+    WM_FTP_CONNECTED = 1025,
+    WM_FTP_DISCONNECTED = 1026,
+    WM_FTP_TRANSFER_DONE = 1028,
+    WM_FTP_LISTING = 1029,
+    WM_FTP_SENT = 1030,
+    WM_FTP_RECEIVED = 1031,
+    WM_FTP_RESERVED = 1032,
+    WM_FTP_REFRESH_PANE = 1033,
+};
+
+struct FtpMessage {
+    FtpMessage(FtpMessageId id, std::uintptr_t wParam = 0, QByteArray text = {},
+               ConnectionBlock* block = nullptr)
+        : id(id), wParam(wParam), text(std::move(text)), block(block)
+    {
+    }
+
+    FtpMessageId id;
+    std::uintptr_t wParam = 0;
+    // WM_FTP_SENT: the line as sent, masked for PASS. WM_FTP_RECEIVED: one whole reply, all its
+    // lines with their line ends.
+    QByteArray text;
+    // WM_FTP_CONNECTED and WM_FTP_LISTING: the control block.
+    ConnectionBlock* block = nullptr;
+};
+
+// The view's side: handles one engine message on the UI thread.
+class FtpMessageHandler {
+public:
+    virtual ~FtpMessageHandler() = default;
+    virtual void OnFtpMessage(const FtpMessage& message) = 0;
+};

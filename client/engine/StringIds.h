@@ -1,0 +1,20 @@
+#pragma once
+
+// The string ids the engine shows (to be replaced by the client's one enum).
+enum : int {
+    IDS_CONNECTING = 129,
+    IDS_DISCONNECTING = 130,
+    IDS_PROCESSING_LOGIN = 134,
+    IDS_CONNECTED = 135,
+    IDS_DISCONNECTED = 136,
+    IDS_CANCELLED = 137,
+    IDS_PLEASE_WAIT = 138,
+    IDS_LOST_CONNECTION = 139,
+    IDS_CHECK_ALIVE = 142,
+    IDS_RETRIEVING_FOLDER = 143,
+    IDS_RETRIEVING_LISTING = 144,
+    IDS_SETTING_FOLDER = 147,
+    IDS_OPERATION_ABORTED = 153,
+    IDS_OPERATION_REJECTED = 154,
+    IDS_NO_MEMORY = 300,
+};

@@ -1,0 +1,58 @@
+#include "engine/ViewChannel.h"
+
+#include "platform/UiBridge.h"
+
+ViewChannel::ViewChannel(FtpMessageHandler& view)
+    : m_state(std::make_shared<State>())
+{
+    m_state->view = &view;
+}
+
+ViewChannel::~ViewChannel()
+{
+    Close();
+}
+
+void ViewChannel::Send(FtpMessage message)
+{
+    if (platform::ui::onUiThread()) {
+        if (!m_state->closed)
+            m_state->view->OnFtpMessage(message);
+        return;
+    }
+    // `closed` is written on the UI thread only, where the queued call runs, so the call reads
+    // it without the lock; the lock orders the hand-back to the waiting worker.
+    auto done = std::make_shared<bool>(false);
+    platform::ui::post([state = m_state, done, message = std::move(message)] {
+        if (!state->closed)
+            state->view->OnFtpMessage(message);
+        std::lock_guard guard(state->lock);
+        *done = true;
+        state->handled.notify_all();
+    });
+    std::unique_lock lock(m_state->lock);
+    m_state->handled.wait(lock, [&] { return *done || m_state->closed; });
+}
+
+void ViewChannel::Post(FtpMessage message)
+{
+    platform::ui::post([state = m_state, message = std::move(message)] {
+        if (!state->closed)
+            state->view->OnFtpMessage(message);
+    });
+}
+
+void ViewChannel::Call(std::function<void()> call)
+{
+    platform::ui::post([state = m_state, call = std::move(call)] {
+        if (!state->closed)
+            call();
+    });
+}
+
+void ViewChannel::Close()
+{
+    std::lock_guard guard(m_state->lock);
+    m_state->closed = true;
+    m_state->handled.notify_all();
+}

@@ -1,0 +1,248 @@
+#include "platform/Socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+sockaddr_in toSockaddr(const Ipv4Endpoint& endpoint)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(endpoint.port);
+    address.sin_addr.s_addr = htonl(endpoint.address);
+    return address;
+}
+
+Ipv4Endpoint fromSockaddr(const sockaddr_in& address)
+{
+    return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
+}
+
+Socket::Readiness waitFor(int fd, short events, std::chrono::milliseconds timeout)
+{
+    pollfd entry{fd, events, 0};
+    int result;
+    do {
+        result = ::poll(&entry, 1, static_cast<int>(timeout.count()));
+    } while (result < 0 && errno == EINTR);
+    if (result < 0)
+        return Socket::Readiness::Failed;
+    return result == 0 ? Socket::Readiness::TimedOut : Socket::Readiness::Ready;
+}
+
+QByteArray joinOctets(std::uint32_t address, char separator)
+{
+    QByteArray text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        text += QByteArray::number((address >> shift) & 0xFF);
+        if (shift)
+            text += separator;
+    }
+    return text;
+}
+
+} // namespace
+
+QByteArray Ipv4Endpoint::dotted() const
+{
+    return joinOctets(address, '.');
+}
+
+QByteArray Ipv4Endpoint::commaSeparated() const
+{
+    return joinOctets(address, ',');
+}
+
+bool scansAsDottedQuad(const QByteArray& text)
+{
+    int parts[4];
+    return std::sscanf(text.constData(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3])
+           == 4;
+}
+
+std::uint32_t inetAddress(const QByteArray& text)
+{
+    return ntohl(inet_addr(text.constData()));
+}
+
+std::optional<std::uint32_t> resolveIPv4(const QByteArray& hostName)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* results = nullptr;
+    if (getaddrinfo(hostName.constData(), nullptr, &hints, &results) != 0 || !results)
+        return std::nullopt;
+    std::optional<std::uint32_t> address;
+    for (const addrinfo* entry = results; entry && !address; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET)
+            address = fromSockaddr(*reinterpret_cast<const sockaddr_in*>(entry->ai_addr)).address;
+    }
+    freeaddrinfo(results);
+    return address;
+}
+
+Socket::Socket(Socket&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+Socket& Socket::operator=(Socket&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+Socket::~Socket()
+{
+    close();
+}
+
+Socket Socket::tcp()
+{
+    return Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
+}
+
+bool Socket::setTimeouts(std::chrono::milliseconds timeout)
+{
+    timeval value{};
+    value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    return setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) == 0
+           && setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value) == 0;
+}
+
+void Socket::setBufferSizes(int bytes)
+{
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
+bool Socket::connect(const Ipv4Endpoint& to)
+{
+    const sockaddr_in address = toSockaddr(to);
+    int result;
+    do {
+        result = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0) {
+        const int on = 1;
+        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    return result == 0;
+}
+
+bool Socket::bind(const Ipv4Endpoint& to)
+{
+    const int on = 1;
+    setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in address = toSockaddr(to);
+    return ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+bool Socket::listen(int backlog)
+{
+    return ::listen(m_fd, backlog) == 0;
+}
+
+Socket Socket::accept(Ipv4Endpoint* peer)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    int fd;
+    do {
+        fd = ::accept4(m_fd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && peer)
+        *peer = fromSockaddr(address);
+    return Socket(fd);
+}
+
+long Socket::send(const char* data, std::size_t size)
+{
+    ssize_t result;
+    do {
+        result = ::send(m_fd, data, size, MSG_NOSIGNAL);
+    } while (result < 0 && errno == EINTR);
+    return static_cast<long>(result);
+}
+
+long Socket::receive(char* data, std::size_t size)
+{
+    ssize_t result;
+    do {
+        result = ::recv(m_fd, data, size, 0);
+    } while (result < 0 && errno == EINTR);
+    return static_cast<long>(result);
+}
+
+bool Socket::peerClosed() const
+{
+    char probe;
+    return ::recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+long Socket::bytesWaiting() const
+{
+    int count = 0;
+    return ioctl(m_fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
+Socket::Readiness Socket::waitReadable(std::chrono::milliseconds timeout) const
+{
+    return waitFor(m_fd, POLLIN, timeout);
+}
+
+Socket::Readiness Socket::waitWritable(std::chrono::milliseconds timeout) const
+{
+    return waitFor(m_fd, POLLOUT, timeout);
+}
+
+std::optional<Ipv4Endpoint> Socket::localEndpoint() const
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0
+        || address.sin_family != AF_INET)
+        return std::nullopt;
+    return fromSockaddr(address);
+}
+
+std::optional<Ipv4Endpoint> Socket::peerEndpoint() const
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getpeername(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0
+        || address.sin_family != AF_INET)
+        return std::nullopt;
+    return fromSockaddr(address);
+}
+
+void Socket::shutdown()
+{
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_RDWR);
+}
+
+void Socket::close()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+}
+
+} // namespace platform

@@ -1,0 +1,95 @@
+#include "engine/ReplyReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReplyCase {
+    const char* name;
+    QByteArray bytes;
+    std::vector<QByteArray> replies;
+};
+
+// Feeds `bytes` in pieces of `pieceSize` (all at once for 0) and collects the replies.
+std::vector<QByteArray> readInPieces(const QByteArray& bytes, qsizetype pieceSize)
+{
+    ReplyReader reader;
+    std::vector<QByteArray> replies;
+    const qsizetype step = pieceSize == 0 ? std::max<qsizetype>(bytes.size(), 1) : pieceSize;
+    for (qsizetype at = 0; at < bytes.size(); at += step) {
+        const QByteArray piece = bytes.mid(at, step);
+        for (QByteArray& reply : reader.feed(piece.constData(), static_cast<std::size_t>(piece.size())))
+            replies.push_back(std::move(reply));
+    }
+    return replies;
+}
+
+const ReplyCase kCases[] = {
+    {"one line", "200 Type set to A.\r\n", {"200 Type set to A.\r\n"}},
+    {"bare line feed", "257 \"/\" is the current directory\n", {"257 \"/\" is the current directory\n"}},
+    {"two replies joined", "200 PORT ok.\r\n150 Opening.\r\n", {"200 PORT ok.\r\n", "150 Opening.\r\n"}},
+    {"no line end yet", "220 Welc", {}},
+    {"text behind the last line feed waits", "226 Done.\r\n250 CW", {"226 Done.\r\n"}},
+    {"multi-line reply stays whole",
+     "230-Welcome\r\n  to the archive\r\n230 Ready\r\n",
+     {"230-Welcome\r\n  to the archive\r\n230 Ready\r\n"}},
+    {"continuation lines with code and hyphen",
+     "220-Welcome\r\n220-Hello\r\n220 Ready\r\n",
+     {"220-Welcome\r\n220-Hello\r\n220 Ready\r\n"}},
+    {"another code inside does not close it",
+     "250-Folder message\r\n200 not the end\r\n250 CWD ok.\r\n226 Transfer done.\r\n",
+     {"250-Folder message\r\n200 not the end\r\n250 CWD ok.\r\n", "226 Transfer done.\r\n"}},
+    {"line without a code is a reply of its own", "hello\r\n", {"hello\r\n"}},
+};
+
+class ReplyReaderTest : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ReplyReaderTest, GivesTheSameRepliesHoweverTheBytesAreSplit)
+{
+    const ReplyCase& c = GetParam();
+    for (const qsizetype pieceSize : {0, 1, 2, 3, 5, 7}) {
+        SCOPED_TRACE(pieceSize);
+        EXPECT_EQ(readInPieces(c.bytes, pieceSize), c.replies);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplyReaderTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ReplyCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(name.begin(), name.end(),
+                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+TEST(ReplyReaderBounds, AnEndlessLineIsHandedOutInBoundedPieces)
+{
+    ReplyReader reader;
+    const QByteArray noise(ReplyReader::MaxLine * 3, 'x');
+    const std::vector<QByteArray> replies = reader.feed(noise.constData(), static_cast<std::size_t>(noise.size()));
+    ASSERT_EQ(replies.size(), 3u);
+    for (const QByteArray& reply : replies)
+        EXPECT_EQ(reply.size(), ReplyReader::MaxLine);
+}
+
+TEST(ReplyReaderBounds, AnEndlessMultiLineReplyIsHandedOutAndItsClosingLineStillActs)
+{
+    ReplyReader reader;
+    QByteArray bytes = "250-start\r\n";
+    while (bytes.size() < ReplyReader::MaxReply + 100)
+        bytes += "250-more of the folder message\r\n";
+    bytes += "250 CWD ok.\r\n";
+    const std::vector<QByteArray> replies = reader.feed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    ASSERT_GE(replies.size(), 2u);
+    EXPECT_LE(replies.front().size(), ReplyReader::MaxReply + 64);
+    EXPECT_TRUE(replies.back().endsWith("\r\n250 CWD ok.\r\n"));
+}
+
+TEST(ReplyReaderCode, ReadsThreeLeadingDigits)
+{
+    EXPECT_EQ(ReplyReader::codeOf("230 Logged in.\r\n"), 230);
+    EXPECT_EQ(ReplyReader::codeOf("530 Login incorrect; 230 is not here\r\n"), 530);
+    EXPECT_EQ(ReplyReader::codeOf("2x0 odd\r\n"), -1);
+    EXPECT_EQ(ReplyReader::codeOf(""), -1);
+}
+
+} // namespace
