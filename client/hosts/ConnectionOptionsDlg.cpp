@@ -2,7 +2,7 @@
 
 #include "hosts/MessageBoxSeam.h"
 #include "platform/DialUp.h"
-#include "shell/Settings.h"
+#include "framework/Settings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

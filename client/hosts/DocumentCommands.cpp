@@ -4,8 +4,8 @@
 #include "hosts/HostCommands.h"
 #include "hosts/OptionCommands.h"
 #include "resources/StringTable.h"
-#include "shell/CommandIds.h"
-#include "shell/CommandTable.h"
+#include "framework/CommandIds.h"
+#include "framework/CommandTable.h"
 #include "shell/MainFrame.h"
 #include "shell/TidewinderApp.h"
 

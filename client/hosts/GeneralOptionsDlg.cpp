@@ -1,6 +1,6 @@
 #include "hosts/GeneralOptionsDlg.h"
 
-#include "shell/Settings.h"
+#include "framework/Settings.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "hosts/MessageBoxSeam.h"
 #include "hosts/RomTransferDlg.h"
 #include "resources/StringTable.h"
-#include "shell/Settings.h"
+#include "framework/Settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/CommandActions.h"
 
-#include "shell/CommandTable.h"
+#include "framework/CommandTable.h"
 
 #include <QAction>
 

@@ -2,7 +2,7 @@
 
 #include "resources/Artwork.h"
 #include "shell/CommandActions.h"
-#include "shell/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "shell/ToolBarCtrl.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "resources/Artwork.h"
 #include "resources/StringTable.h"
 #include "shell/AboutDlg.h"
-#include "shell/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/SharedFonts.h"
 #include "shell/SplashWnd.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 // Free of Qt Widgets: the engine reaches the status box and the sound cue through this header.
-#include "shell/CommandTable.h"
-#include "shell/Settings.h"
+#include "framework/CommandTable.h"
+#include "framework/Settings.h"
 #include "framework/StatusSink.h"
 
 #include <QByteArray>

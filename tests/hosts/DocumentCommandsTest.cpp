@@ -9,7 +9,7 @@
 #include "platform/Device.h"
 #include "platform/Registry.h"
 #include "resources/StringTable.h"
-#include "shell/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/StatusBox.h"
 #include "shell/TidewinderApp.h"

@@ -6,7 +6,7 @@
 #include "hosts/OptionCommands.h"
 #include "hosts/RenameDlg.h"
 #include "hosts/RomTransferDlg.h"
-#include "shell/Settings.h"
+#include "framework/Settings.h"
 #include "shell/SharedFonts.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/UiBridge.h"
 #include "resources/StringTable.h"
-#include "shell/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/TidewinderApp.h"
 #include "support/TempDevice.h"

@@ -2,7 +2,7 @@
 #include "platform/Registry.h"
 #include "platform/SoundCue.h"
 #include "resources/StringTable.h"
-#include "shell/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/SplashWnd.h"
 #include "shell/StatusBox.h"

@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 #include "resources/StringTable.h"
-#include "shell/Settings.h"
+#include "framework/Settings.h"
 #include "support/TempDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/CommandTable.h"
+#include "framework/CommandTable.h"
 
 void CommandTable::add(int id, Command command)
 {

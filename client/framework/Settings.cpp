@@ -1,4 +1,4 @@
-#include "shell/Settings.h"
+#include "framework/Settings.h"
 
 #include "platform/Device.h"
 #include "platform/Registry.h"
