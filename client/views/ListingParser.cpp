@@ -85,12 +85,15 @@ RemoteEntry ParseListLine(QByteArrayView line)
     }
     const char* const end = line.end();
     const char* field = line.begin();
-    for (int number = 1; number < NameField && field != end; ++number) {
-        const char* space = static_cast<const char*>(
-            std::memchr(field, ' ', static_cast<std::size_t>(end - field)));
-        if (!space)
+    for (int number = 1; number < NameField; ++number) {
+        const char* at = field;
+        while (at != end && *at != ' ')
+            ++at;
+        if (at == end)
             break;
-        field = std::find_if(space, end, [](char c) { return c != ' '; });
+        while (at != end && *at == ' ')
+            ++at;
+        field = at;
         if (number + 1 == SizeField)
             entry.size = readSize(field, end);
     }

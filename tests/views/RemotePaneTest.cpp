@@ -40,9 +40,11 @@ QString wide(const char* text)
     return platform::ansiToWide(text);
 }
 
-// The image of an item: 0 open folder, 1 closed folder, 2 document.
+// The image of an item: 0 open folder, 1 closed folder, 2 document; -1 for none.
 int imageOf(const QTreeWidgetItem& item)
 {
+    if (item.icon(0).isNull())
+        return -1;
     for (const auto image : {tree_panes::ImageOpenFolder, tree_panes::ImageClosedFolder,
                              tree_panes::ImageDocument}) {
         QTreeWidgetItem probe;
