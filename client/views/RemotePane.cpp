@@ -129,6 +129,7 @@ void RemotePane::ShowListing(QByteArrayView listing)
 
     m_remoteTree->setCurrentItem(m_remoteFolder);
     makeVisible(m_remoteFolder);
+    // The program's own expansion does not run the expanding handler.
     const QSignalBlocker programExpand(m_remoteTree);
     m_remoteTree->expandItem(m_remoteFolder);
 }
