@@ -36,15 +36,27 @@ bool CTidewinderDoc::OnNewDocument(const DocumentContext& context)
     m_status = &context.status;
     KernelModeSwitch = nullptr;
     m_controlBlock = std::make_unique<ConnectionBlock>();
-    LoadHosts(m_hostList, context.device, context.appFolder);
+    LoadHosts(m_hostList, context.device, context.appFolder, &m_loadNotice);
     if (m_hostList.empty())
         SeedDefaultHosts(m_hostList, context.defaultMail);
     return true;
 }
 
+void CTidewinderDoc::ShowLoadNotice(QWidget* parent)
+{
+    const HostsNotice notice = std::exchange(m_loadNotice, {});
+    if (!notice.status.isEmpty())
+        m_status->ShowStatus(notice.status, true);
+    if (!notice.message.isEmpty())
+        showMessageBox(parent, notice.message);
+}
+
 void CTidewinderDoc::OnCloseDocument()
 {
-    SaveHosts(m_hostList, *m_device, m_appFolder);
+    HostsNotice notice;
+    SaveHosts(m_hostList, *m_device, m_appFolder, &notice);
+    if (!notice.message.isEmpty())
+        showMessageBox(nullptr, notice.message);
     ClearHosts(m_hostList);
     if (m_connected)
         ToggleConnection();

@@ -2,6 +2,7 @@
 
 #include "engine/ConnectionBlock.h"
 #include "hosts/HostProfile.h"
+#include "hosts/HostStore.h"
 #include "hosts/RomRange.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 class ControlWorker;
 class FtpMessageHandler;
 class QSocketNotifier;
+class QWidget;
 class StatusSink;
 class ViewChannel;
 struct DocumentContext;
@@ -38,6 +40,9 @@ public:
     // file, or seeds the list with the default servers when it holds none. False ends the
     // start-up.
     bool OnNewDocument(const DocumentContext& context);
+    // Tells the user, once the window is up, what reading the hosts file had to say: a damaged
+    // file in the status box, unreadable passwords in a message box over `parent`.
+    void ShowLoadNotice(QWidget* parent);
     // Runs when the main window closes, before the frame and the view go: writes the hosts
     // file, empties the list, and disconnects when connected.
     void OnCloseDocument();
@@ -95,6 +100,7 @@ private:
     QString m_appFolder;
     const Settings* m_settings = nullptr;
     StatusSink* m_status = nullptr;
+    HostsNotice m_loadNotice;   // until the window is up to show it
     std::unique_ptr<ConnectionBlock> m_controlBlock;
     std::unique_ptr<ControlWorker> m_controlThread;
     // Workers of closed connections that may still be saying goodbye.

@@ -18,6 +18,10 @@ public:
     QString UserName;
     QString Password;
     QString InitialFolder;
+    // The fourth string of the hosts file when the reader took it as the password unchanged
+    // (a plain password, or a protected one that could not be read); empty otherwise. While
+    // `Password` still equals it, the writer can put it back as it was.
+    QString StoredPassword;
 };
 
 // The document's saved servers, in file and insertion order. The list owns its records:

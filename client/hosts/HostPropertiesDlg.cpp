@@ -18,7 +18,7 @@ public:
 
     State validate(QString& input, int&) const override
     {
-        const qsizetype stored = platform::DataProtection::protectedLength(input.toUtf8().size());
+        const qsizetype stored = platform::DataProtection::protectedLength(input);
         return stored <= kHostFieldLimit ? Acceptable : Invalid;
     }
 };
@@ -33,6 +33,7 @@ CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString
     , m_initialFolder(preset.InitialFolder)
     , m_friendlyName(preset.FriendlyName)
     , m_password(preset.Password)
+    , m_storedPassword(preset.StoredPassword)
     , m_userName(preset.UserName)
 {
     m_friendlyNameEdit = addLabelledEdit(IDC_FRIENDLY_NAME, QStringLiteral("Friendly Name:"));
@@ -64,6 +65,7 @@ CHostProfile CHostPropertiesDlg::profile() const
     CHostProfile record(m_address, m_friendlyName);
     record.UserName = m_userName;
     record.Password = m_password;
+    record.StoredPassword = m_storedPassword;
     record.InitialFolder = m_initialFolder;
     return record;
 }

@@ -4,6 +4,7 @@
 #include "platform/Device.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -20,14 +21,18 @@ public:
     {
         if (!m_tried) {
             m_tried = true;
-            m_facility = platform::DataProtection::forCurrentUser();
+            m_facility = platform::DataProtection::forCurrentUser(&m_problem);
         }
         return m_facility ? &*m_facility : nullptr;
     }
 
+    // Which key file is at fault and how; empty while the facility is usable or unused.
+    const QString& problem() const { return m_problem; }
+
 private:
     bool m_tried = false;
     std::optional<platform::DataProtection> m_facility;
+    QString m_problem;
 };
 
 // Drops the last character of `text`, both units of a surrogate pair.
@@ -46,29 +51,96 @@ QString fitField(const QString& text)
     return cut;
 }
 
-// The stored form of a password: empty stays empty; otherwise the protected form of the
-// longest leading part that fits the field. A password that cannot be protected is not
-// stored at all, never in the clear.
-QString storedPassword(const QString& password, Protection& protection)
+bool fitsProtected(const QString& password)
 {
+    return platform::DataProtection::protectedLength(password) <= kHostFieldLimit;
+}
+
+// What happened to the passwords of one load or save, told to the user in one message.
+class PasswordNotes {
+public:
+    void keptUnread() { m_keptUnread = true; }
+    void dropped(const CHostProfile& record) { m_dropped << record.FriendlyName; }
+    void keptStored(const CHostProfile& record) { m_keptStored << record.FriendlyName; }
+    void cut(const CHostProfile& record) { m_cut << record.FriendlyName; }
+
+    QString message(const Protection& protection) const
+    {
+        QStringList parts;
+        if (m_keptUnread || !m_dropped.isEmpty())
+            parts << protection.problem();
+        if (m_keptUnread)
+            parts << QStringLiteral("The saved passwords cannot be read until it is mended; the "
+                                    "hosts file keeps them as they were.");
+        if (!m_dropped.isEmpty())
+            parts << QStringLiteral("These passwords could not be protected and were not saved: %1.")
+                         .arg(names(m_dropped));
+        if (!m_keptStored.isEmpty())
+            parts << QStringLiteral("These passwords are too long to be protected and were kept as "
+                                    "the hosts file held them: %1.").arg(names(m_keptStored));
+        if (!m_cut.isEmpty())
+            parts << QStringLiteral("These passwords were too long to be protected and were "
+                                    "shortened: %1.").arg(names(m_cut));
+        return parts.join(u' ');
+    }
+
+private:
+    static QString names(const QStringList& friendlyNames)
+    {
+        QStringList quoted;
+        for (const QString& name : friendlyNames)
+            quoted << u'"' + name + u'"';
+        return quoted.join(QStringLiteral(", "));
+    }
+
+    bool m_keptUnread = false;
+    QStringList m_dropped;
+    QStringList m_keptStored;
+    QStringList m_cut;
+};
+
+// The stored form of a record's password: empty stays empty; a password still as the file
+// held it comes back unchanged where protecting it cannot work; otherwise the protected form,
+// of the longest leading part that fits when the whole does not.
+QString storedPassword(const CHostProfile& record, Protection& protection, PasswordNotes& notes)
+{
+    const QString& password = record.Password;
     if (password.isEmpty())
         return {};
+    const bool asStored = password == record.StoredPassword;
     const platform::DataProtection* facility = protection.get();
-    if (!facility)
+    if (!facility) {
+        if (asStored && platform::DataProtection::looksProtected(password))
+            return password;
+        notes.dropped(record);
         return {};
+    }
+    if (fitsProtected(password))
+        return facility->protect(password);
+    if (asStored) {
+        notes.keptStored(record);
+        return password;
+    }
     QString fitted = password;
-    while (platform::DataProtection::protectedLength(fitted.toUtf8().size()) > kHostFieldLimit)
+    while (!fitted.isEmpty() && !fitsProtected(fitted))
         chopCharacter(fitted);
+    notes.cut(record);
     return fitted.isEmpty() ? QString() : facility->protect(fitted);
 }
 
-QString readPassword(const QString& stored, Protection& protection)
+// The password of a stored fourth string, and whether it was taken as it was stored.
+std::pair<QString, bool> readPassword(const QString& stored, Protection& protection,
+                                      PasswordNotes& notes)
 {
     if (!platform::DataProtection::looksProtected(stored))
-        return stored;
+        return {stored, true};
     const platform::DataProtection* facility = protection.get();
-    const std::optional<QString> password = facility ? facility->unprotect(stored) : std::nullopt;
-    return password.value_or(stored);
+    if (!facility) {
+        notes.keptUnread();
+        return {stored, true};
+    }
+    const std::optional<QString> password = facility->unprotect(stored);
+    return password ? std::pair(*password, false) : std::pair(stored, true);
 }
 
 class Reader {
@@ -99,6 +171,8 @@ public:
         return text;
     }
 
+    bool atEnd() const { return m_pos == m_bytes.size(); }
+
 private:
     const QByteArray& m_bytes;
     qsizetype m_pos = 0;
@@ -126,58 +200,73 @@ QString HostsFilePath(const platform::Device& device, const QString& appFolder)
     return device.hostPath(appFolder + QStringLiteral("zenda.hos"));
 }
 
-void DecodeHosts(const QByteArray& bytes, HostList& list)
+bool DecodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice)
 {
     Reader reader(bytes);
     const std::optional<quint16> count = reader.count();
     Protection protection;
-    for (quint16 i = 0; count && i < *count; ++i) {
+    PasswordNotes notes;
+    bool whole = count.has_value();
+    for (quint16 i = 0; whole && i < *count; ++i) {
         std::optional<QString> fields[5];
         for (auto& field : fields) {
             field = reader.string();
-            if (!field)
-                return;
+            whole = whole && field;
         }
+        if (!whole)
+            break;
         auto record = std::make_unique<CHostProfile>(*fields[0], *fields[1]);
         record->UserName = *fields[2];
-        record->Password = readPassword(*fields[3], protection);
+        const auto [password, asStored] = readPassword(*fields[3], protection, notes);
+        record->Password = password;
+        record->StoredPassword = asStored ? password : QString();
         record->InitialFolder = *fields[4];
         list.push_back(std::move(record));
     }
+    if (notice)
+        notice->message = notes.message(protection);
+    return whole && reader.atEnd();
 }
 
-QByteArray EncodeHosts(const HostList& list)
+QByteArray EncodeHosts(const HostList& list, HostsNotice* notice)
 {
     const qsizetype count = std::min(qsizetype(list.size()), kMaxRecords);
     QByteArray bytes;
     writeCount(bytes, count);
     Protection protection;
+    PasswordNotes notes;
     for (qsizetype i = 0; i < count; ++i) {
         const CHostProfile& record = *list[size_t(i)];
         writeString(bytes, fitField(record.Address));
         writeString(bytes, fitField(record.FriendlyName));
         writeString(bytes, fitField(record.UserName));
-        writeString(bytes, storedPassword(record.Password, protection));
+        writeString(bytes, storedPassword(record, protection, notes));
         writeString(bytes, fitField(record.InitialFolder));
     }
+    if (notice)
+        notice->message = notes.message(protection);
     return bytes;
 }
 
-void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder)
+void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder,
+               HostsNotice* notice)
 {
-    QFile file(HostsFilePath(device, appFolder));
-    if (file.open(QIODevice::ReadOnly))
-        DecodeHosts(file.readAll(), list);
+    const QString path = HostsFilePath(device, appFolder);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    DecodeHosts(file.readAll(), list, notice);
 }
 
-bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder)
+bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder,
+               HostsNotice* notice)
 {
     QSaveFile file(HostsFilePath(device, appFolder));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // Flushed here because a write that fails only when the buffer is flushed does not stop
     // commit() from replacing the old file; an uncommitted sibling file is removed.
-    const QByteArray bytes = EncodeHosts(list);
+    const QByteArray bytes = EncodeHosts(list, notice);
     if (file.write(bytes) != bytes.size() || !file.flush())
         return false;
     return file.commit();

@@ -14,21 +14,36 @@ namespace platform { class Device; }
 //
 // A string holds at most kHostFieldLimit units (the reader's buffer is one unit longer for the
 // terminator). Longer fields are cut when saving, and a longer stored string is read up to
-// that limit and the rest skipped. A password is cut so that its protected form fits. At most
-// 65535 records are written, the most the 16-bit count can say.
+// that limit and the rest skipped. At most 65535 records are written, the most the 16-bit
+// count can say.
+//
+// Passwords: a password is never written in the clear. One that cannot be protected (the
+// user's key is unusable) is left out, and a protected value that could not be read for that
+// reason is written back exactly as it was read. A password read from the file whose
+// protected form would not fit the field keeps its stored form; any other is cut so that its
+// protected form fits. Each of these is told to the user.
 constexpr qsizetype kHostFieldLimit = 259;
+
+// What a load or a save has to tell the user; each part empty when there is nothing to say.
+struct HostsNotice {
+    QString message;   // for a message box: what happened to passwords
+    QString status;    // for the status box: what happened to the file
+};
 
 QString HostsFilePath(const platform::Device& device, const QString& appFolder);
 
 // Appends the records of `bytes` to `list`. A file that ends early, or whose lengths run past
-// its end, is read up to the last whole record; no record is made from missing bytes.
-void DecodeHosts(const QByteArray& bytes, HostList& list);
-QByteArray EncodeHosts(const HostList& list);
+// its end, is read up to the last whole record; no record is made from missing bytes. False
+// when `bytes` is not exactly a count and that many whole records.
+bool DecodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice = nullptr);
+QByteArray EncodeHosts(const HostList& list, HostsNotice* notice = nullptr);
 
 // Appends the records of the hosts file to `list`; nothing when the file cannot be read.
-void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder);
+void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder,
+               HostsNotice* notice = nullptr);
 // Writes the whole list to a sibling file that then replaces the hosts file, so a failed save
 // leaves the old file as it was. False, silently, when the file cannot be written.
-bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder);
+bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder,
+               HostsNotice* notice = nullptr);
 // Destroys every record and empties the list.
 void ClearHosts(HostList& list);

@@ -1,5 +1,7 @@
 #include "platform/DataProtection.h"
 
+#include "platform/AnsiCodePage.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -29,19 +31,21 @@ QString configFolder()
     return base + QStringLiteral("/Tidewinder");
 }
 
+enum class KeyRead { Read, Missing, Unusable };
+
 // Reads a key file that is a regular file of exactly the key's size.
-bool readKey(const QByteArray& path, unsigned char* key)
+KeyRead readKey(const QByteArray& path, unsigned char* key)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno == ENOENT || errno == ENOTDIR ? KeyRead::Missing : KeyRead::Unusable;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
         && info.st_size == crypto_secretbox_KEYBYTES;
     if (ok)
         ok = ::read(fd, key, crypto_secretbox_KEYBYTES) == crypto_secretbox_KEYBYTES;
     ::close(fd);
-    return ok;
+    return ok ? KeyRead::Read : KeyRead::Unusable;
 }
 
 // Writes a fresh key to a private temporary file and links it into place, so that no reader
@@ -64,17 +68,28 @@ bool createKey(const QString& folder, const QByteArray& path)
 
 } // namespace
 
-std::optional<DataProtection> DataProtection::forCurrentUser()
+std::optional<DataProtection> DataProtection::forCurrentUser(QString* problem)
 {
-    if (sodium_init() < 0)
-        return std::nullopt;
     const QString folder = configFolder();
+    const QString keyFile = folder + QStringLiteral("/protection.key");
+    const auto fail = [&](const QString& what) {
+        if (problem)
+            *problem = QStringLiteral("The password key file %1 %2.").arg(keyFile, what);
+        return std::nullopt;
+    };
+    if (sodium_init() < 0)
+        return fail(QStringLiteral("cannot be used: the encryption library did not start"));
     QDir().mkpath(QFileInfo(folder).path());
     ::mkdir(QFile::encodeName(folder).constData(), 0700);
-    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/protection.key"));
+    const QByteArray path = QFile::encodeName(keyFile);
     Key key;
-    if (!readKey(path, key.data()) && !(createKey(folder, path) && readKey(path, key.data())))
-        return std::nullopt;
+    KeyRead read = readKey(path, key.data());
+    if (read == KeyRead::Missing && createKey(folder, path))
+        read = readKey(path, key.data());
+    if (read == KeyRead::Missing)
+        return fail(QStringLiteral("cannot be created"));
+    if (read == KeyRead::Unusable)
+        return fail(QStringLiteral("is damaged or cannot be read"));
     DataProtection facility(key);
     sodium_memzero(key.data(), key.size());
     return facility;
@@ -90,6 +105,11 @@ qsizetype DataProtection::protectedLength(qsizetype secretBytes)
     return kPrefix.size() + 4 * ((kOverhead + secretBytes + 2) / 3);
 }
 
+qsizetype DataProtection::protectedLength(const QString& secret)
+{
+    return protectedLength(wideToAnsi(secret).size());
+}
+
 DataProtection::DataProtection(const Key& key)
     : m_key(key)
 {
@@ -102,7 +122,7 @@ DataProtection::~DataProtection()
 
 QString DataProtection::protect(const QString& secret) const
 {
-    QByteArray plain = secret.toUtf8();
+    QByteArray plain = wideToAnsi(secret);
     QByteArray sealed(kOverhead + plain.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
@@ -129,7 +149,7 @@ std::optional<QString> DataProtection::unprotect(const QString& text) const
                                    static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES),
                                    nonce, m_key.data()) != 0)
         return std::nullopt;
-    QString secret = QString::fromUtf8(plain);
+    QString secret = ansiToWide(plain);
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
     return secret;
 }

@@ -1,5 +1,6 @@
 #include "views/TidewinderView.h"
 
+#include "engine/TidewinderDoc.h"
 #include "shell/TidewinderApp.h"
 
 namespace {
@@ -19,4 +20,5 @@ CTidewinderView::CTidewinderView(CTidewinderDoc& document, QWidget* parent)
 void CTidewinderView::OnInitialUpdate()
 {
     theApp()->ShowStatusId(WelcomeStringId);
+    m_document.ShowLoadNotice(this);
 }

@@ -90,6 +90,43 @@ TEST_F(RunningClient, HostsEditedInTheDialogSurviveARestart)
     EXPECT_EQ(hosts().front()->FriendlyName, QStringLiteral("AOL"));
 }
 
+TEST_F(RunningClient, PasswordsOutliveADamagedKeyWithOneMessage)
+{
+    start();
+    const QString mail = hosts().front()->Password;
+    end();
+    const QString keyFile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tidewinder/protection.key";
+    QFile file(keyFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray key = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("short");
+    file.close();
+
+    {
+        RecordedMessages messages;
+        start();
+        // Editing a profile in the dialog without touching its password keeps the stored form.
+        runWithDialog<CHostsDlg>(ID_OPTIONS_HOSTS, [](CHostsDlg& dialog) {
+            whenModal<QDialog>([](QDialog& properties) { properties.accept(); });
+            dialog.OnEdit();
+            dialog.accept();
+        });
+        end();
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(keyFile)) << messages.texts[0].toStdString();
+    }
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(key);
+    file.close();
+    start();
+    ASSERT_EQ(hosts().size(), 7u);
+    for (const auto& record : hosts())
+        EXPECT_EQ(record->Password, mail);
+}
+
 TEST_F(RunningClient, ConnectShowsTheChosenHostOrCancelled)
 {
     start();

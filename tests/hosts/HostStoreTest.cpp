@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -198,6 +199,95 @@ TEST_F(HostStoreTest, PlainFourthStringIsThePasswordAndIsProtectedAtTheNextSave)
         LoadHosts(again, m_device.device(), kAppFolder);
         EXPECT_EQ(fieldsOf(again), fieldsOf(list));
     }
+}
+
+// The two ways the user's key becomes unusable, each with the way back.
+struct KeyDamage {
+    const char* name;
+    std::function<void(const QString& keyFile)> damage;
+    std::function<void(const QString& keyFile, const QByteArray& key)> mend;
+    const char* said;
+};
+
+TEST_F(HostStoreTest, UnusableKeyKeepsProtectedPasswordsAndStoresNoneInTheClear)
+{
+    m_device.installDataFolder();
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const QString keyFile = QString::fromUtf8(config) + "/Tidewinder/protection.key";
+    const QString blocked = m_device.root() + "/not-a-folder";
+    const KeyDamage damages[] = {
+        {"damaged key file",
+         [](const QString& key) { writeFile(key, "short"); },
+         [](const QString& key, const QByteArray& bytes) { writeFile(key, bytes); },
+         "is damaged"},
+        {"config folder that cannot be written",
+         [&](const QString&) {
+             writeFile(blocked, "a file");
+             qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocked + "/config"));
+         },
+         [&](const QString&, const QByteArray&) { qputenv("XDG_CONFIG_HOME", config); },
+         "cannot be created"},
+    };
+    for (const KeyDamage& kind : damages) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(SaveHosts(makeList({{"h", "Kept", "u", "secret", ""}}), m_device.device(), kAppFolder));
+        const QByteArray saved = readFile(hostsFile());
+        const QByteArray key = readFile(keyFile);
+        kind.damage(keyFile);
+        const QByteArray damagedKey = readFile(keyFile);
+
+        HostList list;
+        HostsNotice loaded;
+        LoadHosts(list, m_device.device(), kAppFolder, &loaded);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_TRUE(loaded.message.contains(kind.said)) << loaded.message.toStdString();
+        EXPECT_TRUE(loaded.message.contains("protection.key"));
+
+        // Saving writes the protected value back byte for byte; a new password is left out,
+        // never written in the clear, and named in the notice.
+        list.push_back(makeProfile({"h2", "Typed", "u", "typed-secret", ""}));
+        HostsNotice savedNotice;
+        ASSERT_TRUE(SaveHosts(list, m_device.device(), kAppFolder, &savedNotice));
+        const QByteArray file = readFile(hostsFile());
+        EXPECT_TRUE(file.startsWith(QByteArray::fromHex("0200") + saved.mid(2)));
+        EXPECT_FALSE(file.contains(utf16("typed-secret")));
+        EXPECT_TRUE(savedNotice.message.contains("\"Typed\"")) << savedNotice.message.toStdString();
+        EXPECT_TRUE(savedNotice.message.contains("not saved"));
+        EXPECT_EQ(readFile(keyFile), damagedKey); // never silently replaced
+
+        kind.mend(keyFile, key);
+        HostList again;
+        HostsNotice mended;
+        LoadHosts(again, m_device.device(), kAppFolder, &mended);
+        EXPECT_EQ(fieldsOf(again), (QList<QStringList>{{"h", "Kept", "u", "secret", ""},
+                                                        {"h2", "Typed", "u", "", ""}}));
+        EXPECT_EQ(mended.message, QString());
+    }
+}
+
+TEST_F(HostStoreTest, PasswordBytesSurviveProtectionExactly)
+{
+    // Bytes that are not UTF-8 come from the code page as U+DC80..U+DCFF.
+    const QString escaped = QString::fromUtf16(u"p\xDC80w\xDCFF\u00e4");
+    EXPECT_EQ(roundTrip({{"h", "n", "u", escaped, ""}})[0][3], escaped);
+}
+
+TEST_F(HostStoreTest, StoredPasswordTooLongToProtectIsKeptAndTold)
+{
+    m_device.installDataFolder();
+    const QString plain(kHostFieldLimit, u'k');
+    writeFile(hostsFile(), QByteArray::fromHex("0100") + storedRecord({"h", "Long", "u", plain, ""}));
+    HostList list;
+    LoadHosts(list, m_device.device(), kAppFolder);
+    ASSERT_EQ(list.size(), 1u);
+
+    HostsNotice notice;
+    ASSERT_TRUE(SaveHosts(list, m_device.device(), kAppFolder, &notice));
+    EXPECT_TRUE(notice.message.contains("\"Long\"")) << notice.message.toStdString();
+    HostList again;
+    LoadHosts(again, m_device.device(), kAppFolder);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]->Password, plain);
 }
 
 TEST_F(HostStoreTest, FirstStartBringsTheDefaultsAndSavesThem)
