@@ -4,6 +4,7 @@
 #include "platform/Device.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QSaveFile>
 #include <QtEndian>
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr qsizetype kMaxRecords = std::numeric_limits<quint16>::max();
+// How many damaged copies of the hosts file are kept beside it at most.
+constexpr int kMaxDamagedCopies = 1000;
 
 // The user's data-protection facility, looked up only when a password needs it.
 class Protection {
@@ -193,6 +196,27 @@ void writeString(QByteArray& bytes, const QString& text)
     qToLittleEndian<char16_t>(text.constData(), text.size(), bytes.data() + at);
 }
 
+// Writes `bytes` to a new file beside `path` whose name says it is damaged, never over an
+// older copy; returns the copy's file name, empty when none could be written.
+QString keepDamaged(const QString& path, const QByteArray& bytes)
+{
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        const QString name = path + QStringLiteral(".damaged")
+            + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        QFile copy(name);
+        if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (copy.write(bytes) == bytes.size() && copy.flush())
+                return QFileInfo(name).fileName();
+            copy.remove();
+            return {};
+        }
+        if (copy.exists())
+            continue;
+        return {};
+    }
+    return {};
+}
+
 } // namespace
 
 QString HostsFilePath(const platform::Device& device, const QString& appFolder)
@@ -255,7 +279,14 @@ void LoadHosts(HostList& list, const platform::Device& device, const QString& ap
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    DecodeHosts(file.readAll(), list, notice);
+    const QByteArray bytes = file.readAll();
+    if (DecodeHosts(bytes, list, notice))
+        return;
+    const QString copy = keepDamaged(path, bytes);
+    if (notice)
+        notice->status = copy.isEmpty()
+            ? QStringLiteral("The hosts file is damaged and no copy of it could be kept.")
+            : QStringLiteral("The hosts file is damaged; it was kept as %1.").arg(copy);
 }
 
 bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder,

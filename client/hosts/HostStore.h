@@ -38,7 +38,9 @@ QString HostsFilePath(const platform::Device& device, const QString& appFolder);
 bool DecodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice = nullptr);
 QByteArray EncodeHosts(const HostList& list, HostsNotice* notice = nullptr);
 
-// Appends the records of the hosts file to `list`; nothing when the file cannot be read.
+// Appends the records of the hosts file to `list`; nothing when the file cannot be read. A
+// damaged file is first copied beside it ("zenda.hos.damaged", or "-2", "-3"... after it when
+// older copies are there), so that the next save does not take it away.
 void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder,
                HostsNotice* notice = nullptr);
 // Writes the whole list to a sibling file that then replaces the hosts file, so a failed save

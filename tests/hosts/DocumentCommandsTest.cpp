@@ -127,6 +127,42 @@ TEST_F(RunningClient, PasswordsOutliveADamagedKeyWithOneMessage)
         EXPECT_EQ(record->Password, mail);
 }
 
+TEST_F(RunningClient, DamagedHostsFileIsKeptBesideAndSaidInTheStatusBox)
+{
+    const QString file = HostsFilePath(device.device(), loadString(206));
+    const QByteArray damaged = QByteArray::fromHex("0300" "01006100");
+    for (const QString& older : {QString(), file + ".damaged"}) {
+        if (!older.isEmpty()) {
+            QFile copy(older);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write("older");
+        }
+        QFile hosts(file);
+        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+        hosts.write(damaged);
+        hosts.close();
+
+        start();
+        const QString kept = older.isEmpty() ? QStringLiteral("zenda.hos.damaged")
+                                             : QStringLiteral("zenda.hos.damaged-2");
+        EXPECT_TRUE(app->mainWindow()->statusBox()->windowText().contains(kept))
+            << app->mainWindow()->statusBox()->windowText().toStdString();
+        EXPECT_EQ(this->hosts().size(), 7u);
+        end();
+
+        QFile copy(file.left(file.lastIndexOf('/') + 1) + kept);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), damaged);
+    }
+    QFile older(file + ".damaged");
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), QByteArray("older"));
+
+    // The file saved at the end is whole: the next start keeps no copy of it.
+    start();
+    EXPECT_FALSE(QFile::exists(file + ".damaged-3"));
+}
+
 TEST_F(RunningClient, ConnectShowsTheChosenHostOrCancelled)
 {
     start();
