@@ -2,36 +2,27 @@
 
 #include "platform/Device.h"
 
+#include "platform/RegistryHive.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
-#include <QList>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
+#include <map>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace platform {
 
 namespace {
 
-// ---- the registry file of one hive, in memory ----------------------------------------------
-
-struct Value {
-    QString name;            // empty: the key's default value ("@" in the file)
-    std::uint32_t type = 0;
-    QByteArray data;
-};
-
-struct Key {
-    QString path;            // the full path, hive name first, as in the file's section header
-    QList<Value> values;
-};
-
-struct HiveFile {
-    QList<Key> keys;
-};
+// The largest hive file that is read: far above what the program and its settings need. A
+// larger file is not read, so its keys cannot be opened (the settings keep their defaults)
+// and nothing is ever written over it.
+constexpr qint64 kMaxHiveBytes = 64 * 1024 * 1024;
 
 QString hiveName(Hive hive)
 {
@@ -39,309 +30,125 @@ QString hiveName(Hive hive)
                                      : QStringLiteral("HKEY_LOCAL_MACHINE");
 }
 
-// A key path with empty components dropped: "\Software\\Zenda\" becomes "Software\Zenda".
-QString normalizeKeyPath(const QString& path)
-{
-    return path.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Every change of a hive is a read-modify-write of its file; one lock keeps two threads of this
-// process from interleaving theirs.
-std::mutex& registryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-// ---- reading -------------------------------------------------------------------------------
-
-// Reads a quoted text starting at `at` (which holds the opening quote); \\ and \" are escapes.
-// On success `at` is just past the closing quote.
-std::optional<QString> readQuoted(const QString& line, qsizetype& at)
-{
-    if (at >= line.size() || line[at] != u'"')
-        return std::nullopt;
-    QString text;
-    for (++at; at < line.size(); ++at) {
-        const QChar c = line[at];
-        if (c == u'"') {
-            ++at;
-            return text;
-        }
-        if (c == u'\\' && at + 1 < line.size())
-            ++at;
-        text.append(line[at]);
-    }
-    return std::nullopt;
-}
-
-std::optional<QByteArray> readHexBytes(QStringView text)
-{
-    QByteArray bytes;
-    for (QStringView part : text.split(u',')) {
-        part = part.trimmed();
-        if (part.isEmpty())
-            continue;
-        bool ok = false;
-        const uint byte = part.toUInt(&ok, 16);
-        if (!ok || byte > 0xFF)
-            return std::nullopt;
-        bytes.append(static_cast<char>(byte));
-    }
-    return bytes;
-}
-
-QByteArray stringData(const QString& text)
-{
-    QByteArray data;
-    data.reserve((text.size() + 1) * 2);
-    for (const QChar c : text) {
-        const char16_t unit = qToLittleEndian(c.unicode());
-        data.append(reinterpret_cast<const char*>(&unit), 2);
-    }
-    data.append(2, '\0');
-    return data;
-}
-
-QByteArray dwordData(std::uint32_t value)
-{
-    const std::uint32_t little = qToLittleEndian(value);
-    return QByteArray(reinterpret_cast<const char*>(&little), 4);
-}
-
-// Parses the data part of a value line ("..." / dword:... / hex:... / hex(N):...).
-std::optional<Value> readValueData(QStringView data)
-{
-    Value value;
-    if (data.startsWith(u'"')) {
-        qsizetype at = 0;
-        const QString text = data.toString();
-        const std::optional<QString> quoted = readQuoted(text, at);
-        if (!quoted)
-            return std::nullopt;
-        value.type = static_cast<std::uint32_t>(ValueType::String);
-        value.data = stringData(*quoted);
-        return value;
-    }
-    if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
-        bool ok = false;
-        const std::uint32_t number = data.mid(6).trimmed().toUInt(&ok, 16);
-        if (!ok)
-            return std::nullopt;
-        value.type = static_cast<std::uint32_t>(ValueType::Dword);
-        value.data = dwordData(number);
-        return value;
-    }
-    if (data.startsWith(u"hex:", Qt::CaseInsensitive)) {
-        value.type = static_cast<std::uint32_t>(ValueType::Binary);
-        data = data.mid(4);
-    } else if (data.startsWith(u"hex(", Qt::CaseInsensitive)) {
-        const qsizetype close = data.indexOf(u"):");
-        bool ok = false;
-        value.type = close < 0 ? 0 : data.mid(4, close - 4).toUInt(&ok, 16);
-        if (!ok)
-            return std::nullopt;
-        data = data.mid(close + 2);
-    } else {
-        return std::nullopt;
-    }
-    const std::optional<QByteArray> bytes = readHexBytes(data);
-    if (!bytes)
-        return std::nullopt;
-    value.data = *bytes;
-    return value;
-}
-
-// Parses `"Name"=data` or `@=data`; anything else is not a value line.
-std::optional<Value> readValueLine(const QString& line)
-{
-    qsizetype at = 0;
-    QString name;
-    if (line.startsWith(u'@')) {
-        at = 1;
-    } else {
-        const std::optional<QString> quoted = readQuoted(line, at);
-        if (!quoted)
-            return std::nullopt;
-        name = *quoted;
-    }
-    while (at < line.size() && line[at].isSpace())
-        ++at;
-    if (at >= line.size() || line[at] != u'=')
-        return std::nullopt;
-    std::optional<Value> value = readValueData(QStringView(line).mid(at + 1).trimmed());
-    if (value)
-        value->name = name;
-    return value;
-}
-
-void storeValue(Key& key, Value value)
-{
-    for (Value& existing : key.values) {
-        if (samePath(existing.name, value.name)) {
-            existing = std::move(value);
-            return;
-        }
-    }
-    key.values.append(std::move(value));
-}
-
-Key* findKey(HiveFile& hive, const QString& fullPath)
-{
-    for (Key& key : hive.keys) {
-        if (samePath(key.path, fullPath))
-            return &key;
-    }
-    return nullptr;
-}
-
-// The text of `file` as a hive. A missing file is an empty hive; lines that are not a section
-// header or a value of a section are ignored, so a hand-edited file still loads.
-std::optional<HiveFile> loadHive(const QString& fileName)
-{
-    HiveFile hive;
-    QFile file(fileName);
-    if (!file.exists())
-        return hive;
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    Key* section = nullptr;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i].trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            const QString path = normalizeKeyPath(line.mid(1, line.size() - 2));
-            section = nullptr;
-            if (path.startsWith(u'-') || path.isEmpty())
-                continue;   // a deletion entry of an export: nothing to keep
-            section = findKey(hive, path);
-            if (!section) {
-                hive.keys.append(Key{path, {}});
-                section = &hive.keys.last();
-            }
-            continue;
-        }
-        // Long hex data may run on over lines that end in a backslash.
-        static const QRegularExpression hexValue(
-            QStringLiteral(R"(^("(?:[^"\\]|\\.)*"|@)\s*=\s*hex)"),
-            QRegularExpression::CaseInsensitiveOption);
-        if (hexValue.match(line).hasMatch()) {
-            while (line.endsWith(u'\\') && i + 1 < lines.size()) {
-                line.chop(1);
-                line += lines[++i].trimmed();
-            }
-        }
-        if (!section)
-            continue;
-        if (std::optional<Value> value = readValueLine(line))
-            storeValue(*section, std::move(*value));
-    }
-    return hive;
-}
-
-// ---- writing -------------------------------------------------------------------------------
-
-QString quoted(const QString& text)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'"')
-            out += u'\\';
-        out += c;
-    }
-    return out + u'"';
-}
-
-// The text of string data that can be written as "text": UTF-16 ending in its one terminator,
-// no control characters, nothing that UTF-8 cannot carry. Other data is written as hex(1).
-std::optional<QString> writableText(const QByteArray& data)
-{
-    if (data.size() < 2 || data.size() % 2 != 0)
-        return std::nullopt;
-    QString text;
-    for (qsizetype at = 0; at + 2 < data.size(); at += 2) {
-        const char16_t unit = qFromLittleEndian<char16_t>(data.constData() + at);
-        if (unit < 0x20 || unit == 0x7F)
-            return std::nullopt;
-        text.append(QChar(unit));
-    }
-    if (data.endsWith(QByteArray(2, '\0')) && QString::fromUtf8(text.toUtf8()) == text)
-        return text;
-    return std::nullopt;
-}
-
-QString hexBytes(const QByteArray& data)
-{
-    QStringList parts;
-    parts.reserve(data.size());
-    for (const char byte : data)
-        parts.append(QStringLiteral("%1").arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0')));
-    return parts.join(u',');
-}
-
-QString valueLine(const Value& value)
-{
-    const QString name = value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name);
-    if (value.type == static_cast<std::uint32_t>(ValueType::String)) {
-        if (const std::optional<QString> text = writableText(value.data))
-            return name + u'=' + quoted(*text);
-    }
-    if (value.type == static_cast<std::uint32_t>(ValueType::Dword) && value.data.size() == 4) {
-        const std::uint32_t number = qFromLittleEndian<std::uint32_t>(value.data.constData());
-        return name + QStringLiteral("=dword:%1").arg(number, 8, 16, QLatin1Char('0'));
-    }
-    if (value.type == static_cast<std::uint32_t>(ValueType::Binary))
-        return name + QStringLiteral("=hex:") + hexBytes(value.data);
-    return name + QStringLiteral("=hex(%1):").arg(value.type, 0, 16) + hexBytes(value.data);
-}
-
-// Writes the whole hive to a sibling file and renames it over `fileName`.
-bool saveHive(const QString& fileName, const HiveFile& hive)
-{
-    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
-        return false;
-    QString text = QStringLiteral("REGEDIT4\n");
-    for (const Key& key : hive.keys) {
-        text += QStringLiteral("\n[") + key.path + QStringLiteral("]\n");
-        for (const Value& value : key.values)
-            text += valueLine(value) + u'\n';
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
-}
-
 QString fullPath(Hive hive, const QString& path)
 {
-    return path.isEmpty() ? hiveName(hive) : hiveName(hive) + u'\\' + path;
+    const QString key = path.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
+    return key.isEmpty() ? hiveName(hive) : hiveName(hive) + u'\\' + key;
 }
 
-// A key exists when it has a section of its own, when a key below it has one (its parents
-// exist with it), or when it is the hive itself.
-bool keyExists(const HiveFile& hive, const QString& full, bool isHiveRoot)
-{
-    if (isHiveRoot)
-        return true;
-    const QString prefix = full + u'\\';
-    for (const Key& key : hive.keys) {
-        if (samePath(key.path, full) || key.path.startsWith(prefix, Qt::CaseInsensitive))
-            return true;
+// What tells one version of a file from another: a file replaced by another program (a rename
+// gives it a new inode) or written in place (a new change time) is read again.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec changed {};
+    timespec modified {};
+
+    static FileStamp of(const QString& fileName)
+    {
+        FileStamp stamp;
+        struct stat info {};
+        if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+            return stamp;
+        stamp.exists = true;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.changed = info.st_ctim;
+        stamp.modified = info.st_mtim;
+        return stamp;
     }
-    return false;
-}
+
+    bool operator==(const FileStamp& other) const
+    {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return exists == other.exists && device == other.device && inode == other.inode
+            && size == other.size && same(changed, other.changed) && same(modified, other.modified);
+    }
+};
+
+// The hives this process has read, each kept parsed with the stamp of the file it came from.
+// Every change is written through to the file at once; a hive whose file changed since is
+// read again before it is used. One lock keeps two threads of this process apart.
+class HiveCache {
+public:
+    static HiveCache& instance()
+    {
+        static HiveCache cache;
+        return cache;
+    }
+
+    std::mutex& lock() { return m_lock; }
+
+    // The hive of `fileName` as the file now holds it (empty when there is no file); nothing
+    // when the file cannot be read or is larger than kMaxHiveBytes.
+    RegistryHive* hive(const QString& fileName)
+    {
+        const FileStamp stamp = FileStamp::of(fileName);
+        const auto found = m_hives.find(fileName);
+        if (found != m_hives.end() && found->second.stamp == stamp)
+            return &found->second.hive;
+        m_hives.erase(fileName);
+        std::optional<RegistryHive> read = load(fileName, stamp);
+        if (!read)
+            return nullptr;
+        return &m_hives.insert_or_assign(fileName, Cached{std::move(*read), stamp}).first->second.hive;
+    }
+
+    // Writes the hive of `fileName` to a sibling file and renames it over the file. On failure
+    // the hive is read again from the file at its next use.
+    bool save(const QString& fileName)
+    {
+        const auto found = m_hives.find(fileName);
+        if (found == m_hives.end())
+            return false;
+        const bool saved = write(fileName, found->second.hive.text());
+        if (saved)
+            found->second.stamp = FileStamp::of(fileName);
+        else
+            m_hives.erase(found);
+        return saved;
+    }
+
+private:
+    struct Cached {
+        RegistryHive hive;
+        FileStamp stamp;
+    };
+
+    static std::optional<RegistryHive> load(const QString& fileName, const FileStamp& stamp)
+    {
+        if (!stamp.exists)
+            return RegistryHive();
+        QFile file(fileName);
+        if (stamp.size > kMaxHiveBytes || !file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray text = file.read(kMaxHiveBytes + 1);
+        if (text.size() > kMaxHiveBytes)
+            return std::nullopt;
+        return RegistryHive::parse(text);
+    }
+
+    static bool write(const QString& fileName, const QByteArray& text)
+    {
+        if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
+            return false;
+        QSaveFile file(fileName);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    }
+
+    std::mutex m_lock;
+    std::map<QString, Cached> m_hives;
+};
 
 } // namespace
 
-RegistryKey::RegistryKey(QString file, Hive hive, QString path)
+RegistryKey::RegistryKey(QString file, QString path)
     : m_file(std::move(file))
-    , m_hive(hive)
     , m_path(std::move(path))
 {
 }
@@ -351,49 +158,38 @@ std::optional<RegistryKey> RegistryKey::open(const Device& device, Hive hive, co
 {
     const QString file = device.hostPath(QStringLiteral("\\Windows\\Registry\\") + hiveName(hive)
                                          + QStringLiteral(".reg"));
-    const QString keyPath = normalizeKeyPath(path);
-    const QString full = fullPath(hive, keyPath);
-    std::lock_guard guard(registryLock());
-    std::optional<HiveFile> contents = loadHive(file);
+    const QString full = fullPath(hive, path);
+    HiveCache& cache = HiveCache::instance();
+    std::lock_guard guard(cache.lock());
+    RegistryHive* contents = cache.hive(file);
     if (!contents)
         return std::nullopt;
-    if (!keyExists(*contents, full, keyPath.isEmpty())) {
+    if (full != hiveName(hive) && !contents->hasKey(full)) {
         if (!create)
             return std::nullopt;
-        contents->keys.append(Key{full, {}});
-        if (!saveHive(file, *contents))
+        contents->addKey(full);
+        if (!cache.save(file))
             return std::nullopt;
     }
-    return RegistryKey(file, hive, keyPath);
+    return RegistryKey(file, full);
 }
 
 bool RegistryKey::query(const QString& name, void* buffer, std::uint32_t bufferSize,
                         std::uint32_t* dataSize, ValueType* type) const
 {
-    std::optional<HiveFile> contents;
-    {
-        std::lock_guard guard(registryLock());
-        contents = loadHive(m_file);
-    }
-    if (!contents)
+    HiveCache& cache = HiveCache::instance();
+    std::lock_guard guard(cache.lock());
+    const RegistryHive* contents = cache.hive(m_file);
+    const RegistryValue* value = contents ? contents->value(m_path, name) : nullptr;
+    if (!value || static_cast<std::uint64_t>(value->data.size()) > bufferSize)
         return false;
-    const Key* key = findKey(*contents, fullPath(m_hive, m_path));
-    if (!key)
-        return false;
-    for (const Value& value : key->values) {
-        if (!samePath(value.name, name))
-            continue;
-        if (static_cast<std::uint64_t>(value.data.size()) > bufferSize)
-            return false;
-        if (!value.data.isEmpty())
-            std::memcpy(buffer, value.data.constData(), static_cast<std::size_t>(value.data.size()));
-        if (dataSize)
-            *dataSize = static_cast<std::uint32_t>(value.data.size());
-        if (type)
-            *type = static_cast<ValueType>(value.type);
-        return true;
-    }
-    return false;
+    if (!value->data.isEmpty())
+        std::memcpy(buffer, value->data.constData(), static_cast<std::size_t>(value->data.size()));
+    if (dataSize)
+        *dataSize = static_cast<std::uint32_t>(value->data.size());
+    if (type)
+        *type = static_cast<ValueType>(value->type);
+    return true;
 }
 
 std::optional<std::uint32_t> RegistryKey::queryDword(const QString& name, std::uint32_t current) const
@@ -424,30 +220,31 @@ std::optional<QString> RegistryKey::queryString(const QString& name, std::uint32
 
 bool RegistryKey::setDword(const QString& name, std::uint32_t value)
 {
-    return setRaw(name, ValueType::Dword, dwordData(value));
+    return setRaw(name, ValueType::Dword, registryDwordData(value));
 }
 
 bool RegistryKey::setString(const QString& name, const QString& value)
 {
-    return setRaw(name, ValueType::String, stringData(value));
+    return setRaw(name, ValueType::String, registryStringData(value));
 }
 
 bool RegistryKey::setRaw(const QString& name, ValueType type, const QByteArray& data)
 {
-    std::lock_guard guard(registryLock());
-    std::optional<HiveFile> contents = loadHive(m_file);
+    return setValues({RegistryValue{name, static_cast<std::uint32_t>(type), data}});
+}
+
+bool RegistryKey::setValues(const QList<RegistryValue>& values)
+{
+    HiveCache& cache = HiveCache::instance();
+    std::lock_guard guard(cache.lock());
+    RegistryHive* contents = cache.hive(m_file);
     if (!contents)
         return false;
-    const QString full = fullPath(m_hive, m_path);
-    Key* key = findKey(*contents, full);
-    if (!key) {
-        // The key was opened, so it exists (perhaps only through a key below it): give it a
-        // section of its own now.
-        contents->keys.append(Key{full, {}});
-        key = &contents->keys.last();
-    }
-    storeValue(*key, Value{name, static_cast<std::uint32_t>(type), data});
-    return saveHive(m_file, *contents);
+    // The key was opened, so it exists (perhaps only through a key below it); setting a value
+    // gives it a section of its own when it has none.
+    for (const RegistryValue& value : values)
+        contents->setValue(m_path, value);
+    return cache.save(m_file);
 }
 
 } // namespace platform

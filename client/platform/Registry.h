@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/RegistryHive.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -11,14 +14,15 @@ class Device;
 
 enum class Hive { CurrentUser, LocalMachine };
 
-enum class ValueType : std::uint32_t { String = 1, Binary = 3, Dword = 4 };
-
 // An open key of the device's registry. Each hive is one REGEDIT4-style text file kept with
-// the device (\Windows\Registry\HKEY_CURRENT_USER.reg, ...HKEY_LOCAL_MACHINE.reg); every change
-// is written through to that file at once (sibling file, then rename).
+// the device (\Windows\Registry\HKEY_CURRENT_USER.reg, ...HKEY_LOCAL_MACHINE.reg), kept parsed
+// in memory for the whole process; every change is written through to that file at once
+// (sibling file, then rename), keeping the file's other lines as they were (RegistryHive).
+// A file changed by another program is read again at its next use. A file larger than the
+// registry reads (64 MiB) cannot be opened: its keys are missing and nothing is written over it.
 //
 // Values keep the handheld's sizes: a DWORD is 4 bytes, a string is UTF-16 with its terminator.
-// Each operation reads the file afresh, so a key sees changes made through any other key.
+// Every key of a hive sees the changes made through any other.
 class RegistryKey {
 public:
     // Opens `path` (backslash-separated, case-insensitive) in `hive` of `device`;
@@ -44,12 +48,13 @@ public:
     bool setDword(const QString& name, std::uint32_t value);
     bool setString(const QString& name, const QString& value);
     bool setRaw(const QString& name, ValueType type, const QByteArray& data);
+    // Sets every value of `values` in order with one replace of the file.
+    bool setValues(const QList<RegistryValue>& values);
 
 private:
-    RegistryKey(QString file, Hive hive, QString path);
+    RegistryKey(QString file, QString path);
     QString m_file;
-    Hive m_hive;
-    QString m_path;
+    QString m_path;   // the full path, hive name first
 };
 
 } // namespace platform
