@@ -83,15 +83,20 @@ void Settings::save(const platform::Device& device) const
     std::optional<platform::RegistryKey> key = openKey(device, false);
     if (!key)
         return;
-    key->setDword(QStringLiteral("Splash"), Splash);
-    key->setDword(QStringLiteral("Soft"), Soft);
-    key->setDword(QStringLiteral("MenuBar"), MenuBar);
-    key->setDword(QStringLiteral("ToolBar"), ToolBar);
-    key->setDword(QStringLiteral("Left"), Left);
-    key->setDword(QStringLiteral("ConfirmDelete"), ConfirmDelete);
-    key->setDword(QStringLiteral("CheckAlive"), CheckAlive);
-    key->setDword(QStringLiteral("OmitDrivel"), OmitDrivel);
-    key->setDword(QStringLiteral("FTPPort"), FTPPort);
-    key->setString(QStringLiteral("Mail"), storableText(Mail));
-    key->setString(QStringLiteral("Dial"), storableText(Dial));
+    const auto dword = [](const char* name, std::uint32_t value) {
+        return platform::RegistryValue{QString::fromLatin1(name),
+                                       std::uint32_t(platform::ValueType::Dword),
+                                       platform::registryDwordData(value)};
+    };
+    const auto text = [](const char* name, const QString& value) {
+        return platform::RegistryValue{QString::fromLatin1(name),
+                                       std::uint32_t(platform::ValueType::String),
+                                       platform::registryStringData(storableText(value))};
+    };
+    // All eleven in one replace of the registry file.
+    key->setValues({dword("Splash", Splash), dword("Soft", Soft), dword("MenuBar", MenuBar),
+                    dword("ToolBar", ToolBar), dword("Left", Left),
+                    dword("ConfirmDelete", ConfirmDelete), dword("CheckAlive", CheckAlive),
+                    dword("OmitDrivel", OmitDrivel), dword("FTPPort", FTPPort),
+                    text("Mail", Mail), text("Dial", Dial)});
 }

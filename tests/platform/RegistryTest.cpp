@@ -2,6 +2,7 @@
 #include "support/TempDevice.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -203,4 +204,64 @@ TEST_F(RegistryTest, AHandEditedFileLoadsAndKeepsOtherSections)
     ASSERT_TRUE(other);
     EXPECT_EQ(other->queryString("Keep"), QString("me"));
     EXPECT_EQ(key->queryDword("Count"), 7u);
+}
+
+TEST_F(RegistryTest, WritingKeepsTheLinesAndBytesItDoesNotTouch)
+{
+    const QByteArray before =
+        "REGEDIT4\r\n"
+        "; written by hand \xE9t\xE9\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]\r\n"
+        "\"Mail\"=\"caf\xE9@example.org\"\r\n"
+        "something the reader does not know\r\n"
+        "\"FTPPort\"=dword:00000015\r\n"
+        "\"Blob\"=hex:01,02,\\\r\n"
+        "  03\r\n"
+        "\r\n"
+        "[-HKEY_CURRENT_USER\\Gone]\r\n"
+        "\"Old\"=\"x\"\r\n"
+        "[HKEY_CURRENT_USER\\Other]\r\n"
+        "\"Keep\"=\"\xFF\xFE\"";
+    writeHive("HKEY_CURRENT_USER.reg", before);
+
+    RegistryKey key = settings();
+    EXPECT_EQ(fileText("HKEY_CURRENT_USER.reg"), before);   // opening an existing key writes nothing
+    ASSERT_TRUE(key.setDword("FTPPort", 2121));
+    ASSERT_TRUE(key.setString("Dial", "Office"));
+    ASSERT_TRUE(RegistryKey::open(temp.device(), Hive::CurrentUser, "Added", true));
+
+    QByteArray after = before;
+    after.replace("\"FTPPort\"=dword:00000015\r\n", "\"FTPPort\"=dword:00000849\r\n");
+    after.replace("  03\r\n", "  03\r\n\"Dial\"=\"Office\"\r\n");
+    after += "\r\n\r\n[HKEY_CURRENT_USER\\Added]\r\n";
+    EXPECT_EQ(fileText("HKEY_CURRENT_USER.reg"), after);
+
+    // The bytes that are not UTF-8 read as the code page's escapes, and go back as they were.
+    std::optional<RegistryKey> other = RegistryKey::open(temp.device(), Hive::CurrentUser, "Other", false);
+    ASSERT_TRUE(other);
+    const QString keep = *other->queryString("Keep");
+    ASSERT_EQ(keep.size(), 2);
+    EXPECT_EQ(keep[0].unicode(), 0xDCFF);
+    ASSERT_TRUE(other->setString("Keep", keep));
+    EXPECT_TRUE(fileText("HKEY_CURRENT_USER.reg").contains("[HKEY_CURRENT_USER\\Other]\r\n"));
+}
+
+TEST_F(RegistryTest, AChangeMadeByAnotherProgramIsSeen)
+{
+    RegistryKey key = settings();
+    ASSERT_TRUE(key.setDword("FTPPort", 21));
+    EXPECT_EQ(key.queryDword("FTPPort"), 21u);
+    writeHive("HKEY_CURRENT_USER.reg",
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]\n"
+              "\"FTPPort\"=dword:00000016\n");
+    EXPECT_EQ(key.queryDword("FTPPort"), 22u);
+}
+
+TEST_F(RegistryTest, AFileLargerThanTheRegistryReadsIsNeitherReadNorReplaced)
+{
+    writeHive("HKEY_CURRENT_USER.reg", "REGEDIT4\n");
+    ASSERT_TRUE(QFile::resize(hiveFile("HKEY_CURRENT_USER.reg"), 65 * 1024 * 1024));
+    EXPECT_FALSE(RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, true));
+    EXPECT_EQ(QFileInfo(hiveFile("HKEY_CURRENT_USER.reg")).size(), 65 * 1024 * 1024);
 }

@@ -3,7 +3,12 @@
 #include "framework/Settings.h"
 #include "support/TempDevice.h"
 
+#include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +87,41 @@ TEST_F(SettingsStore, SaveStoresOnlyTextsThatCanBeReadBack)
     EXPECT_EQ(reloaded.Mail, QString(Settings::MaxTextLength, QLatin1Char('a')));
     EXPECT_EQ(reloaded.Dial, QString(128, QLatin1Char('d')));
     EXPECT_EQ(reloaded.Soft, 0u);
+}
+
+// How many files are moved into place in `folder` while `run` runs (each a replace).
+int replacesIn(const QString& folder, const std::function<void()>& run)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_MOVED_TO), 0);
+    run();
+    int replaces = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            replaces += (event->mask & IN_MOVED_TO) != 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    return replaces;
+}
+
+TEST_F(SettingsStore, SaveWritesAllElevenInOneReplace)
+{
+    Settings settings;
+    settings.load(device.device());
+    settings.FTPPort = 2121;
+    settings.Mail = QStringLiteral("other@example.org");
+    EXPECT_EQ(replacesIn(device.devicePath("\\Windows\\Registry"),
+                         [&] { settings.save(device.device()); }),
+              1);
+    Settings reloaded;
+    reloaded.load(device.device());
+    EXPECT_EQ(reloaded.FTPPort, 2121);
+    EXPECT_EQ(reloaded.Mail, QStringLiteral("other@example.org"));
 }
 
 TEST(SettingsWithoutKey, LoadAndSaveLeaveTheStoreAlone)
