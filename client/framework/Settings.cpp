@@ -28,22 +28,37 @@ QString storableText(const QString& text)
     return cut;
 }
 
-// The stored data is read into a 4-byte buffer that holds the current value, so data shorter
-// than 4 bytes replaces only its leading bytes; the stored type is not looked at.
-void loadDword(platform::RegistryKey& key, const QString& name, std::uint32_t& field)
+platform::RegistryValue dwordValue(const char* name, std::uint32_t value)
 {
-    if (const std::optional<std::uint32_t> value = key.queryDword(name, field))
-        field = *value;
-    else
-        key.setDword(name, field);
+    return {QString::fromLatin1(name), std::uint32_t(platform::ValueType::Dword),
+            platform::registryDwordData(value)};
 }
 
-void loadText(platform::RegistryKey& key, const QString& name, QString& field)
+platform::RegistryValue textValue(const char* name, const QString& value)
 {
-    if (const std::optional<QString> text = key.queryString(name, 260))
+    return {QString::fromLatin1(name), std::uint32_t(platform::ValueType::String),
+            platform::registryStringData(storableText(value))};
+}
+
+// The stored data is read into a 4-byte buffer that holds the current value, so data shorter
+// than 4 bytes replaces only its leading bytes; the stored type is not looked at. A value that
+// cannot be read is queued in `replace` with the field's current value.
+void loadDword(const platform::RegistryKey& key, const char* name, std::uint32_t& field,
+               QList<platform::RegistryValue>& replace)
+{
+    if (const std::optional<std::uint32_t> value = key.queryDword(QString::fromLatin1(name), field))
+        field = *value;
+    else
+        replace << dwordValue(name, field);
+}
+
+void loadText(const platform::RegistryKey& key, const char* name, QString& field,
+              QList<platform::RegistryValue>& replace)
+{
+    if (const std::optional<QString> text = key.queryString(QString::fromLatin1(name), 260))
         field = *text;
     else
-        key.setString(name, storableText(field));
+        replace << textValue(name, field);
 }
 
 } // namespace
@@ -63,19 +78,23 @@ void Settings::load(const platform::Device& device)
     std::optional<platform::RegistryKey> key = openKey(device, false);
     if (!key)
         return;
-    loadDword(*key, QStringLiteral("Splash"), Splash);
-    loadDword(*key, QStringLiteral("Soft"), Soft);
-    loadDword(*key, QStringLiteral("ToolBar"), ToolBar);
-    loadDword(*key, QStringLiteral("Left"), Left);
-    loadDword(*key, QStringLiteral("MenuBar"), MenuBar);
-    loadDword(*key, QStringLiteral("ConfirmDelete"), ConfirmDelete);
-    loadDword(*key, QStringLiteral("CheckAlive"), CheckAlive);
-    loadDword(*key, QStringLiteral("OmitDrivel"), OmitDrivel);
+    QList<platform::RegistryValue> replace;
+    loadDword(*key, "Splash", Splash, replace);
+    loadDword(*key, "Soft", Soft, replace);
+    loadDword(*key, "ToolBar", ToolBar, replace);
+    loadDword(*key, "Left", Left, replace);
+    loadDword(*key, "MenuBar", MenuBar, replace);
+    loadDword(*key, "ConfirmDelete", ConfirmDelete, replace);
+    loadDword(*key, "CheckAlive", CheckAlive, replace);
+    loadDword(*key, "OmitDrivel", OmitDrivel, replace);
     std::uint32_t port = FTPPort;
-    loadDword(*key, QStringLiteral("FTPPort"), port);
+    loadDword(*key, "FTPPort", port, replace);
     FTPPort = static_cast<std::uint16_t>(port & 0xFFFF);
-    loadText(*key, QStringLiteral("Mail"), Mail);
-    loadText(*key, QStringLiteral("Dial"), Dial);
+    loadText(*key, "Mail", Mail, replace);
+    loadText(*key, "Dial", Dial, replace);
+    // The values that could not be read are replaced together, in one write of the file.
+    if (!replace.isEmpty())
+        key->setValues(replace);
 }
 
 void Settings::save(const platform::Device& device) const
@@ -83,20 +102,11 @@ void Settings::save(const platform::Device& device) const
     std::optional<platform::RegistryKey> key = openKey(device, false);
     if (!key)
         return;
-    const auto dword = [](const char* name, std::uint32_t value) {
-        return platform::RegistryValue{QString::fromLatin1(name),
-                                       std::uint32_t(platform::ValueType::Dword),
-                                       platform::registryDwordData(value)};
-    };
-    const auto text = [](const char* name, const QString& value) {
-        return platform::RegistryValue{QString::fromLatin1(name),
-                                       std::uint32_t(platform::ValueType::String),
-                                       platform::registryStringData(storableText(value))};
-    };
     // All eleven in one replace of the registry file.
-    key->setValues({dword("Splash", Splash), dword("Soft", Soft), dword("MenuBar", MenuBar),
-                    dword("ToolBar", ToolBar), dword("Left", Left),
-                    dword("ConfirmDelete", ConfirmDelete), dword("CheckAlive", CheckAlive),
-                    dword("OmitDrivel", OmitDrivel), dword("FTPPort", FTPPort),
-                    text("Mail", Mail), text("Dial", Dial)});
+    key->setValues({dwordValue("Splash", Splash), dwordValue("Soft", Soft),
+                    dwordValue("MenuBar", MenuBar), dwordValue("ToolBar", ToolBar),
+                    dwordValue("Left", Left), dwordValue("ConfirmDelete", ConfirmDelete),
+                    dwordValue("CheckAlive", CheckAlive), dwordValue("OmitDrivel", OmitDrivel),
+                    dwordValue("FTPPort", FTPPort), textValue("Mail", Mail),
+                    textValue("Dial", Dial)});
 }

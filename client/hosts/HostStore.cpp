@@ -3,6 +3,7 @@
 #include "platform/DataProtection.h"
 #include "platform/Device.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr qsizetype kMaxRecords = std::numeric_limits<quint16>::max();
-// How many damaged copies of the hosts file are kept beside it at most.
+// How many damaged hosts files are kept beside it at most.
 constexpr int kMaxDamagedCopies = 1000;
 
 // The user's data-protection facility, looked up only when a password needs it.
@@ -146,39 +147,48 @@ std::pair<QString, bool> readPassword(const QString& stored, Protection& protect
     return password ? std::pair(*password, false) : std::pair(stored, true);
 }
 
+// Reads the hosts file as a stream: at most kHostFieldLimit units of each string are kept and
+// the rest skipped, so memory stays bounded whatever the file's size, and reading stops after
+// the N records the count announces (the largest file the format can describe).
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes)
-        : m_bytes(bytes)
+    explicit Reader(QIODevice& device)
+        : m_device(device)
     {
     }
 
     std::optional<quint16> count()
     {
-        if (m_bytes.size() - m_pos < 2)
+        char raw[2];
+        if (m_device.read(raw, 2) != 2)
             return std::nullopt;
-        const auto value = qFromLittleEndian<quint16>(m_bytes.constData() + m_pos);
-        m_pos += 2;
-        return value;
+        return qFromLittleEndian<quint16>(raw);
     }
 
     // One string; nothing when its length or its units run past the end of the data.
     std::optional<QString> string()
     {
         const std::optional<quint16> length = count();
-        if (!length || m_bytes.size() - m_pos < 2 * qsizetype(*length))
+        if (!length)
             return std::nullopt;
-        QString text(std::min<qsizetype>(*length, kHostFieldLimit), Qt::Uninitialized);
-        qFromLittleEndian<char16_t>(m_bytes.constData() + m_pos, text.size(), text.data());
-        m_pos += 2 * qsizetype(*length);
+        const qint64 kept = std::min<qint64>(*length, kHostFieldLimit);
+        const QByteArray units = m_device.read(2 * kept);
+        const qint64 rest = 2 * (*length - kept);
+        if (units.size() != 2 * kept || (rest > 0 && m_device.skip(rest) != rest))
+            return std::nullopt;
+        QString text(kept, Qt::Uninitialized);
+        qFromLittleEndian<char16_t>(units.constData(), text.size(), text.data());
         return text;
     }
 
-    bool atEnd() const { return m_pos == m_bytes.size(); }
+    bool atEnd() const
+    {
+        char next;
+        return m_device.peek(&next, 1) <= 0;
+    }
 
 private:
-    const QByteArray& m_bytes;
-    qsizetype m_pos = 0;
+    QIODevice& m_device;
 };
 
 void writeCount(QByteArray& bytes, qsizetype value)
@@ -196,23 +206,16 @@ void writeString(QByteArray& bytes, const QString& text)
     qToLittleEndian<char16_t>(text.constData(), text.size(), bytes.data() + at);
 }
 
-// Writes `bytes` to a new file beside `path` whose name says it is damaged, never over an
-// older copy; returns the copy's file name, empty when none could be written.
-QString keepDamaged(const QString& path, const QByteArray& bytes)
+// Moves the damaged file at `path` to a name beside it that says so, never over an older
+// one; returns that name, empty when it could not be moved.
+QString keepDamaged(const QString& path)
 {
     for (int n = 1; n <= kMaxDamagedCopies; ++n) {
         const QString name = path + QStringLiteral(".damaged")
             + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
-        QFile copy(name);
-        if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (copy.write(bytes) == bytes.size() && copy.flush())
-                return QFileInfo(name).fileName();
-            copy.remove();
-            return {};
-        }
-        if (copy.exists())
+        if (QFile::exists(name))
             continue;
-        return {};
+        return QFile::rename(path, name) ? QFileInfo(name).fileName() : QString();
     }
     return {};
 }
@@ -226,7 +229,15 @@ QString HostsFilePath(const platform::Device& device, const QString& appFolder)
 
 bool DecodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice)
 {
-    Reader reader(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return DecodeHosts(buffer, list, notice);
+}
+
+bool DecodeHosts(QIODevice& file, HostList& list, HostsNotice* notice)
+{
+    Reader reader(file);
     const std::optional<quint16> count = reader.count();
     Protection protection;
     PasswordNotes notes;
@@ -279,13 +290,14 @@ void LoadHosts(HostList& list, const platform::Device& device, const QString& ap
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
-    if (DecodeHosts(bytes, list, notice))
+    const bool whole = DecodeHosts(file, list, notice);
+    file.close();
+    if (whole)
         return;
-    const QString copy = keepDamaged(path, bytes);
+    const QString copy = keepDamaged(path);
     if (notice)
         notice->status = copy.isEmpty()
-            ? QStringLiteral("The hosts file is damaged and no copy of it could be kept.")
+            ? QStringLiteral("The hosts file is damaged and could not be kept beside.")
             : QStringLiteral("The hosts file is damaged; it was kept as %1.").arg(copy);
 }
 

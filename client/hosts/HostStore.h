@@ -3,6 +3,7 @@
 #include "hosts/HostProfile.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace platform { class Device; }
@@ -36,11 +37,14 @@ QString HostsFilePath(const platform::Device& device, const QString& appFolder);
 // its end, is read up to the last whole record; no record is made from missing bytes. False
 // when `bytes` is not exactly a count and that many whole records.
 bool DecodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice = nullptr);
+// The same from an open file, read as a stream: the memory it takes does not grow with the
+// file's size, and reading stops after the records the count announces.
+bool DecodeHosts(QIODevice& file, HostList& list, HostsNotice* notice = nullptr);
 QByteArray EncodeHosts(const HostList& list, HostsNotice* notice = nullptr);
 
 // Appends the records of the hosts file to `list`; nothing when the file cannot be read. A
-// damaged file is first copied beside it ("zenda.hos.damaged", or "-2", "-3"... after it when
-// older copies are there), so that the next save does not take it away.
+// damaged file is moved beside it ("zenda.hos.damaged", or "-2", "-3"... when older ones are
+// there, never over them), so that the next save does not take it away.
 void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder,
                HostsNotice* notice = nullptr);
 // Writes the whole list to a sibling file that then replaces the hosts file, so a failed save

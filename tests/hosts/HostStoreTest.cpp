@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -288,6 +289,23 @@ TEST_F(HostStoreTest, StoredPasswordTooLongToProtectIsKeptAndTold)
     LoadHosts(again, m_device.device(), kAppFolder);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0]->Password, plain);
+}
+
+TEST_F(HostStoreTest, AHugeFileIsReadAsAStreamAndMovedAside)
+{
+    m_device.installDataFolder();
+    // One whole record, then 3 GB that no count announces (a hole: it takes no disk space).
+    const qint64 size = 3LL << 30;
+    writeFile(hostsFile(), QByteArray::fromHex("0100") + storedRecord({"h", "One", "", "", ""}));
+    ASSERT_TRUE(QFile::resize(hostsFile(), size));
+
+    HostList list;
+    HostsNotice notice;
+    LoadHosts(list, m_device.device(), kAppFolder, &notice);
+    EXPECT_EQ(fieldsOf(list), (QList<QStringList>{{"h", "One", "", "", ""}}));
+    EXPECT_TRUE(notice.status.contains("zenda.hos.damaged")) << notice.status.toStdString();
+    EXPECT_FALSE(QFile::exists(hostsFile()));
+    EXPECT_EQ(QFileInfo(hostsFile() + ".damaged").size(), size);
 }
 
 TEST_F(HostStoreTest, FirstStartBringsTheDefaultsAndSavesThem)
