@@ -3,6 +3,7 @@
 #include "engine/DocumentContext.h"
 #include "engine/TidewinderDoc.h"
 #include "hosts/DocumentCommands.h"
+#include "hosts/MessageBoxSeam.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Device.h"
 #include "platform/Network.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdint>
 #include <cstdio>
@@ -103,7 +105,13 @@ bool CTidewinderApp::OpenDevice(const QStringList& arguments)
     const QString folder = platform::Device::locate(arguments);
     const std::optional<platform::Device> device = platform::Device::open(folder);
     if (!device) {
-        std::fprintf(stderr, "Cannot open the device folder %s\n", qPrintable(folder));
+        // Started from a desktop launcher, the person sees no terminal: say it in a box too.
+        const QString reason = QFileInfo(folder).exists()
+            ? QStringLiteral("it is not a folder")
+            : QStringLiteral("it cannot be created");
+        const QString text = QStringLiteral("Cannot open the device folder %1: %2.").arg(folder, reason);
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        showMessageBox(nullptr, text);
         m_exitCode = StartUpFailed;
         return false;
     }

@@ -1,4 +1,5 @@
 #include "engine/TidewinderDoc.h"
+#include "hosts/MessageBoxSeam.h"
 #include "platform/Registry.h"
 #include "platform/SoundCue.h"
 #include "resources/StringTable.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QDockWidget>
 #include <QFontInfo>
 #include <QMenu>
@@ -278,6 +280,27 @@ TEST_F(ShellApp, HelpEndsAtOnce)
     EXPECT_FALSE(app->InitInstance({QStringLiteral("tidewinder"), QStringLiteral("--help")}));
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_EQ(app->mainWindow(), nullptr);
+}
+
+TEST_F(ShellApp, DeviceFolderThatCannotBeUsedIsShownInABox)
+{
+    QStringList shown;
+    setMessageBoxShower([&](QWidget*, const QString& text) { shown << text; });
+    const QString file = QDir(device.root()).filePath("a-file");
+    QFile(file).open(QIODevice::WriteOnly);
+    const struct {
+        QString folder;
+        const char* reason;
+    } cases[] = {{file, "it is not a folder"}, {file + "/device", "it cannot be created"}};
+    for (const auto& problem : cases) {
+        shown.clear();
+        app = std::make_unique<CTidewinderApp>();
+        EXPECT_FALSE(app->InitInstance({"tidewinder", "--device", problem.folder}));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(problem.folder)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(problem.reason)) << shown[0].toStdString();
+    }
+    setMessageBoxShower({});
 }
 
 TEST(PlayCue, KindIsA16BitNumber)
