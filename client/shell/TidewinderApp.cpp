@@ -67,8 +67,8 @@ void CTidewinderApp::RegisterCommands()
     m_commands.add(ID_APP_ABOUT, {[this] { OnAppAbout(); }, nullptr, nullptr});
     m_commands.add(ID_APP_EXIT, {[this] { OnAppExit(); }, nullptr, nullptr});
     m_commands.add(ID_FILE_NEW, {[this] { OnFileNew(); }, nullptr, nullptr});
-    // The document is the live session and has no file types: there is nothing to open.
-    m_commands.add(ID_FILE_OPEN, {[] {}, nullptr, nullptr});
+    // Open (Ctrl+O) has no handler: the document is the live session and has no file types,
+    // so there is nothing to open and the command shows disabled.
     RegisterDocumentCommands(m_commands);
 }
 

@@ -9,6 +9,7 @@
 #include "framework/Settings.h"
 #include "shell/SharedFonts.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -263,6 +264,32 @@ TEST(ConnectionOptionsDlg, OkWithNothingSelectedStoresAnEmptyName)
     click(dlg, CHandheldDialog::IDOK);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_connection, QString());
+}
+
+// The box that refuses a port, as the person sees it, fits the handheld's screen too.
+TEST(OptionDialogs, PortMessageBoxFitsTheHandheldScreen)
+{
+    createSharedFont(QStringLiteral("Tahoma"), 11, false);
+    const FakeNmcli nmcli;
+    CConnectionOptionsDlg dlg;
+    dlg.m_port = 21;
+    showActive(dlg);
+    control<QLineEdit>(dlg, 1016)->setText(QStringLiteral("0"));
+    QSize size;
+    QStringList shown;
+    whenModal<QDialog>([&](QDialog& box) {
+        size = box.size();
+        for (const QLabel* label : box.findChildren<QLabel*>()) {
+            // Shown whole: the label is as tall as its text needs at its width.
+            if (!label->text().isEmpty() && label->heightForWidth(label->width()) <= label->height())
+                shown << label->text();
+        }
+    });
+    click(dlg, CHandheldDialog::IDOK);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Please enter an integer between 1 and 10000.")});
+    EXPECT_GT(size.width(), 0);
+    EXPECT_LE(size.width(), 240);
+    EXPECT_LE(size.height(), 320);
 }
 
 // Each dialog at its natural size fits the handheld's 240 x 320 screen, measured in the

@@ -206,6 +206,13 @@ TEST_F(ShellApp, CommandsWithoutHandlerAreDisabledUntilRegistered)
     EXPECT_EQ(ran, 1);
 }
 
+TEST_F(ShellApp, OpenHasNoHandlerAndShowsDisabled)
+{
+    start();
+    EXPECT_FALSE(state(ID_FILE_OPEN).enabled);
+    EXPECT_FALSE(app->Commands().run(ID_FILE_OPEN));
+}
+
 TEST_F(ShellApp, AcceleratorsRunTheirCommands)
 {
     start();
