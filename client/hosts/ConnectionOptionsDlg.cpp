@@ -68,17 +68,21 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     addButtonRow();
 }
 
+CConnectionOptionsDlg::~CConnectionOptionsDlg() = default;
+
 void CConnectionOptionsDlg::initDialog()
 {
     m_checkAliveBox->setChecked(m_checkAlive != 0);
     m_omitDrivelBox->setChecked(m_omitDrivel != 0);
     m_portEdit->setText(QString::number(m_port));
-    fillConnectionList();
+    m_connectionList->clear();
+    m_lookup = std::make_unique<platform::DialUpLookup>(
+        [this](const QStringList& entries) { fillConnectionList(entries); });
+    m_lookup->wait(ListWaitMs);
 }
 
-void CConnectionOptionsDlg::fillConnectionList()
+void CConnectionOptionsDlg::fillConnectionList(QStringList entries)
 {
-    QStringList entries = platform::dialUpEntries();
     entries.removeIf([](const QString& entry) { return entry.size() > Settings::MaxTextLength; });
     m_connectionList->addItems(entries);
     const int row = findConnectionRow(entries, m_connection);
@@ -88,8 +92,10 @@ void CConnectionOptionsDlg::fillConnectionList()
 
 void CConnectionOptionsDlg::accept()
 {
-    const QListWidgetItem* selected = m_connectionList->currentItem();
-    m_connection = selected && selected->isSelected() ? selected->text() : QString();
+    if (m_lookup && m_lookup->answered()) {
+        const QListWidgetItem* selected = m_connectionList->currentItem();
+        m_connection = selected && selected->isSelected() ? selected->text() : QString();
+    }
 
     bool isNumber = false;
     const int port = m_portEdit->text().trimmed().toInt(&isNumber);

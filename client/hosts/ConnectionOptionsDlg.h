@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
+
+namespace platform { class DialUpLookup; }
 
 class QCheckBox;
 class QLineEdit;
@@ -20,23 +23,29 @@ public:
     static constexpr std::int32_t MaxPort = 10000;
 
     explicit CConnectionOptionsDlg(QWidget* parent = nullptr);
+    ~CConnectionOptionsDlg() override;
 
     QString m_connection;
     std::int32_t m_checkAlive = 0;
     std::int32_t m_omitDrivel = 0;
     std::int32_t m_port = 0;
 
-    // Takes the selected connection, then the check boxes and the port; a port that is not a
-    // whole number from 1 to 10000 is refused with a message and the dialog stays open.
+    // Takes the selected connection (the stored one stays while the list is still being
+    // looked up), then the check boxes and the port; a port that is not a whole number from 1
+    // to 10000 is refused with a message and the dialog stays open.
     void accept() override;
 
 protected:
     void initDialog() override;
 
 private:
-    void fillConnectionList();
+    void fillConnectionList(QStringList entries);
 
     static constexpr int VisibleConnections = 5;
+    // How long opening waits for the connection list; a slower answer fills it when it comes.
+    static constexpr int ListWaitMs = 500;
+
+    std::unique_ptr<platform::DialUpLookup> m_lookup;
 
     QListWidget* m_connectionList;
     QCheckBox* m_checkAliveBox;

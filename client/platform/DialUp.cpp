@@ -29,24 +29,76 @@ QString unescapeTerse(const QString& field)
 
 QStringList dialUpEntries()
 {
-    const QString program = nmcli();
-    if (program.isEmpty())
-        return {};
-    QProcess process;
-    process.start(program, {QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("NAME"),
-                            QStringLiteral("connection"), QStringLiteral("show")});
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
     QStringList entries;
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts))
-        entries << unescapeTerse(line);
+    DialUpLookup lookup([&entries](const QStringList& answer) { entries = answer; });
+    lookup.wait(kDialUpTimeoutMs);
     return entries;
+}
+
+DialUpLookup::DialUpLookup(std::function<void(const QStringList&)> answer)
+    : m_answer(std::move(answer))
+{
+    const QString program = nmcli();
+    if (program.isEmpty()) {
+        QTimer::singleShot(0, &m_timeout, [this] { give({}); });
+        return;
+    }
+    m_process = std::make_unique<QProcess>();
+    QObject::connect(m_process.get(), &QProcess::finished, &m_timeout,
+                     [this](int exitCode, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || exitCode != 0) {
+                             give({});
+                             return;
+                         }
+                         QStringList entries;
+                         const QString output = QString::fromUtf8(m_process->readAllStandardOutput());
+                         for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts))
+                             entries << unescapeTerse(line);
+                         give(entries);
+                     });
+    QObject::connect(m_process.get(), &QProcess::errorOccurred, &m_timeout,
+                     [this](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             give({});
+                     });
+    m_timeout.setSingleShot(true);
+    QObject::connect(&m_timeout, &QTimer::timeout, &m_timeout, [this] {
+        m_process->kill();
+        give({});
+    });
+    m_timeout.start(kDialUpTimeoutMs);
+    m_process->start(program, {QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("NAME"),
+                               QStringLiteral("connection"), QStringLiteral("show")});
+}
+
+DialUpLookup::~DialUpLookup()
+{
+    m_answered = true;
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished();
+    }
+}
+
+bool DialUpLookup::wait(int ms)
+{
+    if (!m_answered && m_process && m_process->state() != QProcess::NotRunning
+        && !m_process->waitForFinished(ms) && ms >= kDialUpTimeoutMs) {
+        m_process->kill();
+        give({});
+    }
+    if (!m_answered && !m_process)
+        give({});
+    return m_answered;
+}
+
+void DialUpLookup::give(const QStringList& entries)
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    m_timeout.stop();
+    m_answer(entries);
 }
 
 void startDialUp(const QString& entryName)

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QThread>
 
-FakeNmcli::FakeNmcli(const QByteArray& output, bool installed)
+FakeNmcli::FakeNmcli(const QByteArray& output, bool installed, int delaySeconds)
     : m_path(qgetenv("PATH"))
 {
     if (installed) {
@@ -13,6 +13,7 @@ FakeNmcli::FakeNmcli(const QByteArray& output, bool installed)
         script.open(QIODevice::WriteOnly);
         script.write("#!/bin/sh\n"
                      "printf '%s\\n' \"$@\" > \"${0%/*}/arguments\"\n"
+                     "sleep " + QByteArray::number(delaySeconds) + "\n"
                      "printf '%s' '" + output + "'\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

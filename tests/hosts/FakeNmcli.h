@@ -6,10 +6,11 @@
 
 // A stand-in `nmcli` first on PATH for as long as the object lives: it records its arguments,
 // one a line, and prints `output`. With `installed` false, PATH holds only an empty folder,
-// as on a desktop without NetworkManager.
+// as on a desktop without NetworkManager. With `delaySeconds` it answers only after that long,
+// as a NetworkManager that is busy does.
 class FakeNmcli {
 public:
-    explicit FakeNmcli(const QByteArray& output = {}, bool installed = true);
+    explicit FakeNmcli(const QByteArray& output = {}, bool installed = true, int delaySeconds = 0);
     ~FakeNmcli();
 
     // The arguments of the last run, waiting a while for a detached run to record them.

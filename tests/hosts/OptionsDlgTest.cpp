@@ -266,6 +266,32 @@ TEST(ConnectionOptionsDlg, OkWithNothingSelectedStoresAnEmptyName)
     EXPECT_EQ(dlg.m_connection, QString());
 }
 
+TEST(ConnectionOptionsDlg, OpensWithoutWaitingForASlowConnectionList)
+{
+    const FakeNmcli nmcli("Home\nOffice\n", true, 2);
+    CConnectionOptionsDlg early;
+    CConnectionOptionsDlg patient;
+    for (CConnectionOptionsDlg* dlg : {&early, &patient}) {
+        dlg->m_port = 21;
+        dlg->m_connection = Office;
+        dlg->show();
+        EXPECT_EQ(control<QListWidget>(*dlg, 1008)->count(), 0);   // no answer yet
+    }
+
+    // OK before the answer keeps the stored connection.
+    click(early, CHandheldDialog::IDOK);
+    EXPECT_EQ(early.result(), QDialog::Accepted);
+    EXPECT_EQ(early.m_connection, Office);
+
+    // The answer fills the list when it comes and selects the stored connection.
+    auto* list = control<QListWidget>(patient, 1008);
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->count() == 2; }, 60000));
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), Office);
+    click(patient, CHandheldDialog::IDOK);
+    EXPECT_EQ(patient.m_connection, Office);
+}
+
 // The box that refuses a port, as the person sees it, fits the handheld's screen too.
 TEST(OptionDialogs, PortMessageBoxFitsTheHandheldScreen)
 {
