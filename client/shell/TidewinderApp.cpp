@@ -119,6 +119,33 @@ bool CTidewinderApp::OpenDevice(const QStringList& arguments)
     return true;
 }
 
+// A second start on a device where the client already runs writes nothing: it says so and
+// asks the running client to bring its window forward.
+bool CTidewinderApp::ClaimDevice()
+{
+    m_deviceClaim = platform::DeviceClaim::claim(platform::Device::current());
+    if (!m_deviceClaim) {
+        const QString text = QStringLiteral("Tidewinder is already running on this device (%1).")
+                                 .arg(platform::Device::current().root());
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        showMessageBox(nullptr, text);
+        m_exitCode = StartUpFailed;
+        return false;
+    }
+    m_deviceClaim->onRaiseRequest([this] { BringWindowForward(); });
+    return true;
+}
+
+void CTidewinderApp::BringWindowForward()
+{
+    if (!m_pMainWnd)
+        return;
+    m_pMainWnd->setWindowState(m_pMainWnd->windowState() & ~Qt::WindowMinimized);
+    m_pMainWnd->show();
+    m_pMainWnd->raise();
+    m_pMainWnd->activateWindow();
+}
+
 // When the host name does not resolve, both address texts stay empty: the program starts,
 // and the data connections take their address from the open control connection.
 void CTidewinderApp::FindLocalAddress()
@@ -162,7 +189,7 @@ bool CTidewinderApp::CreateDocumentFrameView()
 bool CTidewinderApp::InitInstance(const QStringList& arguments)
 {
     bool namesFile = false;
-    if (!ParseCommandLine(arguments, namesFile) || !OpenDevice(arguments))
+    if (!ParseCommandLine(arguments, namesFile) || !OpenDevice(arguments) || !ClaimDevice())
         return false;
     const platform::Device& device = platform::Device::current();
 
@@ -207,6 +234,7 @@ int CTidewinderApp::ExitInstance()
     m_frame.reset();
     m_document.reset();
     settings.save(platform::Device::current());
+    m_deviceClaim.reset();
     m_exitCode = 0;
     return m_exitCode;
 }

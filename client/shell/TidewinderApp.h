@@ -5,6 +5,8 @@
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
 
+#include "platform/DeviceClaim.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QObject>
@@ -61,6 +63,8 @@ public:
 private:
     bool ParseCommandLine(const QStringList& arguments, bool& namesFile);
     bool OpenDevice(const QStringList& arguments);
+    bool ClaimDevice();
+    void BringWindowForward();
     void FindLocalAddress();
     void CreateFonts();
     bool CreateDocumentFrameView();
@@ -71,6 +75,8 @@ private:
     void OnFileNew();
 
     CommandTable m_commands;
+    // Held from start-up to the end of the run: no second client works on the same device.
+    std::optional<platform::DeviceClaim> m_deviceClaim;
     std::unique_ptr<CTidewinderDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     CMainFrame* m_pMainWnd = nullptr;

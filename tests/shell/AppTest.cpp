@@ -1,5 +1,6 @@
 #include "engine/TidewinderDoc.h"
 #include "hosts/MessageBoxSeam.h"
+#include "platform/DeviceClaim.h"
 #include "platform/Registry.h"
 #include "platform/SoundCue.h"
 #include "resources/StringTable.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFile>
 #include <QDockWidget>
 #include <QFontInfo>
@@ -308,6 +311,49 @@ TEST_F(ShellApp, DeviceFolderThatCannotBeUsedIsShownInABox)
         EXPECT_TRUE(shown[0].contains(problem.reason)) << shown[0].toStdString();
     }
     setMessageBoxShower({});
+}
+
+// The names and contents of every file below `folder`.
+QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return files;
+}
+
+TEST_F(ShellApp, SecondStartOnTheDeviceSaysSoAndWritesNothing)
+{
+    QDir().mkpath(device.devicePath("\\Windows\\ZendaDevelopment\\Tidewinder"));
+    std::optional<platform::DeviceClaim> running = platform::DeviceClaim::claim(device.device());
+    ASSERT_TRUE(running);
+    int raised = 0;
+    running->onRaiseRequest([&] { ++raised; });
+    const QMap<QString, QByteArray> before = filesBelow(device.root());
+
+    QStringList shown;
+    setMessageBoxShower([&](QWidget*, const QString& text) { shown << text; });
+    app = std::make_unique<CTidewinderApp>();
+    EXPECT_FALSE(app->InitInstance({QStringLiteral("tidewinder")}));
+    setMessageBoxShower({});
+    app.reset();
+
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("already running")) << shown[0].toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 30000));
+    EXPECT_EQ(filesBelow(device.root()), before);
+}
+
+TEST_F(ShellApp, RunningClientComesForwardWhenStartedAgain)
+{
+    start();
+    frame->showMinimized();
+    ASSERT_TRUE(frame->isMinimized());
+    EXPECT_FALSE(platform::DeviceClaim::claim(device.device()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isMinimized() && frame->isVisible(); }, 30000));
 }
 
 TEST(PlayCue, KindIsA16BitNumber)
