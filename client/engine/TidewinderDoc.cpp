@@ -17,6 +17,8 @@
 namespace {
 
 constexpr std::size_t ListingBufferSize = 100000;
+// One receive or one upload chunk: large enough that a fast link needs few system calls.
+constexpr std::size_t TransferChunkSize = 256 * 1024;
 constexpr int ArgumentBytes = 260;   // the argument with its terminator
 
 } // namespace
@@ -53,6 +55,12 @@ void CTidewinderDoc::OnCloseDocument()
 void CTidewinderDoc::AttachView(FtpMessageHandler& view)
 {
     m_view = std::make_unique<ViewChannel>(view);
+}
+
+void CTidewinderDoc::DetachView()
+{
+    if (m_view)
+        m_view->Close();
 }
 
 void CTidewinderDoc::SetHostChooser(std::function<CHostProfile*()> chooser)
@@ -100,6 +108,28 @@ void CTidewinderDoc::RequestListing()
     m_controlBlock->length = ListingBufferSize;
     m_controlBlock->buffer = std::move(buffer);
     PostCommand(CMD_LIST);
+}
+
+bool CTidewinderDoc::StartTransfer(std::uint16_t command, const QByteArray& remotePath,
+                                   std::unique_ptr<QFile> file, std::uint64_t length)
+{
+    platform::PageBuffer chunk = platform::PageBuffer::commit(TransferChunkSize);
+    if (!chunk) {
+        showMessageBox(nullptr, loadString(IDS_NO_MEMORY));
+        return false;
+    }
+    ConnectionBlock& block = *m_controlBlock;
+    block.argument = remotePath;
+    block.buffer = std::move(chunk);
+    block.file = std::move(file);
+    block.length = length;
+    PostCommand(command);
+    return true;
+}
+
+void CTidewinderDoc::OnStop()
+{
+    PostCommand(CMD_STOP);
 }
 
 void CTidewinderDoc::OnTransferOpening()
