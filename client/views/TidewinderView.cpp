@@ -5,6 +5,7 @@
 #include "framework/CommandTable.h"
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
+#include "platform/Device.h"
 #include "views/LocalPane.h"
 #include "views/LogPane.h"
 #include "views/QuietSelection.h"

@@ -5,6 +5,7 @@
 #include "views/RemotePane.h"
 
 #include <QBasicTimer>
+#include <QTreeWidget>
 #include <QFont>
 #include <QWidget>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct ViewContext {
 // The client's only view: the local and the remote tree, one of them in front, or the log of
 // the protocol lines painted by the view itself. It receives the engine's messages and runs the
 // reply actions that drive the engine on.
-class CTidewinderView : public QWidget, public FtpMessageHandler, private RemoteFolderRequests {
+class CTidewinderView : public QWidget, public FtpMessageHandler, public RemoteFolderRequests {
     Q_OBJECT
 public:
     enum Pane : std::uint16_t { PaneLocal = 1, PaneRemote = 2, PaneLog = 3 };
@@ -43,6 +44,8 @@ public:
     void OnInitialUpdate();
 
     void OnFtpMessage(const FtpMessage& message) override;
+    void ChangeRemoteFolder(const QString& path) override;
+    void RequestWorkingFolder() override;
 
     void OnViewLocal();
     void OnViewRemote();
@@ -75,9 +78,6 @@ private:
     void ShowPane(Pane pane);
     void RegisterCommands();
     void UnregisterCommands();
-
-    void ChangeRemoteFolder(const QString& path) override;
-    void RequestWorkingFolder() override;
 
     CTidewinderDoc& m_document;
     const Settings& m_settings;

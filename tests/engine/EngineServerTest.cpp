@@ -133,8 +133,9 @@ TEST_P(EngineServerTest, LogsInOnlyWithTheRightPasswordAndMasksIt)
     m_profile.Password = ftpServer().password();
     ASSERT_TRUE(connect());
     for (const QByteArray& line : m_view.sentLines()) {
-        if (line.startsWith("PASS "))
+        if (line.startsWith("PASS ")) {
             EXPECT_EQ(line, "PASS " + QByteArray(m_profile.Password.size(), '*') + "\r\n");
+        }
     }
 }
 
