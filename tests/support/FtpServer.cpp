@@ -1,5 +1,6 @@
 #include "support/FtpServer.h"
 
+#include "support/FtpGreeting.h"
 #include "support/PortReservation.h"
 #include "support/ProcessTree.h"
 
@@ -8,13 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -27,8 +25,6 @@ const QString PamService = QStringLiteral("tidewinder-test-ftp");
 // Bounds for a machine whose cores are shared by tests running in parallel.
 constexpr int StartLimitMs = 30000;
 constexpr int StopLimitMs = 5000;
-constexpr int GreetingLimitSeconds = 5;
-constexpr int GreetingBytes = 512;
 
 QString debianPython()
 {
@@ -92,58 +88,6 @@ void endWithThisProcess(QProcess& process)
         if (::getppid() != parent)
             ::_exit(1);
     });
-}
-
-class Connection {
-public:
-    explicit Connection(quint16 port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const timeval limit{GreetingLimitSeconds, 0};
-        m_connected = m_socket >= 0
-            && ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0
-            && ::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Connection()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool connected() const { return m_connected; }
-
-    QByteArray readLine()
-    {
-        QByteArray line;
-        char byte = 0;
-        while (line.size() < GreetingBytes && ::recv(m_socket, &byte, 1, 0) == 1) {
-            line.append(byte);
-            if (byte == '\n')
-                break;
-        }
-        return line;
-    }
-
-    void send(const QByteArray& bytes) { ::send(m_socket, bytes.constData(), bytes.size(), MSG_NOSIGNAL); }
-
-private:
-    int m_socket;
-    bool m_connected = false;
-};
-
-// True when a connection to the port is greeted with "220" (and then left with QUIT).
-bool greets(quint16 port)
-{
-    Connection connection(port);
-    if (!connection.connected() || !connection.readLine().startsWith("220"))
-        return false;
-    connection.send("QUIT\r\n");
-    return true;
 }
 
 } // namespace
@@ -232,7 +176,8 @@ void FtpServer::startVsftpd()
 
     PortReservation reservation;
     m_port = reservation.port();
-    // vsftpd changes into an empty folder that its unprivileged process may not write to.
+    // vsftpd locks its unprivileged process into an empty folder; the system's one
+    // (/run/vsftpd/empty) exists only once the vsftpd service has run.
     const QString emptyFolder = m_dir.filePath(QStringLiteral("empty"));
     QDir().mkpath(emptyFolder);
     const QString configuration = m_dir.filePath(QStringLiteral("vsftpd.conf"));
@@ -255,7 +200,7 @@ void FtpServer::startVsftpd()
 void FtpServer::waitForGreeting()
 {
     const QDeadlineTimer deadline(StartLimitMs);
-    while (!greets(m_port)) {
+    while (!ftpGreets(m_port)) {
         if (m_process.state() != QProcess::Running)
             fail(QStringLiteral("the server ended before it greeted a connection"));
         if (deadline.hasExpired())
