@@ -1,6 +1,7 @@
 #include "engine/TidewinderDoc.h"
 
 #include "engine/ControlLine.h"
+#include "engine/ReplyReader.h"
 #include "engine/ControlWorker.h"
 #include "engine/DocumentContext.h"
 #include "engine/StringIds.h"
@@ -20,6 +21,7 @@ constexpr std::size_t ListingBufferSize = 100000;
 // One receive or one upload chunk: large enough that a fast link needs few system calls.
 constexpr std::size_t TransferChunkSize = 256 * 1024;
 constexpr int ArgumentBytes = 260;   // the argument with its terminator
+constexpr std::size_t ModeReplySize = 2048;
 
 } // namespace
 
@@ -125,6 +127,28 @@ bool CTidewinderDoc::StartTransfer(std::uint16_t command, const QByteArray& remo
     block.length = length;
     PostCommand(command);
     return true;
+}
+
+void CTidewinderDoc::OnAscii()
+{
+    SetTransferType(0);
+}
+
+void CTidewinderDoc::OnBinary()
+{
+    SetTransferType(1);
+}
+
+// The mode changes whatever the server answers: the next transfer sends it again anyway.
+void CTidewinderDoc::SetTransferType(std::int32_t imageMode)
+{
+    ImageMode = imageMode;
+    ShowStatusId(imageMode ? IDS_MODE_BINARY : IDS_MODE_ASCII);
+    if (!m_connected)
+        return;
+    ConnectionBlock& block = *m_controlBlock;
+    SendLine(*block.sock, m_view.get(), imageMode ? "TYPE I" : "TYPE A");
+    ReceiveReply(*block.sock, *block.reader, m_view.get(), ModeReplySize);
 }
 
 void CTidewinderDoc::OnStop()

@@ -71,6 +71,9 @@ public:
     // control worker. False when no chunk buffer could be had.
     bool StartTransfer(std::uint16_t command, const QByteArray& remotePath,
                        std::unique_ptr<QFile> file, std::uint64_t length);
+    // The transfer type, also sent before each download and upload: ASCII or image.
+    void OnAscii();
+    void OnBinary();
     // Stops the running transfer.
     void OnStop();
     // Reply 200: the control worker may go on.
@@ -95,6 +98,7 @@ private:
     void WatchControlSocket();
     void OnControlWorkerGaveUp(unsigned connection);
     void ShowStatusId(int id) const;
+    void SetTransferType(std::int32_t imageMode);
     // Hands `command` (with `argument`, when given) to the control worker.
     void PostCommand(std::uint16_t command);
     void RetireControlWorker();

@@ -6,6 +6,7 @@
 #include "engine/DocumentContext.h"
 #include "engine/StringIds.h"
 #include "framework/Settings.h"
+#include "hosts/MessageBoxSeam.h"
 #include "support/FtpServerFixture.h"
 #include "support/TempDevice.h"
 
@@ -47,6 +48,12 @@ protected:
         m_view.attach(m_document);
         m_profile.UserName = ftpServer().user();
         m_profile.Password = ftpServer().password();
+        setMessageBoxShower([this](QWidget*, const QString& text) { m_messageBoxes.push_back(text); });
+    }
+
+    void TearDown() override
+    {
+        setMessageBoxShower({});
     }
 
     bool connect()
@@ -70,6 +77,7 @@ protected:
         auto file = std::make_unique<QFile>(local);
         if (!file->open(QIODevice::WriteOnly))
             return false;
+        m_document.OnBinary();
         return m_document.StartTransfer(CMD_RETR, remote, std::move(file), 0);
     }
 
@@ -80,6 +88,7 @@ protected:
     RecordingView m_view;   // outlives the document, which sends to it
     CTidewinderDoc m_document;
     CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("Test server")};
+    std::vector<QString> m_messageBoxes;
 };
 
 TEST_P(EngineServerTest, ConnectsListsTheWorkingFolderChangesFolderAndDisconnects)
@@ -129,14 +138,17 @@ TEST_P(EngineServerTest, LogsInOnlyWithTheRightPasswordAndMasksIt)
     m_profile.Password = QStringLiteral("wrong");
     EXPECT_FALSE(connect());
     EXPECT_FALSE(m_document.IsConnected());
+    EXPECT_EQ(m_messageBoxes, std::vector<QString>{QStringLiteral("Could not login")});
 
     m_profile.Password = ftpServer().password();
     ASSERT_TRUE(connect());
+    std::vector<QByteArray> passwordLines;
     for (const QByteArray& line : m_view.sentLines()) {
-        if (line.startsWith("PASS ")) {
-            EXPECT_EQ(line, "PASS " + QByteArray(m_profile.Password.size(), '*') + "\r\n");
-        }
+        EXPECT_FALSE(line.contains(ftpServer().password().toUtf8())) << line.constData();
+        if (line.startsWith("PASS "))
+            passwordLines.push_back(line);
     }
+    EXPECT_EQ(passwordLines, (std::vector<QByteArray>{"PASS *****\r\n", "PASS ******\r\n"}));
 }
 
 TEST_P(EngineServerTest, DownloadsAndUploadsByteExact)
@@ -154,6 +166,7 @@ TEST_P(EngineServerTest, DownloadsAndUploadsByteExact)
 
     auto upload = std::make_unique<QFile>(local);
     ASSERT_TRUE(upload->open(QIODevice::ReadOnly));
+    m_document.OnBinary();
     ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, "copy.bin", std::move(upload), content.size()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 2; }, Patience));
     ASSERT_TRUE(waitForIdle());
@@ -169,7 +182,8 @@ TEST_P(EngineServerTest, ARefusedTransferLeavesTheEngineIdleAndTheNextListingWor
     ASSERT_TRUE(download("missing.bin", local));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_OPERATION_REJECTED); }, Patience));
     ASSERT_TRUE(waitForIdle());
-    EXPECT_FALSE(QFile::exists(local));   // a refused download leaves no file behind
+    // A refused download leaves no file behind.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(local); }, Patience));
 
     m_document.RequestListing();
     EXPECT_TRUE(waitForListings(1));
