@@ -1,6 +1,7 @@
 #include "engine/TidewinderDoc.h"
 
 #include "engine/ControlLine.h"
+#include "engine/ReplyReader.h"
 #include "engine/ControlWorker.h"
 #include "engine/DocumentContext.h"
 #include "engine/StringIds.h"
@@ -17,7 +18,10 @@
 namespace {
 
 constexpr std::size_t ListingBufferSize = 100000;
+// One receive or one upload chunk: large enough that a fast link needs few system calls.
+constexpr std::size_t TransferChunkSize = 256 * 1024;
 constexpr int ArgumentBytes = 260;   // the argument with its terminator
+constexpr std::size_t ModeReplySize = 2048;
 
 } // namespace
 
@@ -67,6 +71,12 @@ void CTidewinderDoc::AttachView(FtpMessageHandler& view)
     m_view = std::make_unique<ViewChannel>(view);
 }
 
+void CTidewinderDoc::DetachView()
+{
+    if (m_view)
+        m_view->Close();
+}
+
 void CTidewinderDoc::SetHostChooser(std::function<CHostProfile*()> chooser)
 {
     m_chooseHost = std::move(chooser);
@@ -112,6 +122,50 @@ void CTidewinderDoc::RequestListing()
     m_controlBlock->length = ListingBufferSize;
     m_controlBlock->buffer = std::move(buffer);
     PostCommand(CMD_LIST);
+}
+
+bool CTidewinderDoc::StartTransfer(std::uint16_t command, const QByteArray& remotePath,
+                                   std::unique_ptr<QFile> file, std::uint64_t length)
+{
+    platform::PageBuffer chunk = platform::PageBuffer::commit(TransferChunkSize);
+    if (!chunk) {
+        showMessageBox(nullptr, loadString(IDS_NO_MEMORY));
+        return false;
+    }
+    ConnectionBlock& block = *m_controlBlock;
+    block.argument = remotePath;
+    block.buffer = std::move(chunk);
+    block.file = std::move(file);
+    block.length = length;
+    PostCommand(command);
+    return true;
+}
+
+void CTidewinderDoc::OnAscii()
+{
+    SetTransferType(0);
+}
+
+void CTidewinderDoc::OnBinary()
+{
+    SetTransferType(1);
+}
+
+// The mode changes whatever the server answers: the next transfer sends it again anyway.
+void CTidewinderDoc::SetTransferType(std::int32_t imageMode)
+{
+    ImageMode = imageMode;
+    ShowStatusId(imageMode ? IDS_MODE_BINARY : IDS_MODE_ASCII);
+    if (!m_connected)
+        return;
+    ConnectionBlock& block = *m_controlBlock;
+    SendLine(*block.sock, m_view.get(), imageMode ? "TYPE I" : "TYPE A");
+    ReceiveReply(*block.sock, *block.reader, m_view.get(), ModeReplySize);
+}
+
+void CTidewinderDoc::OnStop()
+{
+    PostCommand(CMD_STOP);
 }
 
 void CTidewinderDoc::OnTransferOpening()

@@ -49,6 +49,8 @@ public:
 
     // The view that receives the engine's messages; set once, when the view exists.
     void AttachView(FtpMessageHandler& view);
+    // The view is going: no engine message reaches it any more.
+    void DetachView();
     // Picks the profile to connect to (the Connect dialog); none when the user cancels.
     void SetHostChooser(std::function<CHostProfile*()> chooser);
 
@@ -69,6 +71,16 @@ public:
     // Reply 550, 552 or 553. True when the refused command was a folder change, after which
     // the view rebuilds the remote tree from the server's working folder.
     bool OnRequestRejected();
+    // Hands a download (CMD_RETR into `file`, open for writing) or an upload (CMD_STOR from
+    // `file`, open for reading; none for the memory pseudo file) of `length` bytes to the
+    // control worker. False when no chunk buffer could be had.
+    bool StartTransfer(std::uint16_t command, const QByteArray& remotePath,
+                       std::unique_ptr<QFile> file, std::uint64_t length);
+    // The transfer type, also sent before each download and upload: ASCII or image.
+    void OnAscii();
+    void OnBinary();
+    // Stops the running transfer.
+    void OnStop();
     // Reply 200: the control worker may go on.
     void OnCommandAccepted();
 
@@ -91,6 +103,7 @@ private:
     void WatchControlSocket();
     void OnControlWorkerGaveUp(unsigned connection);
     void ShowStatusId(int id) const;
+    void SetTransferType(std::int32_t imageMode);
     // Hands `command` (with `argument`, when given) to the control worker.
     void PostCommand(std::uint16_t command);
     void RetireControlWorker();

@@ -18,15 +18,10 @@ constexpr int PleaseWaitStringId = 138;   // ". Please wait..."
 // The Connect command: the user picks the profile to connect to.
 void OnConnect(CTidewinderApp& app, CTidewinderDoc& document)
 {
-    const CHostProfile* host =
-        RunConnectDialog(app.mainWindow(), document.m_hostList, app.settings.Dial);
-    if (!host) {
-        app.ShowStatusId(CancelledStringId);
-        return;
-    }
-    app.ShowStatus(loadString(ConnectingStringId) + host->FriendlyName
-                       + loadString(PleaseWaitStringId),
-                   true);
+    document.SetHostChooser([&app, &document] {
+        return RunConnectDialog(app.mainWindow(), document.m_hostList, app.settings.Dial);
+    });
+    document.ToggleConnection();
 }
 
 // A command of the document: runs only while the application has one.
@@ -43,7 +38,9 @@ Command documentCommand(void (*handler)(CTidewinderApp&, CTidewinderDoc&))
 
 void RegisterDocumentCommands(CommandTable& commands)
 {
-    commands.add(ID_FTP_CONNECT, documentCommand(&OnConnect));
+    Command connect = documentCommand(&OnConnect);
+    connect.checked = [] { return theApp() && theApp()->document() && theApp()->document()->IsConnected(); };
+    commands.add(ID_FTP_CONNECT, std::move(connect));
     commands.add(ID_OPTIONS_HOSTS, documentCommand([](CTidewinderApp& app, CTidewinderDoc& doc) {
         OnHosts(app.mainWindow(), doc.m_hostList, app.settings.Mail);
     }));

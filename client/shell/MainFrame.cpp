@@ -1,5 +1,7 @@
 #include "shell/MainFrame.h"
 
+#include "shell/TidewinderApp.h"
+
 #include "engine/TidewinderDoc.h"
 #include "resources/StringTable.h"
 #include "shell/CommandActions.h"
@@ -82,7 +84,9 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::OnCreate()
 {
     m_actions = new CommandActions(m_commands, this);
-    m_view = new CTidewinderView(m_document, this);
+    const CTidewinderApp& app = *theApp();
+    m_view = new CTidewinderView(
+        m_document, ViewContext{m_settings, *theApp(), m_commands, app.TreePaneFont, app.LogPaneFont}, this);
     setCentralWidget(m_view);
     RegisterCommands();
 

@@ -1,0 +1,138 @@
+#include "EngineHarness.h"
+
+#include "engine/ReplyReader.h"
+#include "resources/StringTable.h"
+
+#include <algorithm>
+
+void RecordingStatus::ShowStatus(const QString& text, bool)
+{
+    std::lock_guard guard(m_lock);
+    m_texts.push_back(text);
+}
+
+void RecordingStatus::ShowStatusId(int id)
+{
+    std::lock_guard guard(m_lock);
+    m_ids.push_back(id);
+    m_texts.push_back(loadString(id));
+}
+
+void RecordingStatus::PlayCue(int kind)
+{
+    std::lock_guard guard(m_lock);
+    m_cues.push_back(kind);
+}
+
+std::vector<int> RecordingStatus::ids() const
+{
+    std::lock_guard guard(m_lock);
+    return m_ids;
+}
+
+std::vector<QString> RecordingStatus::texts() const
+{
+    std::lock_guard guard(m_lock);
+    return m_texts;
+}
+
+std::vector<int> RecordingStatus::cues() const
+{
+    std::lock_guard guard(m_lock);
+    return m_cues;
+}
+
+bool RecordingStatus::showedId(int id) const
+{
+    std::lock_guard guard(m_lock);
+    return std::ranges::find(m_ids, id) != m_ids.end();
+}
+
+void RecordingView::attach(CTidewinderDoc& document)
+{
+    m_document = &document;
+    document.AttachView(*this);
+}
+
+// Runs on the UI thread (the test's thread), like the real view.
+void RecordingView::OnFtpMessage(const FtpMessage& message)
+{
+    m_messages.push_back(message);
+    if (message.id == WM_FTP_RECEIVED) {
+        runReplyAction(message.text);
+    } else if (message.id == WM_FTP_LISTING) {
+        ConnectionBlock& block = *message.block;
+        m_listings.emplace_back(block.buffer.data(), static_cast<qsizetype>(block.length));
+        block.buffer.release();
+    }
+}
+
+void RecordingView::runReplyAction(const QByteArray& reply)
+{
+    switch (ReplyReader::codeOf(reply)) {
+    case 125:
+    case 150:
+        m_document->OnTransferOpening();
+        break;
+    case 200:
+        m_document->OnCommandAccepted();
+        break;
+    case 250:
+        if (!reply.contains("DELE") && !reply.contains("dele"))
+            m_document->RequestListing();
+        break;
+    case 257:
+        m_document->RequestListing();
+        break;
+    case 421:
+        m_document->ToggleConnection();
+        break;
+    case 550:
+    case 552:
+    case 553:
+        m_document->OnRequestRejected();
+        break;
+    default:
+        break;
+    }
+}
+
+int RecordingView::count(FtpMessageId id) const
+{
+    return static_cast<int>(std::ranges::count(m_messages, id, &FtpMessage::id));
+}
+
+std::vector<QByteArray> RecordingView::sentLines() const
+{
+    std::vector<QByteArray> lines;
+    for (const FtpMessage& message : m_messages) {
+        if (message.id == WM_FTP_SENT)
+            lines.push_back(message.text);
+    }
+    return lines;
+}
+
+std::vector<QByteArray> RecordingView::replies() const
+{
+    std::vector<QByteArray> texts;
+    for (const FtpMessage& message : m_messages) {
+        if (message.id == WM_FTP_RECEIVED)
+            texts.push_back(message.text);
+    }
+    return texts;
+}
+
+std::vector<QByteArray> RecordingView::listings() const
+{
+    return m_listings;
+}
+
+std::vector<std::uintptr_t> RecordingView::refreshes() const
+{
+    std::vector<std::uintptr_t> panes;
+    for (const FtpMessage& message : m_messages) {
+        if (message.id == WM_FTP_REFRESH_PANE)
+            panes.push_back(message.wParam);
+    }
+    return panes;
+}

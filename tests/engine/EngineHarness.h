@@ -1,0 +1,51 @@
+#pragma once
+
+// What the engine's tests stand in for: the status box and the view, recording what reaches
+// them; the view also runs the reply actions that drive the engine, as the real one does.
+
+#include "engine/FtpMessages.h"
+#include "engine/TidewinderDoc.h"
+#include "framework/StatusSink.h"
+
+#include <QByteArray>
+#include <QString>
+#include <mutex>
+#include <vector>
+
+class RecordingStatus : public StatusSink {
+public:
+    void ShowStatus(const QString& text, bool scroll) override;
+    void ShowStatusId(int id) override;
+    void PlayCue(int kind) override;
+
+    std::vector<int> ids() const;
+    std::vector<QString> texts() const;
+    std::vector<int> cues() const;
+    bool showedId(int id) const;
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<int> m_ids;
+    std::vector<QString> m_texts;
+    std::vector<int> m_cues;
+};
+
+class RecordingView : public FtpMessageHandler {
+public:
+    void attach(CTidewinderDoc& document);
+    void OnFtpMessage(const FtpMessage& message) override;
+
+    // Counts of a message, the sent lines (as logged) and the replies, the listings' texts.
+    int count(FtpMessageId id) const;
+    std::vector<QByteArray> sentLines() const;
+    std::vector<QByteArray> replies() const;
+    std::vector<QByteArray> listings() const;
+    std::vector<std::uintptr_t> refreshes() const;
+
+private:
+    void runReplyAction(const QByteArray& reply);
+
+    CTidewinderDoc* m_document = nullptr;
+    std::vector<FtpMessage> m_messages;
+    std::vector<QByteArray> m_listings;
+};

@@ -1,0 +1,224 @@
+// The engine against real FTP servers: connect, log in, working folder, listings, folder
+// changes, downloads and uploads, refusals, Stop and disconnect.
+
+#include "EngineHarness.h"
+
+#include "engine/DocumentContext.h"
+#include "engine/StringIds.h"
+#include "framework/Settings.h"
+#include "hosts/MessageBoxSeam.h"
+#include "support/FtpServerFixture.h"
+#include "support/TempDevice.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int Patience = 10000;   // ms: a generous bound for loopback exchanges
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(42);
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class EngineServerTest : public FtpServerTest {
+protected:
+    void SetUp() override
+    {
+        FtpServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_settings.FTPPort = ftpServer().port();
+        const DocumentContext context{m_device.device(), m_device.installDataFolder(),
+                                      QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
+        ASSERT_TRUE(m_document.OnNewDocument(context));
+        m_view.attach(m_document);
+        m_profile.UserName = ftpServer().user();
+        m_profile.Password = ftpServer().password();
+        setMessageBoxShower([this](QWidget*, const QString& text) { m_messageBoxes.push_back(text); });
+    }
+
+    void TearDown() override
+    {
+        setMessageBoxShower({});
+    }
+
+    bool connect()
+    {
+        return m_document.ConnectToHost(m_profile);
+    }
+
+    bool waitForListings(std::size_t count)
+    {
+        return QTest::qWaitFor([&] { return m_view.listings().size() >= count; }, Patience);
+    }
+
+    bool waitForIdle()
+    {
+        return QTest::qWaitFor([&] { return !m_document.IsBusy(); }, Patience);
+    }
+
+    // Downloads `remote` into a new local file and waits for the end of the transfer.
+    bool download(const QByteArray& remote, const QString& local)
+    {
+        auto file = std::make_unique<QFile>(local);
+        if (!file->open(QIODevice::WriteOnly))
+            return false;
+        m_document.OnBinary();
+        return m_document.StartTransfer(CMD_RETR, remote, std::move(file), 0);
+    }
+
+    TempDevice m_device;
+    QTemporaryDir m_local;
+    Settings m_settings;
+    RecordingStatus m_status;
+    RecordingView m_view;   // outlives the document, which sends to it
+    CTidewinderDoc m_document;
+    CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("Test server")};
+    std::vector<QString> m_messageBoxes;
+};
+
+TEST_P(EngineServerTest, ConnectsListsTheWorkingFolderChangesFolderAndDisconnects)
+{
+    ftpServer().write("readme.txt", "hello\n");
+    ftpServer().write("pub/linux/kernel.tar", "tar");
+
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(m_document.IsConnected());
+    EXPECT_EQ(m_view.count(WM_FTP_CONNECTED), 1);
+    EXPECT_TRUE(m_status.showedId(IDS_CONNECTED));
+
+    m_document.RequestWorkingFolder();   // 257 → listing
+    ASSERT_TRUE(waitForListings(1));
+    EXPECT_TRUE(m_view.listings()[0].contains("readme.txt"));
+    EXPECT_TRUE(m_view.listings()[0].contains("pub"));
+
+    m_document.ChangeRemoteFolder(QStringLiteral("/pub"));   // 250 → listing
+    ASSERT_TRUE(waitForListings(2));
+    EXPECT_TRUE(m_view.listings()[1].contains("linux"));
+    EXPECT_FALSE(m_view.listings()[1].contains("readme.txt"));
+    ASSERT_TRUE(waitForIdle());
+
+    m_document.ToggleConnection();
+    EXPECT_FALSE(m_document.IsConnected());
+    EXPECT_EQ(m_view.count(WM_FTP_DISCONNECTED), 1);
+
+    // Every line ends in CR LF; PORT names the control connection's own address and the data
+    // ports follow each other.
+    std::vector<QByteArray> ports;
+    for (const QByteArray& line : m_view.sentLines()) {
+        EXPECT_TRUE(line.endsWith("\r\n")) << line.constData();
+        if (line.startsWith("PORT "))
+            ports.push_back(line);
+    }
+    ASSERT_EQ(ports.size(), 2u);
+    const auto portOf = [](const QByteArray& line) {
+        const QList<QByteArray> parts = line.trimmed().mid(5).split(',');
+        return parts[4].toInt() * 256 + parts[5].toInt();
+    };
+    EXPECT_TRUE(ports[0].startsWith("PORT 127,0,0,1,"));
+    EXPECT_EQ(portOf(ports[1]), portOf(ports[0]) + 1);
+}
+
+TEST_P(EngineServerTest, LogsInOnlyWithTheRightPasswordAndMasksIt)
+{
+    m_profile.Password = QStringLiteral("wrong");
+    EXPECT_FALSE(connect());
+    EXPECT_FALSE(m_document.IsConnected());
+    EXPECT_EQ(m_messageBoxes, std::vector<QString>{QStringLiteral("Could not login")});
+
+    m_profile.Password = ftpServer().password();
+    ASSERT_TRUE(connect());
+    std::vector<QByteArray> passwordLines;
+    for (const QByteArray& line : m_view.sentLines()) {
+        EXPECT_FALSE(line.contains(ftpServer().password().toUtf8())) << line.constData();
+        if (line.startsWith("PASS "))
+            passwordLines.push_back(line);
+    }
+    EXPECT_EQ(passwordLines, (std::vector<QByteArray>{"PASS *****\r\n", "PASS ******\r\n"}));
+}
+
+TEST_P(EngineServerTest, DownloadsAndUploadsByteExact)
+{
+    const QByteArray content = randomBytes(3 * 1024 * 1024 + 17);
+    ftpServer().write("data.bin", content);
+    ASSERT_TRUE(connect());
+
+    const QString local = m_local.filePath("data.bin");
+    ASSERT_TRUE(download("data.bin", local));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+    EXPECT_EQ(readFile(local), content);
+    EXPECT_EQ(m_view.refreshes(), std::vector<std::uintptr_t>{0});
+    ASSERT_TRUE(waitForIdle());
+
+    auto upload = std::make_unique<QFile>(local);
+    ASSERT_TRUE(upload->open(QIODevice::ReadOnly));
+    m_document.OnBinary();
+    ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, "copy.bin", std::move(upload), content.size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 2; }, Patience));
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(ftpServer().root() + "/copy.bin") == content; }, Patience));
+    EXPECT_EQ(m_view.refreshes(), (std::vector<std::uintptr_t>{0, 1}));
+    EXPECT_EQ(m_status.cues(), (std::vector<int>{1, 1}));
+}
+
+TEST_P(EngineServerTest, ARefusedTransferLeavesTheEngineIdleAndTheNextListingWorks)
+{
+    ASSERT_TRUE(connect());
+    const QString local = m_local.filePath("missing.bin");
+    ASSERT_TRUE(download("missing.bin", local));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_OPERATION_REJECTED); }, Patience));
+    ASSERT_TRUE(waitForIdle());
+    // A refused download leaves no file behind.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(local); }, Patience));
+
+    m_document.RequestListing();
+    EXPECT_TRUE(waitForListings(1));
+}
+
+TEST_P(EngineServerTest, AFolderChangeTheServerRefusesIsReportedAsAFolderChange)
+{
+    ASSERT_TRUE(connect());
+    m_document.ChangeRemoteFolder(QStringLiteral("/no/such/folder"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_OPERATION_REJECTED); }, Patience));
+    EXPECT_TRUE(m_view.listings().empty());
+}
+
+TEST_P(EngineServerTest, StopEndsADownloadAndLeavesNoPartialFile)
+{
+    ftpServer().write("big.bin", randomBytes(64 * 1024 * 1024));
+    ASSERT_TRUE(connect());
+    const QString local = m_local.filePath("big.bin");
+    ASSERT_TRUE(download("big.bin", local));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_document.IsBusy() && QFileInfo(local).size() > 0; }, Patience));
+    m_document.OnStop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_OPERATION_ABORTED); }, Patience));
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_FALSE(QFile::exists(local));
+    EXPECT_EQ(m_view.count(WM_FTP_TRANSFER_DONE), 0);
+}
+
+TEST_P(EngineServerTest, EndsWhileConnectedWithoutWaitingForTheServer)
+{
+    ASSERT_TRUE(connect());
+    m_document.RequestWorkingFolder();
+    ASSERT_TRUE(waitForListings(1));
+    // The fixture's document ends here, connected: its destructor ends both workers.
+}
+
+INSTANTIATE_FOR_EACH_FTP_SERVER(EngineServerTest);
+
+} // namespace

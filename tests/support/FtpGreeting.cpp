@@ -1,0 +1,61 @@
+#include "support/FtpGreeting.h"
+
+#include <QByteArray>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int GreetingLimitSeconds = 5;
+constexpr qsizetype GreetingBytes = 512;
+
+class Socket {
+public:
+    Socket() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The first line the server sends (or what came of it before a close or the time-out).
+QByteArray firstLine(int fd)
+{
+    QByteArray line;
+    char byte = 0;
+    while (line.size() < GreetingBytes && ::recv(fd, &byte, 1, 0) == 1) {
+        line.append(byte);
+        if (byte == '\n')
+            break;
+    }
+    return line;
+}
+
+} // namespace
+
+bool ftpGreets(quint16 port)
+{
+    Socket socket;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval limit{GreetingLimitSeconds, 0};
+    if (socket.fd() < 0 || ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0
+        || ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || !firstLine(socket.fd()).startsWith("220"))
+        return false;
+    static const char quit[] = "QUIT\r\n";
+    ::send(socket.fd(), quit, sizeof quit - 1, MSG_NOSIGNAL);
+    return true;
+}

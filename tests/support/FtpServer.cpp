@@ -1,0 +1,266 @@
+#include "support/FtpServer.h"
+
+#include "support/FtpGreeting.h"
+#include "support/PortReservation.h"
+#include "support/ProcessTree.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <csignal>
+#include <pwd.h>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Also in scripts/install-test-ftp-login, which gives vsftpd this login.
+const QString User = QStringLiteral("tide");
+const QString Password = QStringLiteral("winder");
+const QString PamService = QStringLiteral("tidewinder-test-ftp");
+
+// Bounds for a machine whose cores are shared by tests running in parallel.
+constexpr int StartLimitMs = 30000;
+constexpr int StopLimitMs = 5000;
+
+QString debianPython()
+{
+    // python3-pyftpdlib is installed for Debian's own python3; another python3 earlier on the
+    // PATH (pyenv, a virtual environment) may lack it.
+    const QString debian = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return debian.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : debian;
+}
+
+QString vsftpdProgram()
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("vsftpd"),
+        {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+    return program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("vsftpd")) : program;
+}
+
+QString launchingUser()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    if (!entry)
+        throw std::runtime_error("this process's user has no name");
+    return QString::fromLocal8Bit(entry->pw_name);
+}
+
+QString vsftpdConfiguration(quint16 port, const QString& root, const QString& emptyFolder)
+{
+    return QStringLiteral(
+               "listen=YES\n"
+               "listen_address=127.0.0.1\n"
+               "listen_port=%1\n"
+               "background=NO\n"
+               "anonymous_enable=NO\n"
+               "local_enable=YES\n"
+               "write_enable=YES\n"
+               "local_umask=022\n"
+               "guest_enable=YES\n"
+               "guest_username=%2\n"
+               "virtual_use_local_privs=YES\n"
+               "pam_service_name=%3\n"
+               "local_root=%4\n"
+               "chroot_local_user=YES\n"
+               "allow_writeable_chroot=YES\n"
+               "secure_chroot_dir=%5\n"
+               "port_enable=YES\n"
+               "connect_from_port_20=NO\n"
+               "port_promiscuous=NO\n"
+               "seccomp_sandbox=NO\n"
+               "isolate=NO\n"
+               "isolate_network=NO\n")
+        .arg(port)
+        .arg(launchingUser(), PamService, root, emptyFolder);
+}
+
+// The server's processes end with the thread that starts them (and so with this process),
+// also when it is killed.
+void endWithThisProcess(QProcess& process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
+}
+
+} // namespace
+
+const char* toString(FtpServerKind kind)
+{
+    return kind == FtpServerKind::Pyftpdlib ? "Pyftpdlib" : "Vsftpd";
+}
+
+std::optional<std::string> FtpServer::unavailableReason(FtpServerKind kind)
+{
+    if (kind == FtpServerKind::Vsftpd && ::geteuid() != 0)
+        return "vsftpd logs users in only when started by root (PAM, chroot), and these tests "
+               "do not run as root";
+    return std::nullopt;
+}
+
+FtpServer::FtpServer(FtpServerKind kind)
+    : m_kind(kind), m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-ftp-XXXXXX"))
+{
+    if (const auto reason = unavailableReason(kind))
+        throw std::runtime_error(*reason);
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder for the FTP server");
+    m_root = m_dir.filePath(QStringLiteral("root"));
+    m_log = m_dir.filePath(QStringLiteral("server.log"));
+    QDir().mkpath(m_root);
+    endWithThisProcess(m_process);
+    if (kind == FtpServerKind::Pyftpdlib)
+        startPyftpdlib();
+    else
+        startVsftpd();
+}
+
+FtpServer::~FtpServer()
+{
+    stop();
+}
+
+QString FtpServer::user() const
+{
+    return User;
+}
+
+QString FtpServer::password() const
+{
+    return Password;
+}
+
+void FtpServer::startPyftpdlib()
+{
+    const QString python = debianPython();
+    if (python.isEmpty())
+        fail(QStringLiteral("python3 is not installed"));
+    m_process.setProgram(python);
+    m_process.setArguments({QStringLiteral(TW_PYFTPDLIB_SERVER), QStringLiteral("--root"), m_root,
+        QStringLiteral("--user"), User});
+    m_process.setStandardErrorFile(m_log);
+    m_process.start();
+    if (!m_process.waitForStarted(StartLimitMs))
+        fail(QStringLiteral("cannot start ") + python);
+    m_process.write(Password.toUtf8() + '\n');
+    m_process.waitForBytesWritten(StartLimitMs);
+    m_process.closeWriteChannel();
+
+    const QDeadlineTimer deadline(StartLimitMs);
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            fail(QStringLiteral("pyftpdlib did not say which port it listens on"));
+    }
+    bool valid = false;
+    m_port = m_process.readLine().trimmed().toUShort(&valid);
+    if (!valid || m_port == 0)
+        fail(QStringLiteral("pyftpdlib said no valid port"));
+    waitForGreeting();
+}
+
+void FtpServer::startVsftpd()
+{
+    if (!QFile::exists(QStringLiteral("/etc/pam.d/") + PamService))
+        fail(QStringLiteral("vsftpd's login service /etc/pam.d/%1 is missing: run scripts/prepare as root")
+                 .arg(PamService));
+    const QString program = vsftpdProgram();
+    if (program.isEmpty())
+        fail(QStringLiteral("vsftpd is not installed"));
+
+    PortReservation reservation;
+    m_port = reservation.port();
+    // vsftpd locks its unprivileged process into an empty folder; the system's one
+    // (/run/vsftpd/empty) exists only once the vsftpd service has run.
+    const QString emptyFolder = m_dir.filePath(QStringLiteral("empty"));
+    QDir().mkpath(emptyFolder);
+    const QString configuration = m_dir.filePath(QStringLiteral("vsftpd.conf"));
+    QFile file(configuration);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(vsftpdConfiguration(m_port, m_root, emptyFolder).toUtf8()) < 0 || !file.flush())
+        fail(QStringLiteral("cannot write ") + configuration);
+    file.close();
+
+    m_process.setProgram(program);
+    m_process.setArguments({configuration});
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(m_log);
+    m_process.start();
+    if (!m_process.waitForStarted(StartLimitMs))
+        fail(QStringLiteral("cannot start ") + program);
+    waitForGreeting();
+}
+
+void FtpServer::waitForGreeting()
+{
+    const QDeadlineTimer deadline(StartLimitMs);
+    while (!ftpGreets(m_port)) {
+        if (m_process.state() != QProcess::Running)
+            fail(QStringLiteral("the server ended before it greeted a connection"));
+        if (deadline.hasExpired())
+            fail(QStringLiteral("the server greeted no connection"));
+        m_process.waitForFinished(50); // a pause that notices when the server ends
+    }
+}
+
+void FtpServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    const auto server = static_cast<pid_t>(m_process.processId());
+    const std::chrono::milliseconds limit(StopLimitMs);
+    // Frozen, the server starts no session while the ones it has are collected (they outlive it).
+    processes::freeze(server, limit);
+    const std::vector<pid_t> sessions = processes::descendantsOf(server);
+    m_process.terminate();
+    ::kill(server, SIGCONT);
+    if (!m_process.waitForFinished(StopLimitMs)) {
+        m_process.kill();
+        m_process.waitForFinished(StopLimitMs);
+    }
+    processes::terminateAll(sessions, limit);
+}
+
+void FtpServer::fail(const QString& what)
+{
+    stop();
+    QFile log(m_log);
+    const QByteArray output = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    throw std::runtime_error(QStringLiteral("%1 FTP server: %2\n%3")
+                                 .arg(QString::fromLatin1(toString(m_kind)), what, QString::fromUtf8(output))
+                                 .toStdString());
+}
+
+QString FtpServer::hostPath(const QString& relPath) const
+{
+    const QString cleaned = QDir::cleanPath(relPath);
+    if (cleaned.isEmpty() || QDir::isAbsolutePath(cleaned) || cleaned == QLatin1String("..")
+        || cleaned.startsWith(QLatin1String("../")))
+        throw std::runtime_error("not a path below the FTP root: " + relPath.toStdString());
+    return m_root + QLatin1Char('/') + cleaned;
+}
+
+QString FtpServer::write(const QString& relPath, const QByteArray& bytes) const
+{
+    const QString path = hostPath(relPath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+        || !file.flush())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+QString FtpServer::mkdir(const QString& relPath) const
+{
+    const QString path = hostPath(relPath);
+    if (!QDir().mkpath(path))
+        throw std::runtime_error("cannot create the folder " + path.toStdString());
+    return path;
+}

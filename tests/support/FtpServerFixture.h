@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/FtpServer.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <string>
+
+inline void PrintTo(FtpServerKind kind, std::ostream* out)
+{
+    *out << toString(kind);
+}
+
+// Runs each test body against a fresh server of each kind:
+//
+//     class ListingTest : public FtpServerTest {};
+//     TEST_P(ListingTest, ShowsBothFiles) { ftpServer().write("a.txt", "A"); ... }
+//     INSTANTIATE_FOR_EACH_FTP_SERVER(ListingTest);
+//
+// Test names end in "/Pyftpdlib" and "/Vsftpd". Where a kind cannot run (vsftpd needs root)
+// its tests are skipped with the reason. A fixture that overrides SetUp() calls
+// FtpServerTest::SetUp() first and returns when IsSkipped().
+class FtpServerTest : public ::testing::TestWithParam<FtpServerKind> {
+protected:
+    void SetUp() override
+    {
+        if (const auto reason = FtpServer::unavailableReason(GetParam()))
+            GTEST_SKIP() << *reason;
+        m_server.emplace(GetParam());
+    }
+
+    FtpServer& ftpServer() { return *m_server; }
+    // Stops the server before the test ends (the server is gone afterwards).
+    void stopFtpServer() { m_server.reset(); }
+
+private:
+    std::optional<FtpServer> m_server;
+};
+
+struct FtpServerKindName {
+    std::string operator()(const ::testing::TestParamInfo<FtpServerKind>& info) const
+    {
+        return toString(info.param);
+    }
+};
+
+#define INSTANTIATE_FOR_EACH_FTP_SERVER(fixture)                                               \
+    INSTANTIATE_TEST_SUITE_P(, fixture,                                                        \
+        ::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd), FtpServerKindName())

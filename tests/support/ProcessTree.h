@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+#include <sys/types.h>
+#include <vector>
+
+// The processes a server has started (vsftpd forks two per session, in a session of their
+// own, and they outlive it), read from /proc, so that stopping a server ends all of them.
+namespace processes {
+
+// The children of `pid`, their children, and so on (not `pid` itself).
+std::vector<pid_t> descendantsOf(pid_t pid);
+
+// True while `pid` exists and has not ended (a zombie has ended).
+bool isRunning(pid_t pid);
+
+// Stops `pid` (SIGSTOP) and waits up to `limit` until it is stopped, so that it starts no
+// more processes; SIGCONT or a kill ends the stop.
+void freeze(pid_t pid, std::chrono::milliseconds limit);
+
+// Terminates each of `pids` (SIGTERM), waits up to `grace` for them to end, then kills those
+// still running and waits for them as long again.
+void terminateAll(const std::vector<pid_t>& pids, std::chrono::milliseconds grace);
+
+} // namespace processes

@@ -1,0 +1,41 @@
+"""An FTP server for the tests: one user whose home is ROOT, with every permission.
+
+Listens on a free port of 127.0.0.1 and prints that port as the first line on stdout, so
+the caller needs no port of its own choosing. The password is the first line on stdin
+(so that it is not shown in the process list). Active mode (PORT) is allowed to the
+client's own address and to unprivileged ports, pyftpdlib's defaults.
+
+    python3 pyftpdlib_server.py --root ROOT --user USER  < password
+"""
+import argparse
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.log import config_logging
+from pyftpdlib.servers import FTPServer
+
+ALL_PERMISSIONS = "elradfmwMT"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", required=True)
+    args = parser.parse_args()
+    password = sys.stdin.readline().rstrip("\n")
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, password, args.root, perm=ALL_PERMISSIONS)
+    handler = FTPHandler
+    handler.authorizer = authorizer
+
+    config_logging(level=logging.WARNING)
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print(server.address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
