@@ -15,6 +15,7 @@
 #include "support/TempDevice.h"
 #include "views/RemotePane.h"
 #include "views/TidewinderView.h"
+#include "views/PictureFile.h"
 
 #include <QTest>
 #include <QTreeWidget>
@@ -64,6 +65,15 @@ protected:
     }
 
     CTidewinderView& view() { return *m_app->mainWindow()->view(); }
+
+    // Saves the main window as a person would see it.
+    void savePicture(const QString& name)
+    {
+        QWidget* const window = m_app->mainWindow();
+        window->repaint();
+        window->grab().save(pictureFile(m_device.root(),
+                                        name + QLatin1Char('-') + toString(GetParam()) + ".png"));
+    }
     RemotePane& remote() { return view().remotePane(); }
 
     TempDevice m_device;
@@ -94,6 +104,7 @@ TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
     remote().tree()->setCurrentItem(pub);
     ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(pub) == QStringList({"linux", "notes.txt"}); }, Patience));
     EXPECT_TRUE(remote().remotePath().endsWith(QStringLiteral("pub/")));
+    savePicture(QStringLiteral("remote"));
 
     // Refresh lists the current folder again, with what has changed on the server.
     ftpServer().write("pub/added.txt", "new\n");
@@ -106,11 +117,14 @@ TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
     for (const LogLine& line : view().log().lines())
         sawList = sawList || (line.sent && line.text == QStringLiteral("LIST"));
     EXPECT_TRUE(sawList);
+    savePicture(QStringLiteral("log"));
 
     ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT));   // disconnects
     EXPECT_FALSE(m_app->document()->IsConnected());
     EXPECT_EQ(childTexts(remote().remoteRoot()), QStringList());
     EXPECT_EQ(remote().remoteRoot()->text(0), QStringLiteral("(Remote)"));
+    ASSERT_TRUE(m_app->Commands().run(ID_VIEW_LOCAL));
+    savePicture(QStringLiteral("local"));
 
     ASSERT_TRUE(m_app->Commands().run(ID_APP_EXIT));
 }
