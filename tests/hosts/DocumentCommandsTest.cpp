@@ -6,6 +6,7 @@
 #include "hosts/ConnectDlg.h"
 #include "hosts/HostStore.h"
 #include "hosts/HostsDlg.h"
+#include "hosts/MessageBoxSeam.h"
 #include "platform/Device.h"
 #include "platform/Registry.h"
 #include "resources/StringTable.h"
@@ -166,8 +167,18 @@ TEST_F(RunningClient, DamagedHostsFileIsKeptBesideAndSaidInTheStatusBox)
 TEST_F(RunningClient, ConnectShowsTheChosenHostOrCancelled)
 {
     start();
+    // Connect now really connects: to a port on this machine where nobody listens.
+    std::vector<QString> boxes;
+    setMessageBoxShower([&boxes](QWidget*, const QString& text) { boxes.push_back(text); });
+    hosts().front()->Address = QStringLiteral("127.0.0.1");
+    app->settings.FTPPort = 1;
     runWithDialog<CConnectDlg>(ID_FTP_CONNECT, [](CConnectDlg& dialog) { dialog.accept(); });
-    EXPECT_EQ(lastStatusLine(), QStringLiteral("Connecting to host NASA. Please wait..."));
+    const QStringList lines = app->mainWindow()->statusBox()->windowText().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              QStringList({QStringLiteral("Connecting to host NASA. Please wait..."),
+                           QStringLiteral("Disconnected.")}));
+    EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("Could not connect")});
+    setMessageBoxShower({});
 
     runWithDialog<CConnectDlg>(ID_FTP_CONNECT, [](CConnectDlg& dialog) { dialog.reject(); });
     EXPECT_EQ(lastStatusLine(), QStringLiteral("Cancelled."));

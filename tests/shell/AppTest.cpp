@@ -111,8 +111,10 @@ TEST_F(ShellApp, StartsWithFrameBarsAndWelcomeText)
     EXPECT_FALSE(buttons[1]->isEnabled());   // the spacers have no handler
     EXPECT_TRUE(buttons[11]->isEnabled());
 
-    // The document's welcome text came before the frame was the main window: shown once.
-    EXPECT_EQ(frame->statusBox()->windowText(), QStringLiteral("Welcome to Tidewinder V1.0!"));
+    // The document's welcome text came before the frame was the main window: shown once, then
+    // the view's hint, since the host list holds the default servers.
+    EXPECT_EQ(frame->statusBox()->windowText(),
+              QStringLiteral("Welcome to Tidewinder V1.0!\r\nTap the \"Dish\"-Button to connect."));
     EXPECT_EQ(frame->statusBox()->font(), app->StatusFont);
     EXPECT_EQ(app->StatusFont.pixelSize(), 12);
     EXPECT_EQ(QFontInfo(app->StatusFont).family(), QStringLiteral("Tahoma"));
@@ -226,7 +228,8 @@ TEST_F(ShellApp, AcceleratorsRunTheirCommands)
     QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier);   // Open: nothing to open
     QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);   // no handler
     EXPECT_EQ(frame->statusBox()->windowText(),
-              QStringLiteral("Welcome to Tidewinder V1.0!\r\nWelcome to Tidewinder V1.0!"));
+              QStringLiteral("Welcome to Tidewinder V1.0!\r\nTap the \"Dish\"-Button to connect.\r\n"
+                             "Welcome to Tidewinder V1.0!"));
     EXPECT_EQ(app->document(), document);
 }
 

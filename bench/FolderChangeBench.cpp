@@ -1,0 +1,102 @@
+// How long a folder change takes, from the request to the listing in hand (CWD, 250, TYPE A,
+// PORT, LIST, the data connection), against pyftpdlib and vsftpd on loopback, beside Python's
+// ftplib doing the same exchange in active mode; and the CPU time an idle connection costs.
+//   build/bench/folder_change_bench [changes]
+#include "EngineHarness.h"
+
+#include "engine/DocumentContext.h"
+#include "framework/Settings.h"
+#include "support/FtpServer.h"
+#include "platform/UiBridge.h"
+#include "support/TempDevice.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(share * (values.size() - 1))];
+}
+
+void measure(FtpServerKind kind, int changes)
+{
+    FtpServer server(kind);
+    for (int i = 0; i < 20; ++i)
+        server.write(QStringLiteral("folder/file%1.txt").arg(i), "x");
+
+    TempDevice device;
+    Settings settings;
+    settings.FTPPort = server.port();
+    RecordingStatus status;
+    RecordingView view;
+    CTidewinderDoc document;
+    document.OnNewDocument({device.device(), device.installDataFolder(), {}, settings, status, {}, {}});
+    view.attach(document);
+    CHostProfile profile(QStringLiteral("127.0.0.1"), QStringLiteral("bench"));
+    profile.UserName = server.user();
+    profile.Password = server.password();
+    if (!document.ConnectToHost(profile)) {
+        std::printf("%s: could not connect\n", toString(kind));
+        return;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < changes; ++i) {
+        const std::size_t before = view.listings().size();
+        QElapsedTimer clock;
+        clock.start();
+        document.ChangeRemoteFolder(QStringLiteral("/folder"));
+        while (view.listings().size() == before || document.IsBusy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+
+    const double cpuBefore = cpuSeconds();
+    QEventLoop idle;
+    QTimer::singleShot(10000, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double idleShare = (cpuSeconds() - cpuBefore) / 10.0 * 100;
+
+    QProcess reference;
+    reference.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral(TW_BENCH_DIR "/ftp_reference.py"), QStringLiteral("127.0.0.1"),
+                     QString::number(server.port()), server.user(), server.password(),
+                     QStringLiteral("/folder"), QString::number(changes)});
+    reference.waitForFinished(60000);
+    std::printf("%-9s folder change: median %.2f ms, 90th %.2f ms | ftplib: %s | idle CPU %.3f %%\n",
+                toString(kind), percentile(times, 0.5), percentile(times, 0.9),
+                reference.readAllStandardOutput().simplified().constData(), idleShare);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::ui::install();
+    const int changes = argc > 1 ? std::atoi(argv[1]) : 50;
+    for (FtpServerKind kind : {FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd}) {
+        if (const auto reason = FtpServer::unavailableReason(kind))
+            std::printf("%s: skipped (%s)\n", toString(kind), reason->c_str());
+        else
+            measure(kind, changes);
+    }
+    return 0;
+}

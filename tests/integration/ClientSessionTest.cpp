@@ -1,0 +1,144 @@
+// The whole client against real servers, as a user meets it: Connect with a profile, the
+// server's folder in the remote tree, a subfolder selected and listed, Refresh, the log,
+// Disconnect and Exit.
+
+#include "DialogTestSupport.h"
+#include "engine/TidewinderDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/CommandTable.h"
+#include "hosts/ConnectDlg.h"
+#include "platform/Registry.h"
+#include "resources/StringTable.h"
+#include "shell/MainFrame.h"
+#include "shell/TidewinderApp.h"
+#include "support/FtpServerFixture.h"
+#include "support/TempDevice.h"
+#include "views/RemotePane.h"
+#include "views/TidewinderView.h"
+#include "views/PictureFile.h"
+
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int Patience = 10000;
+
+QStringList childTexts(const QTreeWidgetItem* item)
+{
+    QStringList texts;
+    for (int i = 0; item && i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+class ClientSession : public FtpServerTest {
+protected:
+    void SetUp() override
+    {
+        FtpServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        ftpServer().write("welcome.txt", "Hello from the server\n");
+        ftpServer().write("pub/linux/README", "kernel\n");
+        ftpServer().write("pub/notes.txt", "notes\n");
+
+        m_device.installDataFolder();
+        auto key = platform::RegistryKey::open(m_device.device(), platform::Hive::CurrentUser,
+                                               loadString(201), true);
+        key->setDword(QStringLiteral("Splash"), 0);
+        key->setDword(QStringLiteral("FTPPort"), ftpServer().port());
+        m_app = std::make_unique<CTidewinderApp>();
+        ASSERT_TRUE(m_app->InitInstance({QStringLiteral("tidewinder")}));
+        CHostProfile& profile = *m_app->document()->m_hostList.front();
+        profile.Address = QStringLiteral("127.0.0.1");
+        profile.FriendlyName = QStringLiteral("Test server");
+        profile.UserName = ftpServer().user();
+        profile.Password = ftpServer().password();
+    }
+
+    void TearDown() override
+    {
+        if (m_app)
+            m_app->ExitInstance();
+        m_app.reset();
+    }
+
+    CTidewinderView& view() { return *m_app->mainWindow()->view(); }
+
+    // Saves the main window as a person would see it.
+    void savePicture(const QString& name)
+    {
+        QWidget* const window = m_app->mainWindow();
+        window->repaint();
+        window->grab().save(pictureFile(m_device.root(),
+                                        name + QLatin1Char('-') + toString(GetParam()) + ".png"));
+    }
+    RemotePane& remote() { return view().remotePane(); }
+
+    TempDevice m_device;
+    std::unique_ptr<CTidewinderApp> m_app;
+};
+
+TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
+{
+    whenModal<CConnectDlg>([](CConnectDlg& dialog) { dialog.accept(); });
+    ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT));
+    ASSERT_TRUE(m_app->document()->IsConnected());
+    EXPECT_TRUE(m_app->Commands().state(ID_FTP_CONNECT).checked);
+    EXPECT_EQ(view().pane(), CTidewinderView::PaneRemote);
+
+    // PWD, then the working folder's listing in the remote tree.
+    QTreeWidgetItem* const root = remote().remoteRoot();
+    EXPECT_EQ(root->text(0), QStringLiteral("Test server (Remote)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("pub"); }, Patience));
+    EXPECT_TRUE(childTexts(remote().remoteFolder()).contains("welcome.txt"));
+
+    // Selecting a folder changes to it and lists it.
+    QTreeWidgetItem* pub = nullptr;
+    for (int i = 0; i < remote().remoteFolder()->childCount(); ++i) {
+        if (remote().remoteFolder()->child(i)->text(0) == QStringLiteral("pub"))
+            pub = remote().remoteFolder()->child(i);
+    }
+    ASSERT_TRUE(pub);
+    remote().tree()->setCurrentItem(pub);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(pub) == QStringList({"linux", "notes.txt"}); }, Patience));
+    EXPECT_TRUE(remote().remotePath().endsWith(QStringLiteral("pub/")));
+    savePicture(QStringLiteral("remote"));
+
+    // Refresh lists the current folder again, with what has changed on the server.
+    ftpServer().write("pub/added.txt", "new\n");
+    ASSERT_TRUE(m_app->Commands().run(ID_VIEW_REFRESH));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(pub).contains("added.txt"); }, Patience));
+
+    // The log shows the exchange.
+    ASSERT_TRUE(m_app->Commands().run(ID_VIEW_LOG));
+    bool sawList = false;
+    for (const LogLine& line : view().log().lines())
+        sawList = sawList || (line.sent && line.text == QStringLiteral("LIST"));
+    EXPECT_TRUE(sawList);
+    savePicture(QStringLiteral("log"));
+
+    ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT));   // disconnects
+    EXPECT_FALSE(m_app->document()->IsConnected());
+    EXPECT_EQ(childTexts(remote().remoteRoot()), QStringList());
+    EXPECT_EQ(remote().remoteRoot()->text(0), QStringLiteral("(Remote)"));
+    ASSERT_TRUE(m_app->Commands().run(ID_VIEW_LOCAL));
+    savePicture(QStringLiteral("local"));
+
+    ASSERT_TRUE(m_app->Commands().run(ID_APP_EXIT));
+}
+
+TEST_P(ClientSession, ExitWhileConnectedEndsAtOnce)
+{
+    whenModal<CConnectDlg>([](CConnectDlg& dialog) { dialog.accept(); });
+    ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return remote().remoteFolder()->childCount() > 0; }, Patience));
+    ASSERT_TRUE(m_app->Commands().run(ID_APP_EXIT));
+    m_app->ExitInstance();
+    m_app.reset();   // ends the workers; a hang here fails the test by its time-out
+}
+
+INSTANTIATE_FOR_EACH_FTP_SERVER(ClientSession);
+
+} // namespace
