@@ -64,6 +64,10 @@ struct ConnectionBlock {
 
     std::atomic<std::int16_t> status{STATUS_FAILED};
     std::atomic<std::uint16_t> command{CMD_NONE};
+    // Control block: set from just before a transfer line (LIST, RETR, STOR) goes out until
+    // the server's answer to it has been read. The reply handlers go by it rather than by
+    // `command`, which a folder change may have overwritten meanwhile.
+    std::atomic<bool> transferAnswerDue{false};
 
     // Control block: the FTPPort setting taken at connect. Data block: the data port of the
     // current transfer.

@@ -187,6 +187,7 @@ void CTidewinderDoc::Disconnect()
     m_replyNotifier.reset();
     PostCommand(CMD_QUIT);
     RetireControlWorker();
+    m_controlBlock->transferAnswerDue = false;
     m_controlBlock->sock.reset();
     m_controlBlock->reader.reset();
     m_connected = 0;

@@ -14,11 +14,12 @@ long SendLine(platform::Socket& socket, ViewChannel* view, const QByteArray& com
 {
     if (!FitsInCommandLine(command))
         return -1;
-    const QByteArray line = command + LineEnd;
-    const long sent = socket.send(line.constData(), static_cast<std::size_t>(line.size()));
-    if (sent > 0 && view)
+    // The view logs the line before it goes out, so that the log never shows a reply above
+    // the line it answers.
+    if (view)
         view->Send({WM_FTP_SENT, 0, (logged.isEmpty() ? command : logged) + LineEnd});
-    return sent;
+    const QByteArray line = command + LineEnd;
+    return socket.send(line.constData(), static_cast<std::size_t>(line.size()));
 }
 
 long ReceiveReply(platform::Socket& socket, ReplyReader& reader, ViewChannel* view,

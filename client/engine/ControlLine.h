@@ -19,8 +19,8 @@ inline constexpr char LineEnd[] = "\r\n";
 // it holds no CR and no LF, which would end the line early and start another command.
 bool FitsInCommandLine(const QByteArray& text);
 
-// Sends `command` followed by CR LF in one send; on success the view gets `logged` (the line as
-// the log shows it, e.g. with the password masked; `command` itself when empty). A command that
+// Sends `command` followed by CR LF in one send; the view first gets `logged` (the line as the
+// log shows it, e.g. with the password masked; `command` itself when empty). A command that
 // holds CR or LF is not sent: the result is then -1. Returns the send result.
 long SendLine(platform::Socket& socket, ViewChannel* view, const QByteArray& command,
               const QByteArray& logged = {});

@@ -88,11 +88,11 @@ bool ControlWorker::onCommand()
         m_data.command = CMD_STOP;
         m_data.commandEvent.set();
     }
-    if (m_control.command == CMD_LIST)
+    if (m_control.command == CMD_LIST && !deferredBehindTransfer(CMD_LIST))
         setUpTransfer(CMD_LIST, "TYPE A", "LIST");
-    if (m_control.command == CMD_RETR)
+    if (m_control.command == CMD_RETR && !deferredBehindTransfer(CMD_RETR))
         setUpTransfer(CMD_RETR, {}, "RETR " + m_control.argument);
-    if (m_control.command == CMD_STOR)
+    if (m_control.command == CMD_STOR && !deferredBehindTransfer(CMD_STOR))
         setUpTransfer(CMD_STOR, {}, "STOR " + m_control.argument);
     if (m_control.command == CMD_PWD)
         sendLine("PWD");
@@ -101,26 +101,41 @@ bool ControlWorker::onCommand()
     return m_control.command != CMD_QUIT;
 }
 
+// The end of a transfer. The received listing goes to the view as text of its own, so the
+// control block's buffer may already hold the next command's.
 void ControlWorker::onDataStatus()
 {
-    m_control.buffer = std::move(m_data.buffer);
-    m_control.length = m_data.length;
+    platform::PageBuffer buffer = std::move(m_data.buffer);
     const std::uint16_t transfer = std::exchange(m_transfer, CMD_NONE);
+    m_control.transferAnswerDue = false;   // a late answer to it opens nothing
     if (m_data.status == STATUS_DONE) {
         if (transfer == CMD_LIST) {
-            m_view->Post({WM_FTP_LISTING, 0, {}, &m_control});
+            m_view->Post({WM_FTP_LISTING, 0,
+                          QByteArray(buffer.data(), static_cast<qsizetype>(m_data.length)), &m_control});
         } else {
             m_links.status.PlayCue(DoneCue);
             m_view->Post({WM_FTP_TRANSFER_DONE});
-            m_control.buffer.release();
             m_view->Post({WM_FTP_REFRESH_PANE, transfer == CMD_STOR ? 1u : 0u});
         }
     } else {
         m_links.status.PlayCue(FailedCue);
         m_links.status.ShowStatusId(IDS_OPERATION_ABORTED);
-        m_control.buffer.release();
     }
+    buffer.release();
     clearBusy();
+    // A transfer asked for meanwhile goes next, unless another command has taken its place.
+    if (std::exchange(m_deferred, CMD_NONE) == m_control.command && m_control.command != CMD_NONE)
+        m_control.commandEvent.set();
+}
+
+// One data connection at a time: a transfer asked for while another runs (a listing after a
+// rename's 250 reply, say) waits for its end.
+bool ControlWorker::deferredBehindTransfer(std::uint16_t command)
+{
+    if (m_transfer == CMD_NONE)
+        return false;
+    m_deferred = command;
+    return true;
 }
 
 void ControlWorker::clearBusy()
@@ -168,6 +183,7 @@ void ControlWorker::setUpTransfer(std::uint16_t command, const QByteArray& typeL
         outcome = waitForGoAhead(commandPending);
     }
     if (outcome == Wait::Proceeded) {
+        m_control.transferAnswerDue = true;
         sendLine(transferLine);
         m_links.nextDataPort = FollowingDataPort(m_data.address.port);
     } else {

@@ -53,6 +53,7 @@ private:
     void onTransferVerdict();
     bool onCommand();
     void onDataStatus();
+    bool deferredBehindTransfer(std::uint16_t command);
     void setUpTransfer(std::uint16_t command, const QByteArray& typeLine, const QByteArray& transferLine);
     Wait waitForGoAhead(bool& commandPending);
     void abandonSetUp(Wait reason);
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<DataWorker> m_dataWorker;
     // The transfer command in progress (the control block's word may be overwritten by Stop).
     std::uint16_t m_transfer = CMD_NONE;
+    std::uint16_t m_deferred = CMD_NONE;   // a transfer waiting for the one in progress
     std::atomic<bool> m_hurry{false};
     std::atomic<bool> m_finished{false};
     std::thread m_thread;

@@ -28,7 +28,7 @@ struct FtpMessage {
     FtpMessageId id;
     std::uintptr_t wParam = 0;
     // WM_FTP_SENT: the line as sent, masked for PASS. WM_FTP_RECEIVED: one whole reply, all its
-    // lines with their line ends.
+    // lines with their line ends. WM_FTP_LISTING: the listing's text.
     QByteArray text;
     // WM_FTP_CONNECTED and WM_FTP_LISTING: the control block.
     ConnectionBlock* block = nullptr;

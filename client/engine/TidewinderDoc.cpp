@@ -179,8 +179,7 @@ void CTidewinderDoc::OnStop()
 
 void CTidewinderDoc::OnTransferOpening()
 {
-    const std::uint16_t command = m_controlBlock->command;
-    if (command == CMD_RETR || command == CMD_STOR || command == CMD_LIST) {
+    if (m_controlBlock->transferAnswerDue.exchange(false)) {
         m_controlBlock->status = STATUS_GO;
         m_controlBlock->statusEvent.set();
     }
@@ -189,14 +188,12 @@ void CTidewinderDoc::OnTransferOpening()
 bool CTidewinderDoc::OnRequestRejected()
 {
     ShowStatusId(IDS_OPERATION_REJECTED);
-    const std::uint16_t command = m_controlBlock->command;
-    if (command == CMD_CWD)
-        return true;
-    if (command == CMD_RETR || command == CMD_STOR || command == CMD_LIST) {
+    if (m_controlBlock->transferAnswerDue.exchange(false)) {
         m_controlBlock->status = STATUS_ABANDON;
         m_controlBlock->statusEvent.set();
+        return false;
     }
-    return false;
+    return m_controlBlock->command == CMD_CWD;
 }
 
 void CTidewinderDoc::OnCommandAccepted()

@@ -78,7 +78,7 @@ void CTidewinderView::OnFtpMessage(const FtpMessage& message)
         m_status.ShowStatusId(TransferDoneStringId);
         break;
     case WM_FTP_LISTING:
-        OnFtpListing(*message.block);
+        OnFtpListing(message.text);
         break;
     case WM_FTP_SENT:
         OnFtpSent(message.text);
@@ -114,10 +114,9 @@ void CTidewinderView::OnFtpDisconnected()
     m_pollTimer.stop();
 }
 
-void CTidewinderView::OnFtpListing(ConnectionBlock& block)
+void CTidewinderView::OnFtpListing(const QByteArray& listing)
 {
-    m_remotePane->ShowListing(QByteArrayView(block.buffer.data(), static_cast<qsizetype>(block.length)));
-    block.buffer.release();
+    m_remotePane->ShowListing(listing);
     g_quietSelection = 0;
 }
 

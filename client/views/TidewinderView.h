@@ -75,7 +75,7 @@ protected:
 private:
     void OnFtpConnected(const ConnectionBlock& block);
     void OnFtpDisconnected();
-    void OnFtpListing(ConnectionBlock& block);
+    void OnFtpListing(const QByteArray& listing);
     void OnFtpSent(const QByteArray& line);
     void OnFtpReceived(const QByteArray& reply);
     void OnFtpRefreshPane(std::uintptr_t pane);

@@ -61,9 +61,7 @@ void RecordingView::OnFtpMessage(const FtpMessage& message)
     if (message.id == WM_FTP_RECEIVED) {
         runReplyAction(message.text);
     } else if (message.id == WM_FTP_LISTING) {
-        ConnectionBlock& block = *message.block;
-        m_listings.emplace_back(block.buffer.data(), static_cast<qsizetype>(block.length));
-        block.buffer.release();
+        m_listings.push_back(message.text);
     }
 }
 

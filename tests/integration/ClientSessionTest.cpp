@@ -2,83 +2,9 @@
 // server's folder in the remote tree, a subfolder selected and listed, Refresh, the log,
 // Disconnect and Exit.
 
-#include "DialogTestSupport.h"
-#include "engine/TidewinderDoc.h"
-#include "framework/CommandIds.h"
-#include "framework/CommandTable.h"
-#include "hosts/ConnectDlg.h"
-#include "platform/Registry.h"
-#include "resources/StringTable.h"
-#include "shell/MainFrame.h"
-#include "shell/TidewinderApp.h"
-#include "support/FtpServerFixture.h"
-#include "support/TempDevice.h"
-#include "views/RemotePane.h"
-#include "views/TidewinderView.h"
-#include "views/PictureFile.h"
-
-#include <QTest>
-#include <QTreeWidget>
+#include "ClientSession.h"
 
 namespace {
-
-constexpr int Patience = 10000;
-
-QStringList childTexts(const QTreeWidgetItem* item)
-{
-    QStringList texts;
-    for (int i = 0; item && i < item->childCount(); ++i)
-        texts << item->child(i)->text(0);
-    return texts;
-}
-
-class ClientSession : public FtpServerTest {
-protected:
-    void SetUp() override
-    {
-        FtpServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        ftpServer().write("welcome.txt", "Hello from the server\n");
-        ftpServer().write("pub/linux/README", "kernel\n");
-        ftpServer().write("pub/notes.txt", "notes\n");
-
-        m_device.installDataFolder();
-        auto key = platform::RegistryKey::open(m_device.device(), platform::Hive::CurrentUser,
-                                               loadString(201), true);
-        key->setDword(QStringLiteral("Splash"), 0);
-        key->setDword(QStringLiteral("FTPPort"), ftpServer().port());
-        m_app = std::make_unique<CTidewinderApp>();
-        ASSERT_TRUE(m_app->InitInstance({QStringLiteral("tidewinder")}));
-        CHostProfile& profile = *m_app->document()->m_hostList.front();
-        profile.Address = QStringLiteral("127.0.0.1");
-        profile.FriendlyName = QStringLiteral("Test server");
-        profile.UserName = ftpServer().user();
-        profile.Password = ftpServer().password();
-    }
-
-    void TearDown() override
-    {
-        if (m_app)
-            m_app->ExitInstance();
-        m_app.reset();
-    }
-
-    CTidewinderView& view() { return *m_app->mainWindow()->view(); }
-
-    // Saves the main window as a person would see it.
-    void savePicture(const QString& name)
-    {
-        QWidget* const window = m_app->mainWindow();
-        window->repaint();
-        window->grab().save(pictureFile(m_device.root(),
-                                        name + QLatin1Char('-') + toString(GetParam()) + ".png"));
-    }
-    RemotePane& remote() { return view().remotePane(); }
-
-    TempDevice m_device;
-    std::unique_ptr<CTidewinderApp> m_app;
-};
 
 TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
 {
