@@ -2,24 +2,23 @@
 
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostStore.h"
-#include "platform/Device.h"
-#include "shell/TidewinderApp.h"
 
 CTidewinderDoc::CTidewinderDoc() = default;
 
 CTidewinderDoc::~CTidewinderDoc() = default;
 
-bool CTidewinderDoc::OnNewDocument()
+bool CTidewinderDoc::OnNewDocument(const DocumentContext& context)
 {
-    const CTidewinderApp& app = *theApp();
-    LoadHosts(m_hostList, platform::Device::current(), app.AppFolder);
+    m_context.emplace(context);
+    LoadHosts(m_hostList, context.device, context.appFolder);
     if (m_hostList.empty())
-        SeedDefaultHosts(m_hostList, app.settings.Mail);
+        SeedDefaultHosts(m_hostList, context.defaultMail);
     return true;
 }
 
 void CTidewinderDoc::OnCloseDocument()
 {
-    SaveHosts(m_hostList, platform::Device::current(), theApp()->AppFolder);
+    if (m_context)
+        SaveHosts(m_hostList, m_context->device, m_context->appFolder);
     ClearHosts(m_hostList);
 }

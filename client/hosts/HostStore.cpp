@@ -121,12 +121,12 @@ void writeString(QByteArray& bytes, const QString& text)
 
 } // namespace
 
-QString HostsFilePath(const platform::Device& device, const QString& appFolder)
+QString hostsFilePath(const platform::Device& device, const QString& appFolder)
 {
     return device.hostPath(appFolder + QStringLiteral("zenda.hos"));
 }
 
-void DecodeHosts(const QByteArray& bytes, HostList& list)
+void decodeHosts(const QByteArray& bytes, HostList& list)
 {
     Reader reader(bytes);
     const std::optional<quint16> count = reader.count();
@@ -146,7 +146,7 @@ void DecodeHosts(const QByteArray& bytes, HostList& list)
     }
 }
 
-QByteArray EncodeHosts(const HostList& list)
+QByteArray encodeHosts(const HostList& list)
 {
     const qsizetype count = std::min(qsizetype(list.size()), kMaxRecords);
     QByteArray bytes;
@@ -165,19 +165,19 @@ QByteArray EncodeHosts(const HostList& list)
 
 void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder)
 {
-    QFile file(HostsFilePath(device, appFolder));
+    QFile file(hostsFilePath(device, appFolder));
     if (file.open(QIODevice::ReadOnly))
-        DecodeHosts(file.readAll(), list);
+        decodeHosts(file.readAll(), list);
 }
 
 bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder)
 {
-    QSaveFile file(HostsFilePath(device, appFolder));
+    QSaveFile file(hostsFilePath(device, appFolder));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // Flushed here because a write that fails only when the buffer is flushed does not stop
     // commit() from replacing the old file; an uncommitted sibling file is removed.
-    const QByteArray bytes = EncodeHosts(list);
+    const QByteArray bytes = encodeHosts(list);
     if (file.write(bytes) != bytes.size() || !file.flush())
         return false;
     return file.commit();

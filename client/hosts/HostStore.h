@@ -18,12 +18,12 @@ namespace platform { class Device; }
 // 65535 records are written, the most the 16-bit count can say.
 constexpr qsizetype kHostFieldLimit = 259;
 
-QString HostsFilePath(const platform::Device& device, const QString& appFolder);
+QString hostsFilePath(const platform::Device& device, const QString& appFolder);
 
 // Appends the records of `bytes` to `list`. A file that ends early, or whose lengths run past
 // its end, is read up to the last whole record; no record is made from missing bytes.
-void DecodeHosts(const QByteArray& bytes, HostList& list);
-QByteArray EncodeHosts(const HostList& list);
+void decodeHosts(const QByteArray& bytes, HostList& list);
+QByteArray encodeHosts(const HostList& list);
 
 // Appends the records of the hosts file to `list`; nothing when the file cannot be read.
 void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder);

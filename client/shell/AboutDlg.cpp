@@ -3,7 +3,6 @@
 #include "resources/Artwork.h"
 
 #include <QLabel>
-#include <QShowEvent>
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr QSize DialogSize(210, 170);
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    : CDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("About Tidewinder"));
@@ -23,15 +22,6 @@ CAboutDlg::CAboutDlg(QWidget* owner)
     picture->setPixmap(loadBitmap(PictureBitmapId));
     picture->setGeometry(QRect(QPoint(0, 0), DialogSize));
     setFixedSize(DialogSize);
-}
-
-void CAboutDlg::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_initialised) {
-        m_initialised = true;
-        OnInitDialog();
-    }
 }
 
 void CAboutDlg::OnInitDialog()

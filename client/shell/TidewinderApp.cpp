@@ -1,7 +1,9 @@
 #include "shell/TidewinderApp.h"
 
+#include "dialogs/DocumentCommands.h"
+#include "engine/DocumentContext.h"
 #include "engine/TidewinderDoc.h"
-#include "hosts/DocumentCommands.h"
+#include "framework/CommandIds.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Device.h"
 #include "platform/Network.h"
@@ -11,9 +13,8 @@
 #include "resources/Artwork.h"
 #include "resources/StringTable.h"
 #include "shell/AboutDlg.h"
-#include "framework/CommandIds.h"
 #include "shell/MainFrame.h"
-#include "shell/SharedFonts.h"
+#include "resources/SharedFonts.h"
 #include "shell/SplashWnd.h"
 #include "shell/StatusBox.h"
 #include "views/TidewinderView.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-constexpr int SocketsFailedStringId = 104;
-constexpr int AppFolderStringId = 206;
-constexpr int WelcomeStringId = 133;
 constexpr int ProgramIconId = 128;
 
 constexpr int StartUpFailed = 1;
@@ -45,6 +43,7 @@ CTidewinderApp* theApp()
 }
 
 CTidewinderApp::CTidewinderApp()
+    : m_uiSeams([this] { return static_cast<QWidget*>(m_pMainWnd); })
 {
     g_app = this;
     RegisterCommands();
@@ -52,33 +51,31 @@ CTidewinderApp::CTidewinderApp()
 
 CTidewinderApp::~CTidewinderApp()
 {
-    m_pMainWnd = nullptr;
-    m_frame.reset();
-    m_document.reset();
+    CloseDocumentFrameView();
     if (g_app == this)
         g_app = nullptr;
 }
 
 void CTidewinderApp::RegisterCommands()
 {
-    m_commands.add(ID_APP_ABOUT, {[this] { OnAppAbout(); }, nullptr, nullptr});
-    m_commands.add(ID_APP_EXIT, {[this] { OnAppExit(); }, nullptr, nullptr});
-    m_commands.add(ID_FILE_NEW, {[this] { OnFileNew(); }, nullptr, nullptr});
+    m_registrations.push_back(m_commands.add(ID_APP_ABOUT, {[this] { OnAppAbout(); }, nullptr, nullptr}));
+    m_registrations.push_back(m_commands.add(ID_APP_EXIT, {[this] { OnAppExit(); }, nullptr, nullptr}));
+    m_registrations.push_back(m_commands.add(ID_FILE_NEW, {[this] { OnFileNew(); }, nullptr, nullptr}));
     // The document is the live session and has no file types: there is nothing to open.
-    m_commands.add(ID_FILE_OPEN, {[] {}, nullptr, nullptr});
-    RegisterDocumentCommands(m_commands);
+    m_registrations.push_back(m_commands.add(ID_FILE_OPEN, {[] {}, nullptr, nullptr}));
 }
 
-bool CTidewinderApp::ParseCommandLine(const QStringList& arguments, bool& namesFile)
+bool CTidewinderApp::ParseCommandLine(const QStringList& arguments, CommandLine& commandLine)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tidewinder, an FTP client."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and end."));
     parser.addOption(help);
-    parser.addOption({QStringLiteral("device"),
-                      QStringLiteral("Work on the device kept in the folder DIR."),
-                      QStringLiteral("DIR")});
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("Work on the device kept in the folder DIR."),
+                                    QStringLiteral("DIR"));
+    parser.addOption(device);
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A file named at start-up: no splash window."),
                                  QStringLiteral("[file]"));
@@ -93,13 +90,14 @@ bool CTidewinderApp::ParseCommandLine(const QStringList& arguments, bool& namesF
         m_exitCode = 0;
         return false;
     }
-    namesFile = !parser.positionalArguments().isEmpty();
+    commandLine.namesFile = !parser.positionalArguments().isEmpty();
+    commandLine.deviceFolder = parser.value(device);
     return true;
 }
 
-bool CTidewinderApp::OpenDevice(const QStringList& arguments)
+bool CTidewinderApp::OpenDevice(const QString& commandLineFolder)
 {
-    const QString folder = platform::Device::locate(arguments);
+    const QString folder = platform::Device::locate(commandLineFolder);
     const std::optional<platform::Device> device = platform::Device::open(folder);
     if (!device) {
         std::fprintf(stderr, "Cannot open the device folder %s\n", qPrintable(folder));
@@ -131,33 +129,46 @@ void CTidewinderApp::CreateFonts()
     LogPaneFont = createSharedFont(QStringLiteral("Courier"), 14, true);
 }
 
-// The framework's new-document processing of a single-document program: the document, the
-// frame (which makes the view), the document's new-document step; then the frame becomes the
-// main window and the view gets its initial update.
+// The framework's new-document processing of a single-document program: the document with its
+// commands, the frame (which makes the view), the document's new-document step; then the frame
+// becomes the main window and the view gets its initial update.
 bool CTidewinderApp::CreateDocumentFrameView()
 {
     m_document = std::make_unique<CTidewinderDoc>();
-    m_frame = std::make_unique<CMainFrame>(settings, m_commands, *m_document);
-    if (!m_frame->OnCreate() || !m_document->OnNewDocument()) {
-        m_frame.reset();
-        m_document.reset();
+    m_documentCommands = std::make_unique<DocumentCommands>(
+        m_commands, m_document->m_hostList, m_document->m_rom, settings, *this,
+        [this] { return static_cast<QWidget*>(m_pMainWnd); });
+    m_frame = std::make_unique<CMainFrame>(settings, m_commands, *m_document, *this);
+    const DocumentContext context{platform::Device::current(), AppFolder, settings.Mail,
+                                  settings, *this, LocalAddressText, PortAddressText};
+    if (!m_frame->OnCreate() || !m_document->OnNewDocument(context)) {
+        CloseDocumentFrameView();
         return false;
     }
+    m_frame->statusBox()->setFont(StatusFont);
     m_pMainWnd = m_frame.get();
     m_pMainWnd->view()->OnInitialUpdate();
     return true;
 }
 
+void CTidewinderApp::CloseDocumentFrameView()
+{
+    m_pMainWnd = nullptr;
+    m_frame.reset();
+    m_documentCommands.reset();
+    m_document.reset();
+}
+
 bool CTidewinderApp::InitInstance(const QStringList& arguments)
 {
-    bool namesFile = false;
-    if (!ParseCommandLine(arguments, namesFile) || !OpenDevice(arguments))
+    CommandLine commandLine;
+    if (!ParseCommandLine(arguments, commandLine) || !OpenDevice(commandLine.deviceFolder))
         return false;
     const platform::Device& device = platform::Device::current();
 
     if (!platform::startSockets()) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tidewinder"),
-                        loadString(SocketsFailedStringId), QMessageBox::Ok);
+                        loadString(IDS_SOCKETS_FAILED), QMessageBox::Ok);
         box.exec();
         m_exitCode = StartUpFailed;
         return false;
@@ -170,12 +181,12 @@ bool CTidewinderApp::InitInstance(const QStringList& arguments)
     Settings::createKey(device);
 
     settings = Settings();
-    AppFolder = loadString(AppFolderStringId);
+    AppFolder = loadString(IDS_APP_FOLDER);
     settings.load(device);
 
     // Naming a file on the command line only keeps the splash window away: the document is
     // the session itself and reads no file, so the program starts as without one.
-    CSplashWnd::EnableSplashScreen(!namesFile && settings.Splash != 0);
+    CSplashWnd::EnableSplashScreen(!commandLine.namesFile && settings.Splash != 0);
 
     CreateFonts();
 
@@ -192,9 +203,7 @@ int CTidewinderApp::ExitInstance()
 {
     if (m_frame)
         m_frame->close();
-    m_pMainWnd = nullptr;
-    m_frame.reset();
-    m_document.reset();
+    CloseDocumentFrameView();
     settings.save(platform::Device::current());
     m_exitCode = 0;
     return m_exitCode;
@@ -220,7 +229,6 @@ void CTidewinderApp::ShowStatus(const QString& text, bool scroll)
         CStatusBox* box = app->m_pMainWnd->statusBox();
         if (!box)
             return;
-        box->setFont(app->StatusFont);
         box->showStatus(text, scroll, app->settings.Soft != 0);
     });
 }
@@ -261,5 +269,5 @@ void CTidewinderApp::OnAppExit()
 // welcome text.
 void CTidewinderApp::OnFileNew()
 {
-    ShowStatusId(WelcomeStringId);
+    ShowStatusId(IDS_WELCOME);
 }

@@ -1,16 +1,12 @@
 #include "views/TidewinderView.h"
 
-#include "shell/TidewinderApp.h"
+#include "framework/StatusSink.h"
+#include "resources/StringIds.h"
 
-namespace {
-
-constexpr int WelcomeStringId = 133;
-
-} // namespace
-
-CTidewinderView::CTidewinderView(CTidewinderDoc& document, QWidget* parent)
+CTidewinderView::CTidewinderView(CTidewinderDoc& document, StatusSink& status, QWidget* parent)
     : QWidget(parent)
     , m_document(document)
+    , m_status(status)
 {
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -18,5 +14,5 @@ CTidewinderView::CTidewinderView(CTidewinderDoc& document, QWidget* parent)
 
 void CTidewinderView::OnInitialUpdate()
 {
-    theApp()->ShowStatusId(WelcomeStringId);
+    m_status.ShowStatusId(IDS_WELCOME);
 }

@@ -3,12 +3,13 @@
 #include <QWidget>
 
 class CTidewinderDoc;
+class StatusSink;
 
 // The client's only view, in the main frame's client area.
 class CTidewinderView : public QWidget {
     Q_OBJECT
 public:
-    CTidewinderView(CTidewinderDoc& document, QWidget* parent);
+    CTidewinderView(CTidewinderDoc& document, StatusSink& status, QWidget* parent);
 
     CTidewinderDoc& GetDocument() const { return m_document; }
 
@@ -17,4 +18,5 @@ public:
 
 private:
     CTidewinderDoc& m_document;
+    StatusSink& m_status;
 };
