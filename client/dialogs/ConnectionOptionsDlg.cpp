@@ -1,8 +1,8 @@
 #include "dialogs/ConnectionOptionsDlg.h"
 
 #include "framework/MessageBoxSeam.h"
-#include "platform/DialUp.h"
 #include "framework/Settings.h"
+#include "platform/DialUp.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

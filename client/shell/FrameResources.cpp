@@ -1,8 +1,8 @@
 #include "shell/FrameResources.h"
 
+#include "framework/CommandIds.h"
 #include "resources/Artwork.h"
 #include "shell/CommandActions.h"
-#include "framework/CommandIds.h"
 #include "shell/ToolBarCtrl.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
-#include "support/FakeNmcli.h"
 #include "support/DialogTestSupport.h"
+#include "support/FakeNmcli.h"
 
 #include "dialogs/ConnectionOptionsDlg.h"
 #include "dialogs/GeneralOptionsDlg.h"

@@ -1,9 +1,9 @@
 #include "support/DialogTestSupport.h"
 
 #include "dialogs/OptionCommands.h"
-#include "hosts/RomRange.h"
-#include "hosts/HexText.h"
 #include "dialogs/RomTransferDlg.h"
+#include "hosts/HexText.h"
+#include "hosts/RomRange.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
+#include "framework/Settings.h"
 #include "platform/Registry.h"
 #include "resources/StringTable.h"
-#include "framework/Settings.h"
 #include "support/TempDevice.h"
 
 #include <gtest/gtest.h>

@@ -2,14 +2,14 @@
 // running program, across a normal end and a new start.
 #include "support/DialogTestSupport.h"
 
-#include "engine/TidewinderDoc.h"
 #include "dialogs/ConnectDlg.h"
-#include "hosts/HostStore.h"
 #include "dialogs/HostsDlg.h"
+#include "engine/TidewinderDoc.h"
+#include "framework/CommandIds.h"
+#include "hosts/HostStore.h"
 #include "platform/Device.h"
 #include "platform/Registry.h"
 #include "resources/StringTable.h"
-#include "framework/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/StatusBox.h"
 #include "shell/TidewinderApp.h"
