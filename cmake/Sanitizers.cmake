@@ -1,4 +1,4 @@
-# -DTW_SANITIZE=address: AddressSanitizer with UndefinedBehaviorSanitizer (and LeakSanitizer);
+# -DTW_SANITIZE=address: AddressSanitizer (with its leak check) and UndefinedBehaviorSanitizer;
 # -DTW_SANITIZE=thread: ThreadSanitizer. Use a build folder of its own for each.
 # TW_SANITIZER_ENVIRONMENT holds what the tests need in their environment: the options and the
 # suppressions in cmake/sanitizers/, which cover findings inside Qt and system libraries only.
@@ -8,13 +8,13 @@ set_property(CACHE TW_SANITIZE PROPERTY STRINGS "" address thread)
 set(TW_SANITIZER_ENVIRONMENT "")
 set(suppressions ${CMAKE_CURRENT_LIST_DIR}/sanitizers)
 if(TW_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+  # Reports stay recoverable so that the suppressions apply; halt_on_error ends the test at the
+  # first one that is not suppressed.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   set(TW_SANITIZER_ENVIRONMENT
     "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1"
-    "LSAN_OPTIONS=suppressions=${suppressions}/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    "UBSAN_OPTIONS=suppressions=${suppressions}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
 elseif(TW_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
