@@ -65,9 +65,9 @@ void CHostsDlg::addItem(CHostProfile* record)
 
 void CHostsDlg::OnAdd()
 {
-    CHostProfile preset(loadString(203), loadString(202));
-    preset.UserName = loadString(204);
-    preset.Password = loadString(205);
+    CHostProfile preset(loadString(IDS_NEW_HOST_ADDRESS), loadString(IDS_NEW_HOST_NAME));
+    preset.UserName = loadString(IDS_NEW_HOST_USER);
+    preset.Password = loadString(IDS_NEW_HOST_PASSWORD);
     CHostPropertiesDlg properties(preset, m_email, this);
     if (properties.exec() != QDialog::Accepted)
         return;

@@ -1,7 +1,5 @@
 #include "resources/Artwork.h"
 
-#include "resources/Pictures.h"
-
 QPixmap loadBitmap(int id)
 {
     const QString path = bitmapPath(id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/Pictures.h"
+
 #include <QIcon>
 #include <QPixmap>
 

@@ -3,18 +3,18 @@
 QString bitmapPath(int id)
 {
     switch (id) {
-    case 128: return QStringLiteral(":/bitmap128.xpm");
-    case 129: return QStringLiteral(":/bitmap129.png");
-    case 132: return QStringLiteral(":/bitmap132.xpm");
-    case 133: return QStringLiteral(":/bitmap133.xpm");
-    case 134: return QStringLiteral(":/bitmap134.xpm");
+    case IDB_TOOLBAR: return QStringLiteral(":/bitmap128.xpm");
+    case IDB_SPLASH: return QStringLiteral(":/bitmap129.png");
+    case IDB_OPEN_FOLDER: return QStringLiteral(":/bitmap132.xpm");
+    case IDB_CLOSED_FOLDER: return QStringLiteral(":/bitmap133.xpm");
+    case IDB_DOCUMENT: return QStringLiteral(":/bitmap134.xpm");
     default: return {};
     }
 }
 
 QList<IconFile> iconFiles(int id)
 {
-    if (id != 128)
+    if (id != IDI_PROGRAM)
         return {};
     return {{QStringLiteral(":/icon128_16.xpm"), QSize(16, 16)},
             {QStringLiteral(":/icon128_32.xpm"), QSize(32, 32)}};

@@ -10,6 +10,15 @@
 // (the program icon at 16 x 16 and 32 x 32). The tree images keep black out of their pictures,
 // so a mask made from black leaves them whole.
 
+enum PictureId : int {
+    IDB_TOOLBAR = 128,
+    IDB_SPLASH = 129,
+    IDB_OPEN_FOLDER = 132,
+    IDB_CLOSED_FOLDER = 133,
+    IDB_DOCUMENT = 134,
+    IDI_PROGRAM = 128,
+};
+
 // The resource path of bitmap `id`; empty for an unknown id.
 QString bitmapPath(int id);
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int PictureBitmapId = 129;
 // 140 x 105 dialog units of 8-point Tahoma: the size of the picture.
 constexpr QSize DialogSize(210, 170);
 
@@ -19,7 +18,7 @@ CAboutDlg::CAboutDlg(QWidget* owner)
     setWindowTitle(QStringLiteral("About Tidewinder"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     auto* picture = new QLabel(this);
-    picture->setPixmap(loadBitmap(PictureBitmapId));
+    picture->setPixmap(loadBitmap(IDB_SPLASH));
     picture->setGeometry(QRect(QPoint(0, 0), DialogSize));
     setFixedSize(DialogSize);
 }

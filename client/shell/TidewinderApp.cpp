@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int ProgramIconId = 128;
-
 constexpr int StartUpFailed = 1;
 constexpr int UsageError = 2;
 
@@ -175,7 +173,7 @@ bool CTidewinderApp::InitInstance(const QStringList& arguments)
     }
     FindLocalAddress();
 
-    QApplication::setWindowIcon(loadIcon(ProgramIconId));
+    QApplication::setWindowIcon(loadIcon(IDI_PROGRAM));
     // The per-user profile: the settings key, named after the company (string 200) and the
     // program, exists from here on.
     Settings::createKey(device);
