@@ -10,7 +10,7 @@
 #include "platform/UiBridge.h"
 #include "support/TempDevice.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QEventLoop>
@@ -88,8 +88,7 @@ void measure(FtpServerKind kind, int changes)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     platform::ui::install();
     const int changes = argc > 1 ? std::atoi(argv[1]) : 50;
     for (FtpServerKind kind : {FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd}) {

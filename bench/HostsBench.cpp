@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         if (read.size() != list.size())
             return 1;
         std::printf("%8d %12.2f %12.2f %12lld\n", count, saved, loaded,
-                    static_cast<long long>(QFileInfo(HostsFilePath(device.device(), appFolder)).size()));
+                    static_cast<long long>(QFileInfo(hostsFilePath(device.device(), appFolder)).size()));
     }
     return 0;
 }

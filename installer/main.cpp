@@ -1,4 +1,4 @@
-#include "CGangwayApp.h"
+#include "GangwayApp.h"
 
 #include <QApplication>
 

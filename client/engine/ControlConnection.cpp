@@ -4,12 +4,12 @@
 #include "engine/ControlLine.h"
 #include "engine/ControlWorker.h"
 #include "engine/ReplyReader.h"
-#include "engine/StringIds.h"
+#include "resources/StringIds.h"
 #include "engine/TidewinderDoc.h"
 #include "engine/ViewChannel.h"
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
-#include "hosts/MessageBoxSeam.h"
+#include "framework/MessageBoxSeam.h"
 #include "platform/AnsiCodePage.h"
 #include "resources/StringTable.h"
 
@@ -76,7 +76,7 @@ bool CTidewinderDoc::ConnectToHost(const CHostProfile& profile)
 bool CTidewinderDoc::Login()
 {
     ConnectionBlock& block = *m_controlBlock;
-    ShowStatusId(IDS_PROCESSING_LOGIN);
+    ShowStatusId(IDS_LOGGING_IN);
     const auto receive = [&] {
         return ReplyReader::codeOf(ReceiveWholeReply(*block.sock, *block.reader, m_view.get(), ControlTimeout));
     };
@@ -96,7 +96,7 @@ bool CTidewinderDoc::Login()
 bool CTidewinderDoc::KeepAliveProbe()
 {
     ConnectionBlock& block = *m_controlBlock;
-    ShowStatusId(IDS_CHECK_ALIVE);
+    ShowStatusId(IDS_CHECKING_ALIVE);
     if (SendLine(*block.sock, m_view.get(), "SYST") == -1)
         return false;
     return ReceiveReply(*block.sock, *block.reader, m_view.get(), KeepAliveReceive) != -1;
@@ -107,7 +107,7 @@ void CTidewinderDoc::CheckHostAlive()
     if (IsBusy() || !m_connected)
         return;
     if (!KeepAliveProbe()) {
-        ShowStatusId(IDS_LOST_CONNECTION);
+        ShowStatusId(IDS_CONNECTION_LOST);
         ToggleConnection();
     }
 }
@@ -135,7 +135,7 @@ void CTidewinderDoc::PollControlConnection()
     }
     // Readable with nothing to read: the server has closed the connection.
     if (block.sock->peerClosed()) {
-        ShowStatusId(IDS_LOST_CONNECTION);
+        ShowStatusId(IDS_CONNECTION_LOST);
         ToggleConnection();
     }
 }
@@ -200,7 +200,7 @@ void CTidewinderDoc::OnControlWorkerGaveUp(unsigned connection)
 {
     if (!m_connected || connection != m_connections)
         return;
-    ShowStatusId(IDS_LOST_CONNECTION);
+    ShowStatusId(IDS_CONNECTION_LOST);
     Disconnect();
 }
 

@@ -5,7 +5,7 @@
 #include "engine/ReplyReader.h"
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
-#include "engine/StringIds.h"
+#include "resources/StringIds.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ void ControlWorker::onDataStatus()
         }
     } else {
         m_links.status.PlayCue(FailedCue);
-        m_links.status.ShowStatusId(IDS_OPERATION_ABORTED);
+        m_links.status.ShowStatusId(IDS_ABORTED);
     }
     buffer.release();
     clearBusy();

@@ -3,6 +3,7 @@
 #include "engine/ConnectionBlock.h"
 #include "framework/StatusSink.h"
 #include "platform/DeviceMemory.h"
+#include "resources/StringIds.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace {
 constexpr std::uint16_t PortAttempts = 100;   // data ports tried after one that is taken
 constexpr int ListenBacklog = 1;
 constexpr std::size_t ListingChunk = 32768;   // the most one receive of a listing asks for
-constexpr int MemoryFaultStringId = 163;      // "Catching memory exception. Aborting."
 
 } // namespace
 
@@ -178,7 +178,7 @@ DataWorker::Outcome DataWorker::send(platform::Socket& connection)
     while (total < m_data.length) {
         const qint64 read = readChunk(total);
         if (read == -2) {
-            m_status.ShowStatusId(MemoryFaultStringId);
+            m_status.ShowStatusId(IDS_MEMORY_FAULT);
             return Outcome::Failed;
         }
         if (read < 0)

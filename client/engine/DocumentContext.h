@@ -3,11 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-struct Settings;
-class StatusSink;
 namespace platform { class Device; }
+class StatusSink;
+struct Settings;
 
-// What the document is handed at its new-document step.
+// What the document is handed at its new-document step: everything it takes from outside the
+// engine. The references stay valid for the document's lifetime.
 struct DocumentContext {
     const platform::Device& device;
     QString appFolder;

@@ -6,7 +6,7 @@
 #include "engine/ControlLine.h"
 #include "engine/ReplyReader.h"
 #include "engine/SelectionSource.h"
-#include "engine/StringIds.h"
+#include "resources/StringIds.h"
 #include "engine/TidewinderDoc.h"
 #include "engine/ViewChannel.h"
 #include "framework/Settings.h"
@@ -41,7 +41,7 @@ void CTidewinderDoc::OnDownload()
     if (!m_selection || !m_selection->GetRemoteSelection(remotePath, localPath, size, name)
         || !IsPlainFileName(name)
         || !FitsInCommandLine(platform::wideToAnsi(remotePath, ArgumentBytes))) {
-        ShowStatusId(IDS_CANT_DOWNLOAD);
+        ShowStatusId(IDS_CANNOT_DOWNLOAD);
         return;
     }
     // The bytes go to a sibling of the target; it replaces the target once they are all there.
@@ -56,7 +56,7 @@ void CTidewinderDoc::OnDownload()
         OnBinary();
     else
         OnAscii();
-    ShowStatusId(IDS_DOWNLOADING);
+    ShowStatusId(IDS_DOWNLOAD_STARTING);
     m_controlBlock->target = target;
     if (!StartTransfer(CMD_RETR, platform::wideToAnsi(remotePath, ArgumentBytes), std::move(received),
                        static_cast<std::uint64_t>(size)))
@@ -75,7 +75,7 @@ void CTidewinderDoc::OnUpload()
         return;
     const QByteArray argument = platform::wideToAnsi(remotePath, ArgumentBytes);
     if (!FitsInCommandLine(argument)) {
-        ShowStatusId(IDS_OPERATION_ABORTED);
+        ShowStatusId(IDS_ABORTED);
         return;
     }
     std::unique_ptr<QFile> file;
@@ -85,11 +85,11 @@ void CTidewinderDoc::OnUpload()
     } else {
         file = std::make_unique<QFile>(m_device->hostPath(localPath));
         if (!file->open(QIODevice::ReadOnly)) {
-            ShowStatusId(IDS_OPERATION_ABORTED);
+            ShowStatusId(IDS_ABORTED);
             return;
         }
     }
-    ShowStatusId(IDS_UPLOADING);
+    ShowStatusId(IDS_UPLOAD_STARTING);
     m_controlBlock->target.clear();
     StartTransfer(CMD_STOR, argument, std::move(file), static_cast<std::uint64_t>(size));
 }
@@ -109,7 +109,7 @@ void CTidewinderDoc::DeleteRemote()
     QString remotePath, localPath, name;
     std::int64_t size = 0;
     if (!m_selection->GetRemoteSelection(remotePath, localPath, size, name)) {
-        ShowStatusId(IDS_CANT_DELETE);
+        ShowStatusId(IDS_CANNOT_DELETE);
         return;
     }
     if (m_settings->ConfirmDelete && !(m_dialogs.confirm && m_dialogs.confirm(loadString(IDS_CONFIRM_DELETE))))
@@ -127,7 +127,7 @@ void CTidewinderDoc::DeleteLocal()
     QString localPath, remotePath, name;
     std::int64_t size = 0;
     if (!m_selection->GetLocalSelection(localPath, remotePath, size, name) || localPath == MemoryPseudoFile) {
-        ShowStatusId(IDS_CANT_DELETE);
+        ShowStatusId(IDS_CANNOT_DELETE);
         return;
     }
     if (m_settings->ConfirmDelete && !(m_dialogs.confirm && m_dialogs.confirm(loadString(IDS_CONFIRM_DELETE))))
@@ -136,7 +136,7 @@ void CTidewinderDoc::DeleteLocal()
         ShowStatusId(IDS_DELETED);
         PostRefresh(0);
     } else {
-        ShowStatusId(IDS_CANT_DELETE);
+        ShowStatusId(IDS_CANNOT_DELETE);
     }
 }
 
@@ -155,7 +155,7 @@ void CTidewinderDoc::RenameRemote()
     QString remotePath, localPath, name;
     std::int64_t size = 0;
     if (!m_selection->GetRemoteSelection(remotePath, localPath, size, name)) {
-        ShowStatusId(IDS_CANT_RENAME);
+        ShowStatusId(IDS_CANNOT_RENAME);
         return;
     }
     QString oldName = remotePath;
@@ -165,7 +165,7 @@ void CTidewinderDoc::RenameRemote()
     const QByteArray from = platform::wideToAnsi(oldName, ArgumentBytes - 6);
     const QByteArray to = platform::wideToAnsi(newName, ArgumentBytes - 6);
     if (!FitsInCommandLine(from) || !FitsInCommandLine(to)) {
-        ShowStatusId(IDS_CANT_RENAME);
+        ShowStatusId(IDS_CANNOT_RENAME);
         return;
     }
     m_controlBlock->command = CMD_RENAME;
@@ -184,7 +184,7 @@ void CTidewinderDoc::RenameLocal()
     QString localPath, remotePath, name;
     std::int64_t size = 0;
     if (!m_selection->GetLocalSelection(localPath, remotePath, size, name) || localPath == MemoryPseudoFile) {
-        ShowStatusId(IDS_CANT_RENAME);
+        ShowStatusId(IDS_CANNOT_RENAME);
         return;
     }
     QString oldName = localPath;
@@ -199,7 +199,7 @@ void CTidewinderDoc::RenameLocal()
         ShowStatusId(IDS_RENAMED);
         PostRefresh(0);
     } else {
-        ShowStatusId(IDS_CANT_RENAME);
+        ShowStatusId(IDS_CANNOT_RENAME);
     }
 }
 

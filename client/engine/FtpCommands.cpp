@@ -8,31 +8,22 @@
 
 void CTidewinderDoc::RegisterCommands(CommandTable& commands)
 {
-    m_commands = &commands;
-    const auto pane = [this] { return m_selection ? m_selection->pane() : SelectionSource::PaneLocal; };
+    const auto add = [&](int id, CommandTable::Command command) {
+        m_registrations.push_back(commands.add(id, std::move(command)));
+    };    const auto pane = [this] { return m_selection ? m_selection->pane() : SelectionSource::PaneLocal; };
     const auto idle = [this] { return m_connected && !IsBusy(); };
     const auto handler = [this](void (CTidewinderDoc::*on)()) { return [this, on] { (this->*on)(); }; };
 
-    commands.add(ID_FTP_CONNECT, {handler(&CTidewinderDoc::ToggleConnection), nullptr,
+    add(ID_FTP_CONNECT, {handler(&CTidewinderDoc::ToggleConnection), nullptr,
                                   [this] { return m_connected != 0; }});
-    commands.add(ID_FTP_ASCII, {handler(&CTidewinderDoc::OnAscii), idle, [this] { return ImageMode == 0; }});
-    commands.add(ID_FTP_BINARY, {handler(&CTidewinderDoc::OnBinary), idle, [this] { return ImageMode == 1; }});
-    commands.add(ID_FTP_UPLOAD, {handler(&CTidewinderDoc::OnUpload),
+    add(ID_FTP_ASCII, {handler(&CTidewinderDoc::OnAscii), idle, [this] { return ImageMode == 0; }});
+    add(ID_FTP_BINARY, {handler(&CTidewinderDoc::OnBinary), idle, [this] { return ImageMode == 1; }});
+    add(ID_FTP_UPLOAD, {handler(&CTidewinderDoc::OnUpload),
                                  [=] { return pane() == SelectionSource::PaneLocal && idle(); }, nullptr});
-    commands.add(ID_FTP_DOWNLOAD, {handler(&CTidewinderDoc::OnDownload),
+    add(ID_FTP_DOWNLOAD, {handler(&CTidewinderDoc::OnDownload),
                                    [=] { return pane() == SelectionSource::PaneRemote && idle(); }, nullptr});
     const auto fileCommandEnabled = [=, this] { return pane() != SelectionSource::PaneLog && !IsBusy(); };
-    commands.add(ID_FTP_DELETE, {handler(&CTidewinderDoc::OnDelete), fileCommandEnabled, nullptr});
-    commands.add(ID_FTP_RENAME, {handler(&CTidewinderDoc::OnRename), fileCommandEnabled, nullptr});
-    commands.add(ID_FTP_STOP, {handler(&CTidewinderDoc::OnStop), [this] { return IsBusy(); }, nullptr});
-}
-
-void CTidewinderDoc::UnregisterCommands()
-{
-    if (!m_commands)
-        return;
-    for (int id : {ID_FTP_CONNECT, ID_FTP_ASCII, ID_FTP_BINARY, ID_FTP_UPLOAD, ID_FTP_DOWNLOAD,
-                   ID_FTP_DELETE, ID_FTP_RENAME, ID_FTP_STOP})
-        m_commands->remove(id);
-    m_commands = nullptr;
+    add(ID_FTP_DELETE, {handler(&CTidewinderDoc::OnDelete), fileCommandEnabled, nullptr});
+    add(ID_FTP_RENAME, {handler(&CTidewinderDoc::OnRename), fileCommandEnabled, nullptr});
+    add(ID_FTP_STOP, {handler(&CTidewinderDoc::OnStop), [this] { return IsBusy(); }, nullptr});
 }

@@ -4,12 +4,12 @@
 #include "engine/ReplyReader.h"
 #include "engine/ControlWorker.h"
 #include "engine/DocumentContext.h"
-#include "engine/StringIds.h"
+#include "resources/StringIds.h"
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostStore.h"
-#include "hosts/MessageBoxSeam.h"
+#include "framework/MessageBoxSeam.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/DeviceMemory.h"
 #include "resources/StringTable.h"
@@ -30,7 +30,6 @@ CTidewinderDoc::CTidewinderDoc() = default;
 
 CTidewinderDoc::~CTidewinderDoc()
 {
-    UnregisterCommands();
     EndEngine();
 }
 
@@ -60,10 +59,13 @@ void CTidewinderDoc::ShowLoadNotice(QWidget* parent)
 
 void CTidewinderDoc::OnCloseDocument()
 {
-    HostsNotice notice;
-    SaveHosts(m_hostList, *m_device, m_appFolder, &notice);
-    if (!notice.message.isEmpty())
-        showMessageBox(nullptr, notice.message);
+    // A document that was never set up has no list of its own to write over the file.
+    if (m_device) {
+        HostsNotice notice;
+        SaveHosts(m_hostList, *m_device, m_appFolder, &notice);
+        if (!notice.message.isEmpty())
+            showMessageBox(nullptr, notice.message);
+    }
     ClearHosts(m_hostList);
     if (m_connected)
         ToggleConnection();
@@ -114,7 +116,7 @@ void CTidewinderDoc::RequestWorkingFolder()
 {
     if (!m_connected)
         return;
-    ShowStatusId(IDS_RETRIEVING_FOLDER);
+    ShowStatusId(IDS_GETTING_FOLDER);
     PostCommand(CMD_PWD);
 }
 
@@ -122,7 +124,7 @@ void CTidewinderDoc::RequestListing()
 {
     if (!m_connected)
         return;
-    ShowStatusId(IDS_RETRIEVING_LISTING);
+    ShowStatusId(IDS_GETTING_LISTING);
     platform::PageBuffer buffer = platform::PageBuffer::commit(ListingBufferSize);
     if (!buffer) {
         showMessageBox(nullptr, loadString(IDS_NO_MEMORY));
@@ -187,7 +189,7 @@ void CTidewinderDoc::OnTransferOpening()
 
 bool CTidewinderDoc::OnRequestRejected()
 {
-    ShowStatusId(IDS_OPERATION_REJECTED);
+    ShowStatusId(IDS_REJECTED);
     if (m_controlBlock->transferAnswerDue.exchange(false)) {
         m_controlBlock->status = STATUS_ABANDON;
         m_controlBlock->statusEvent.set();

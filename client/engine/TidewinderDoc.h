@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ConnectionBlock.h"
+#include "framework/CommandTable.h"
 #include "hosts/HostProfile.h"
 #include "hosts/HostStore.h"
 #include "hosts/RomRange.h"
@@ -13,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-class CommandTable;
 class ControlWorker;
 class SelectionSource;
 class FtpMessageHandler;
@@ -59,9 +59,8 @@ public:
     // file, empties the list, and disconnects when connected.
     void OnCloseDocument();
 
-    // The commands of the menu "FTP", registered for the document's life (until unregistered).
+    // Registers the commands of the menu "FTP" for the document's life.
     void RegisterCommands(CommandTable& commands);
-    void UnregisterCommands();
 
     // The view that receives the engine's messages; set once, when the view exists.
     void AttachView(FtpMessageHandler& view);
@@ -152,7 +151,7 @@ private:
     unsigned m_connections = 0;   // connections made so far: tells a worker's connection apart
     std::unique_ptr<ViewChannel> m_view;
     std::unique_ptr<QSocketNotifier> m_replyNotifier;
-    CommandTable* m_commands = nullptr;
+    std::vector<CommandTable::Registration> m_registrations;
     DocumentDialogs m_dialogs;
     const SelectionSource* m_selection = nullptr;
     std::unique_ptr<platform::DeviceMemory> m_memory;

@@ -8,12 +8,10 @@
 
 namespace {
 
-constexpr int SettingsKeyId = 201;
-
 std::optional<platform::RegistryKey> openKey(const platform::Device& device, bool create)
 {
     return platform::RegistryKey::open(device, platform::Hive::CurrentUser,
-                                       loadString(SettingsKeyId), create);
+                                       loadString(IDS_SETTINGS_KEY), create);
 }
 
 // A text as it may be stored: at most MaxTextLength UTF-16 units, never ending in half of a

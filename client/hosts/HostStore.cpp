@@ -222,20 +222,20 @@ QString keepDamaged(const QString& path)
 
 } // namespace
 
-QString HostsFilePath(const platform::Device& device, const QString& appFolder)
+QString hostsFilePath(const platform::Device& device, const QString& appFolder)
 {
     return device.hostPath(appFolder + QStringLiteral("zenda.hos"));
 }
 
-bool DecodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice)
+bool decodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return DecodeHosts(buffer, list, notice);
+    return decodeHosts(buffer, list, notice);
 }
 
-bool DecodeHosts(QIODevice& file, HostList& list, HostsNotice* notice)
+bool decodeHosts(QIODevice& file, HostList& list, HostsNotice* notice)
 {
     Reader reader(file);
     const std::optional<quint16> count = reader.count();
@@ -263,7 +263,7 @@ bool DecodeHosts(QIODevice& file, HostList& list, HostsNotice* notice)
     return whole && reader.atEnd();
 }
 
-QByteArray EncodeHosts(const HostList& list, HostsNotice* notice)
+QByteArray encodeHosts(const HostList& list, HostsNotice* notice)
 {
     const qsizetype count = std::min(qsizetype(list.size()), kMaxRecords);
     QByteArray bytes;
@@ -286,11 +286,11 @@ QByteArray EncodeHosts(const HostList& list, HostsNotice* notice)
 void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder,
                HostsNotice* notice)
 {
-    const QString path = HostsFilePath(device, appFolder);
+    const QString path = hostsFilePath(device, appFolder);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const bool whole = DecodeHosts(file, list, notice);
+    const bool whole = decodeHosts(file, list, notice);
     file.close();
     if (whole)
         return;
@@ -304,12 +304,12 @@ void LoadHosts(HostList& list, const platform::Device& device, const QString& ap
 bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder,
                HostsNotice* notice)
 {
-    QSaveFile file(HostsFilePath(device, appFolder));
+    QSaveFile file(hostsFilePath(device, appFolder));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // Flushed here because a write that fails only when the buffer is flushed does not stop
     // commit() from replacing the old file; an uncommitted sibling file is removed.
-    const QByteArray bytes = EncodeHosts(list, notice);
+    const QByteArray bytes = encodeHosts(list, notice);
     if (file.write(bytes) != bytes.size() || !file.flush())
         return false;
     return file.commit();

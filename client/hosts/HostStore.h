@@ -31,16 +31,16 @@ struct HostsNotice {
     QString status;    // for the status box: what happened to the file
 };
 
-QString HostsFilePath(const platform::Device& device, const QString& appFolder);
+QString hostsFilePath(const platform::Device& device, const QString& appFolder);
 
 // Appends the records of `bytes` to `list`. A file that ends early, or whose lengths run past
 // its end, is read up to the last whole record; no record is made from missing bytes. False
 // when `bytes` is not exactly a count and that many whole records.
-bool DecodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice = nullptr);
+bool decodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice = nullptr);
 // The same from an open file, read as a stream: the memory it takes does not grow with the
 // file's size, and reading stops after the records the count announces.
-bool DecodeHosts(QIODevice& file, HostList& list, HostsNotice* notice = nullptr);
-QByteArray EncodeHosts(const HostList& list, HostsNotice* notice = nullptr);
+bool decodeHosts(QIODevice& file, HostList& list, HostsNotice* notice = nullptr);
+QByteArray encodeHosts(const HostList& list, HostsNotice* notice = nullptr);
 
 // Appends the records of the hosts file to `list`; nothing when the file cannot be read. A
 // damaged file is moved beside it ("zenda.hos.damaged", or "-2", "-3"... when older ones are

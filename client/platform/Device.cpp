@@ -63,15 +63,10 @@ Device::Device(QString root)
 {
 }
 
-QString Device::locate(const QStringList& arguments)
+QString Device::locate(const QString& commandLineFolder)
 {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--device") && i + 1 < arguments.size())
-            return arguments[i + 1];
-        if (argument.startsWith(QLatin1String("--device=")))
-            return argument.mid(int(sizeof("--device=") - 1));
-    }
+    if (!commandLineFolder.isEmpty())
+        return commandLineFolder;
     const QString fromEnvironment = qEnvironmentVariable("TIDEWINDER_DEVICE");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;

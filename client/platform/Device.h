@@ -11,9 +11,10 @@ namespace platform {
 // ("\Windows\Fonts\x.ttf", "\" for the root) and are case-insensitive like the handheld's.
 class Device {
 public:
-    // Chooses the device folder: `--device DIR` in `arguments`, else $TIDEWINDER_DEVICE,
-    // else $XDG_DATA_HOME/Tidewinder/device (XDG_DATA_HOME defaulting to ~/.local/share).
-    static QString locate(const QStringList& arguments);
+    // Chooses the device folder: `commandLineFolder` (the folder named with --device) unless
+    // empty, else $TIDEWINDER_DEVICE, else $XDG_DATA_HOME/Tidewinder/device (XDG_DATA_HOME
+    // defaulting to ~/.local/share).
+    static QString locate(const QString& commandLineFolder);
 
     // Opens the device at `hostFolder`; a folder that does not exist is created bare
     // (its root and \Windows). Returns nothing when the folder cannot be created.

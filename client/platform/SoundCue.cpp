@@ -1,8 +1,5 @@
 #include "platform/SoundCue.h"
 
-#include "platform/UiBridge.h"
-
-#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <mutex>
@@ -10,6 +7,10 @@
 namespace platform {
 
 namespace {
+
+// Guards the player and the fallback, which any thread may use.
+std::mutex g_lock;
+std::function<void()> g_fallback;
 
 // The desktop's event sounds, played through libcanberra's player where it is installed.
 void playDesktopSound(Cue cue)
@@ -26,11 +27,15 @@ void playDesktopSound(Cue cue)
         if (process.startDetached())
             return;
     }
-    // The beep talks to the windowing system, which belongs to the UI thread.
-    ui::post([] { QApplication::beep(); });
+    std::function<void()> fallback;
+    {
+        std::lock_guard guard(g_lock);
+        fallback = g_fallback;
+    }
+    if (fallback)
+        fallback();
 }
 
-std::mutex g_playerLock;
 std::function<void(Cue)> g_player = playDesktopSound;
 
 } // namespace
@@ -39,7 +44,7 @@ void playCue(Cue cue)
 {
     std::function<void(Cue)> player;
     {
-        std::lock_guard guard(g_playerLock);
+        std::lock_guard guard(g_lock);
         player = g_player;
     }
     if (player)
@@ -48,8 +53,14 @@ void playCue(Cue cue)
 
 void setCuePlayer(std::function<void(Cue)> player)
 {
-    std::lock_guard guard(g_playerLock);
+    std::lock_guard guard(g_lock);
     g_player = std::move(player);
+}
+
+void setCueFallback(std::function<void()> fallback)
+{
+    std::lock_guard guard(g_lock);
+    g_fallback = std::move(fallback);
 }
 
 } // namespace platform

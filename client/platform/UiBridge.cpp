@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace platform::ui {
@@ -45,6 +47,29 @@ void runQueued()
     }
 }
 
+// What a worker in send() waits for: finished when the call has run on the UI thread, or when
+// it is dropped unrun because the application object is gone.
+class Completion {
+public:
+    void finish()
+    {
+        const std::lock_guard guard(m_lock);
+        m_finished = true;
+        m_changed.notify_all();
+    }
+
+    void wait()
+    {
+        std::unique_lock guard(m_lock);
+        m_changed.wait(guard, [this] { return m_finished; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_finished = false;
+};
+
 } // namespace
 
 void install()
@@ -69,7 +94,14 @@ void send(const std::function<void()>& call)
         call();
         return;
     }
-    QMetaObject::invokeMethod(bridge, [&call] { call(); }, Qt::BlockingQueuedConnection);
+    // Queued, and waited for through a lock of our own rather than a blocking connection, whose
+    // hand-back happens inside Qt where a race detector cannot see it. The queued call carries
+    // the last owner of `done`: the completion finishes when Qt has run the call and lets it go.
+    Completion completion;
+    std::shared_ptr<Completion> done(&completion, [](Completion* finished) { finished->finish(); });
+    QMetaObject::invokeMethod(bridge, [&call, done] { call(); }, Qt::QueuedConnection);
+    done.reset();
+    completion.wait();
 }
 
 void post(std::function<void()> call)

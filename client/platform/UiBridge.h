@@ -7,7 +7,7 @@ namespace platform {
 // Carries calls from any thread to the UI thread (the thread that called install()).
 namespace ui {
 
-// Called once on the UI thread after the QApplication exists.
+// Called once on the UI thread after the application object (a QCoreApplication) exists.
 void install();
 
 bool onUiThread();

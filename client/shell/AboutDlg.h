@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/Dialog.h"
 
 // The About box (dialog 100): the program's picture, bitmap 129, filling the dialog.
-class CAboutDlg : public QDialog {
+// It opens centred over its owner's window.
+class CAboutDlg : public CDialog {
     Q_OBJECT
 public:
     static constexpr int TemplateId = 100;
@@ -11,9 +12,5 @@ public:
     explicit CAboutDlg(QWidget* owner);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void OnInitDialog();
-    bool m_initialised = false;
+    void OnInitDialog() override;
 };

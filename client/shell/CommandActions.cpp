@@ -6,7 +6,7 @@
 
 namespace {
 
-void applyState(QAction* action, const CommandState& state)
+void applyState(QAction* action, const CommandTable::State& state)
 {
     action->setEnabled(state.enabled);
     action->setCheckable(state.checkable);

@@ -1,8 +1,8 @@
 #include "shell/FrameResources.h"
 
+#include "framework/CommandIds.h"
 #include "resources/Artwork.h"
 #include "shell/CommandActions.h"
-#include "framework/CommandIds.h"
 #include "shell/ToolBarCtrl.h"
 
 #include <QAction>
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int ToolBarBitmapId = 128;
 constexpr int ImageSize = 16;
 
 struct Accelerator {
@@ -72,7 +71,7 @@ void buildMenu128(QMenuBar* menuBar, CommandActions& actions)
 
 bool loadToolBar128(CToolBarCtrl* toolBar, CommandActions& actions)
 {
-    const QPixmap strip = loadBitmap(ToolBarBitmapId);
+    const QPixmap strip = loadBitmap(IDB_TOOLBAR);
     if (strip.isNull())
         return false;
     const struct {

@@ -3,12 +3,11 @@
 #include "shell/TidewinderApp.h"
 
 #include "engine/TidewinderDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/Settings.h"
 #include "resources/StringTable.h"
 #include "shell/CommandActions.h"
-#include "framework/CommandIds.h"
-#include "framework/CommandTable.h"
 #include "shell/FrameResources.h"
-#include "framework/Settings.h"
 #include "shell/SplashWnd.h"
 #include "shell/StatusBox.h"
 #include "shell/ToolBarCtrl.h"
@@ -25,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int DocumentStringId = 128;
 
 // The application's style, less the resize handles between docked bars.
 class NoSeparatorStyle : public QProxyStyle {
@@ -53,12 +50,14 @@ QDockWidget* makeBar(QMainWindow* frame, const QString& name)
 
 } // namespace
 
-CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document)
+CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document,
+                       StatusSink& status)
     : m_settings(settings)
     , m_commands(commands)
     , m_document(document)
+    , m_status(status)
 {
-    setWindowTitle(loadString(DocumentStringId).section(QLatin1Char('\n'), 0, 0));
+    setWindowTitle(loadString(IDS_MAINFRAME).section(QLatin1Char('\n'), 0, 0));
     resize(InitialSize);
     // Placed by the program, in the middle of the screen, so that the splash window can be
     // centred over the frame before the window manager sees it.
@@ -75,18 +74,12 @@ CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDo
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
 }
 
-CMainFrame::~CMainFrame()
-{
-    for (int id : {ID_VIEW_MENUBAR, ID_VIEW_TOOLBAR, ID_VIEW_TOOLBAR_LEFT})
-        m_commands.remove(id);
-}
-
 bool CMainFrame::OnCreate()
 {
     m_actions = new CommandActions(m_commands, this);
     const CTidewinderApp& app = *theApp();
     m_view = new CTidewinderView(
-        m_document, ViewContext{m_settings, *theApp(), m_commands, app.TreePaneFont, app.LogPaneFont}, this);
+        m_document, ViewContext{m_settings, m_status, m_commands, app.TreePaneFont, app.LogPaneFont}, this);
     setCentralWidget(m_view);
     RegisterCommands();
 
@@ -141,13 +134,16 @@ bool CMainFrame::CreateToolBar()
 
 void CMainFrame::RegisterCommands()
 {
-    m_commands.add(ID_VIEW_MENUBAR, {[this] { OnViewMenuBar(); },
-                                     [this] { return m_settings.ToolBar != 0; },
-                                     [this] { return m_settings.MenuBar != 0; }});
-    m_commands.add(ID_VIEW_TOOLBAR, {[this] { OnViewToolBar(); }, nullptr,
-                                     [this] { return m_settings.ToolBar != 0; }});
-    m_commands.add(ID_VIEW_TOOLBAR_LEFT, {[this] { OnViewToolBarLeft(); }, nullptr,
-                                          [this] { return m_settings.Left != 0; }});
+    m_registrations.push_back(m_commands.add(ID_VIEW_MENUBAR,
+                                             {[this] { OnViewMenuBar(); },
+                                              [this] { return m_settings.ToolBar != 0; },
+                                              [this] { return m_settings.MenuBar != 0; }}));
+    m_registrations.push_back(m_commands.add(ID_VIEW_TOOLBAR,
+                                             {[this] { OnViewToolBar(); }, nullptr,
+                                              [this] { return m_settings.ToolBar != 0; }}));
+    m_registrations.push_back(m_commands.add(ID_VIEW_TOOLBAR_LEFT,
+                                             {[this] { OnViewToolBarLeft(); }, nullptr,
+                                              [this] { return m_settings.Left != 0; }}));
 }
 
 void CMainFrame::UpdateCommandStates()

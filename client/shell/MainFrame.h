@@ -1,14 +1,17 @@
 #pragma once
 
+#include "framework/CommandTable.h"
+
 #include <QMainWindow>
+#include <vector>
 
 class CommandActions;
-class CommandTable;
 class CStatusBox;
 class CTidewinderDoc;
 class CTidewinderView;
 class CToolBarCtrl;
 class QDockWidget;
+class StatusSink;
 struct Settings;
 
 // The program's only top-level window: the view in the middle, the command bar (the menu bar)
@@ -19,8 +22,8 @@ class CMainFrame : public QMainWindow {
 public:
     static constexpr QSize InitialSize{240, 320};
 
-    CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document);
-    ~CMainFrame() override;
+    CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document,
+               StatusSink& status);
 
     // Builds the view and the bars and shows the splash window when it is enabled.
     // False when a bar or its resource cannot be loaded.
@@ -52,6 +55,8 @@ private:
     Settings& m_settings;
     CommandTable& m_commands;
     CTidewinderDoc& m_document;
+    StatusSink& m_status;
+    std::vector<CommandTable::Registration> m_registrations;
     CommandActions* m_actions = nullptr;
     CTidewinderView* m_view = nullptr;
     QDockWidget* m_statusBar = nullptr;

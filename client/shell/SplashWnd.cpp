@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int SplashBitmapId = 129;
-
 bool g_showEnabled = false;
 CSplashWnd* g_current = nullptr;
 
@@ -57,7 +55,7 @@ CSplashWnd::~CSplashWnd()
 
 bool CSplashWnd::Create()
 {
-    m_bitmap = loadBitmap(SplashBitmapId);
+    m_bitmap = loadBitmap(IDB_SPLASH);
     if (m_bitmap.isNull())
         return false;
     setGeometry(0, 0, m_bitmap.width(), m_bitmap.height());

@@ -1,9 +1,12 @@
 #include "shell/TidewinderApp.h"
 
+#include "dialogs/DocumentCommands.h"
+#include "dialogs/HostCommands.h"
+#include "dialogs/RenameDlg.h"
 #include "engine/DocumentContext.h"
 #include "engine/TidewinderDoc.h"
-#include "hosts/DocumentCommands.h"
-#include "hosts/MessageBoxSeam.h"
+#include "framework/CommandIds.h"
+#include "framework/MessageBoxSeam.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Device.h"
 #include "platform/Network.h"
@@ -11,11 +14,10 @@
 #include "platform/TerminationSignals.h"
 #include "platform/UiBridge.h"
 #include "resources/Artwork.h"
+#include "resources/SharedFonts.h"
 #include "resources/StringTable.h"
 #include "shell/AboutDlg.h"
-#include "framework/CommandIds.h"
 #include "shell/MainFrame.h"
-#include "shell/SharedFonts.h"
 #include "shell/SplashWnd.h"
 #include "shell/StatusBox.h"
 #include "views/TidewinderView.h"
@@ -30,11 +32,6 @@
 
 namespace {
 
-constexpr int SocketsFailedStringId = 104;
-constexpr int AppFolderStringId = 206;
-constexpr int WelcomeStringId = 133;
-constexpr int ProgramIconId = 128;
-
 constexpr int StartUpFailed = 1;
 constexpr int UsageError = 2;
 
@@ -48,6 +45,7 @@ CTidewinderApp* theApp()
 }
 
 CTidewinderApp::CTidewinderApp()
+    : m_uiSeams([this] { return static_cast<QWidget*>(m_pMainWnd); })
 {
     g_app = this;
     RegisterCommands();
@@ -55,33 +53,31 @@ CTidewinderApp::CTidewinderApp()
 
 CTidewinderApp::~CTidewinderApp()
 {
-    m_pMainWnd = nullptr;
-    m_frame.reset();
-    m_document.reset();
+    CloseDocumentFrameView();
     if (g_app == this)
         g_app = nullptr;
 }
 
 void CTidewinderApp::RegisterCommands()
 {
-    m_commands.add(ID_APP_ABOUT, {[this] { OnAppAbout(); }, nullptr, nullptr});
-    m_commands.add(ID_APP_EXIT, {[this] { OnAppExit(); }, nullptr, nullptr});
-    m_commands.add(ID_FILE_NEW, {[this] { OnFileNew(); }, nullptr, nullptr});
+    m_registrations.push_back(m_commands.add(ID_APP_ABOUT, {[this] { OnAppAbout(); }, nullptr, nullptr}));
+    m_registrations.push_back(m_commands.add(ID_APP_EXIT, {[this] { OnAppExit(); }, nullptr, nullptr}));
+    m_registrations.push_back(m_commands.add(ID_FILE_NEW, {[this] { OnFileNew(); }, nullptr, nullptr}));
     // Open (Ctrl+O) has no handler: the document is the live session and has no file types,
     // so there is nothing to open and the command shows disabled.
-    RegisterDocumentCommands(m_commands);
 }
 
-bool CTidewinderApp::ParseCommandLine(const QStringList& arguments, bool& namesFile)
+bool CTidewinderApp::ParseCommandLine(const QStringList& arguments, CommandLine& commandLine)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tidewinder, an FTP client."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and end."));
     parser.addOption(help);
-    parser.addOption({QStringLiteral("device"),
-                      QStringLiteral("Work on the device kept in the folder DIR."),
-                      QStringLiteral("DIR")});
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("Work on the device kept in the folder DIR."),
+                                    QStringLiteral("DIR"));
+    parser.addOption(device);
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A file named at start-up: no splash window."),
                                  QStringLiteral("[file]"));
@@ -96,13 +92,14 @@ bool CTidewinderApp::ParseCommandLine(const QStringList& arguments, bool& namesF
         m_exitCode = 0;
         return false;
     }
-    namesFile = !parser.positionalArguments().isEmpty();
+    commandLine.namesFile = !parser.positionalArguments().isEmpty();
+    commandLine.deviceFolder = parser.value(device);
     return true;
 }
 
-bool CTidewinderApp::OpenDevice(const QStringList& arguments)
+bool CTidewinderApp::OpenDevice(const QString& commandLineFolder)
 {
-    const QString folder = platform::Device::locate(arguments);
+    const QString folder = platform::Device::locate(commandLineFolder);
     const std::optional<platform::Device> device = platform::Device::open(folder);
     if (!device) {
         // Started from a desktop launcher, the person sees no terminal: say it in a box too.
@@ -167,55 +164,83 @@ void CTidewinderApp::CreateFonts()
     LogPaneFont = createSharedFont(QStringLiteral("Courier"), 14, true);
 }
 
-// The framework's new-document processing of a single-document program: the document, the
-// frame (which makes the view), the document's new-document step; then the frame becomes the
-// main window and the view gets its initial update.
+// The framework's new-document processing of a single-document program: the document with its
+// commands, the frame (which makes the view), the document's new-document step; then the frame
+// becomes the main window and the view gets its initial update.
 bool CTidewinderApp::CreateDocumentFrameView()
 {
     m_document = std::make_unique<CTidewinderDoc>();
-    m_frame = std::make_unique<CMainFrame>(settings, m_commands, *m_document);
-    const DocumentContext context{platform::Device::current(), AppFolder, settings.Mail, settings,
-                                  *this, LocalAddressText, PortAddressText};
+    m_documentCommands = std::make_unique<DocumentCommands>(
+        m_commands, m_document->m_hostList, m_document->m_rom, settings, *this,
+        [this] { return static_cast<QWidget*>(m_pMainWnd); });
+    m_frame = std::make_unique<CMainFrame>(settings, m_commands, *m_document, *this);
+    const DocumentContext context{platform::Device::current(), AppFolder, settings.Mail,
+                                  settings, *this, LocalAddressText, PortAddressText};
     if (!m_frame->OnCreate() || !m_document->OnNewDocument(context)) {
-        m_frame.reset();
-        m_document.reset();
+        CloseDocumentFrameView();
         return false;
     }
+    m_frame->statusBox()->setFont(StatusFont);
     m_pMainWnd = m_frame.get();
-    m_document->SetDialogs(ClientDialogs(*this, *m_document));
+    m_document->SetDialogs(ClientDialogs());
     m_document->RegisterCommands(m_commands);
     m_pMainWnd->view()->OnInitialUpdate();
     return true;
 }
 
+// The dialogs of the document's FTP commands, over the main window.
+DocumentDialogs CTidewinderApp::ClientDialogs()
+{
+    return {[this] { return runConnectDialog(m_pMainWnd, m_document->m_hostList, settings.Dial); },
+            [this](const QString& question) { return askYesNo(m_pMainWnd, question); },
+            [this](QString& oldName, QString& newName) {
+                CRenameDlg dialog(m_pMainWnd);
+                dialog.m_oldName = oldName;
+                dialog.m_newName = newName;
+                if (dialog.exec() != QDialog::Accepted)
+                    return false;
+                newName = dialog.m_newName;
+                return true;
+            }};
+}
+
+void CTidewinderApp::CloseDocumentFrameView()
+{
+    m_pMainWnd = nullptr;
+    m_frame.reset();
+    m_documentCommands.reset();
+    m_document.reset();
+}
+
 bool CTidewinderApp::InitInstance(const QStringList& arguments)
 {
-    bool namesFile = false;
-    if (!ParseCommandLine(arguments, namesFile) || !OpenDevice(arguments) || !ClaimDevice())
+    CommandLine commandLine;
+    if (!ParseCommandLine(arguments, commandLine) || !OpenDevice(commandLine.deviceFolder)
+        || !ClaimDevice())
         return false;
     const platform::Device& device = platform::Device::current();
 
     if (!platform::startSockets()) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tidewinder"),
-                        loadString(SocketsFailedStringId), QMessageBox::Ok);
+                        loadString(IDS_SOCKETS_FAILED), QMessageBox::Ok);
         box.exec();
         m_exitCode = StartUpFailed;
         return false;
     }
     FindLocalAddress();
 
-    QApplication::setWindowIcon(loadIcon(ProgramIconId));
+    QApplication::setWindowIcon(loadIcon(IDI_PROGRAM));
     // The per-user profile: the settings key, named after the company (string 200) and the
     // program, exists from here on.
     Settings::createKey(device);
 
     settings = Settings();
-    AppFolder = loadString(AppFolderStringId);
+    AppFolder = loadString(IDS_APP_FOLDER);
     settings.load(device);
 
     // Naming a file on the command line only keeps the splash window away: the document is
     // the session itself and reads no file, so the program starts as without one.
-    CSplashWnd::EnableSplashScreen(!namesFile && settings.Splash != 0);
+    CSplashWnd::EnableSplashScreen(!commandLine.namesFile && settings.Splash != 0);
 
     CreateFonts();
 
@@ -232,9 +257,7 @@ int CTidewinderApp::ExitInstance()
 {
     if (m_frame)
         m_frame->close();
-    m_pMainWnd = nullptr;
-    m_frame.reset();
-    m_document.reset();
+    CloseDocumentFrameView();
     settings.save(platform::Device::current());
     m_deviceClaim.reset();
     m_exitCode = 0;
@@ -261,7 +284,6 @@ void CTidewinderApp::ShowStatus(const QString& text, bool scroll)
         CStatusBox* box = app->m_pMainWnd->statusBox();
         if (!box)
             return;
-        box->setFont(app->StatusFont);
         box->showStatus(text, scroll, app->settings.Soft != 0);
     });
 }
@@ -302,5 +324,5 @@ void CTidewinderApp::OnAppExit()
 // welcome text.
 void CTidewinderApp::OnFileNew()
 {
-    ShowStatusId(WelcomeStringId);
+    ShowStatusId(IDS_WELCOME);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// Free of Qt Widgets: the engine reaches the status box and the sound cue through this header.
 #include "framework/CommandTable.h"
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
 
 #include "platform/DeviceClaim.h"
+#include "shell/UiSeams.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -13,12 +13,16 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class CMainFrame;
 class CTidewinderDoc;
+class DocumentCommands;
+struct DocumentDialogs;
 
 // The application object: starts the client, holds the settings, the start-up values and the
 // shared fonts for the whole run, routes the commands and writes the settings at the end.
+// It is the status sink of the layers below the shell.
 class CTidewinderApp : public QObject, public StatusSink {
     Q_OBJECT
 public:
@@ -43,7 +47,7 @@ public:
     // Kind 1: the default sound; kind 0: the question sound; any other (16-bit) kind: none.
     void PlayCue(int kind) override;
 
-    // The command table; commands of other parts are registered here with one add().
+    // The command table; the parts of the program register their commands here.
     CommandTable& Commands() { return m_commands; }
     // The main window: none until the frame is built and the document is set up.
     CMainFrame* mainWindow() const { return m_pMainWnd; }
@@ -61,13 +65,20 @@ public:
     QFont LogPaneFont;
 
 private:
-    bool ParseCommandLine(const QStringList& arguments, bool& namesFile);
-    bool OpenDevice(const QStringList& arguments);
+    struct CommandLine {
+        bool namesFile = false;
+        QString deviceFolder;   // empty when --device is not given
+    };
+
+    bool ParseCommandLine(const QStringList& arguments, CommandLine& commandLine);
+    bool OpenDevice(const QString& commandLineFolder);
     bool ClaimDevice();
     void BringWindowForward();
     void FindLocalAddress();
     void CreateFonts();
     bool CreateDocumentFrameView();
+    DocumentDialogs ClientDialogs();
+    void CloseDocumentFrameView();
     void RegisterCommands();
 
     void OnAppAbout();
@@ -75,9 +86,12 @@ private:
     void OnFileNew();
 
     CommandTable m_commands;
+    std::vector<CommandTable::Registration> m_registrations;
+    UiSeams m_uiSeams;
     // Held from start-up to the end of the run: no second client works on the same device.
     std::optional<platform::DeviceClaim> m_deviceClaim;
     std::unique_ptr<CTidewinderDoc> m_document;
+    std::unique_ptr<DocumentCommands> m_documentCommands;
     std::unique_ptr<CMainFrame> m_frame;
     CMainFrame* m_pMainWnd = nullptr;
     int m_exitCode = 0;

@@ -4,6 +4,7 @@
 #include "hosts/RomRange.h"
 #include "platform/Device.h"
 #include "platform/Registry.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "views/QuietSelection.h"
 #include "views/TreePanes.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int FileStringId = 105;
-constexpr int FolderStringId = 106;
-constexpr int SelectStringId = 145;
 constexpr std::uint32_t DeviceNameBufferBytes = 260 * 2;   // 260 UTF-16 units
 
 // Marks the one item that stands for the memory range rather than a device file.
@@ -245,13 +243,13 @@ void LocalPane::OnLocalSelChanged(QTreeWidgetItem* item)
     if (!item)
         return;
     const QString name = item->text(0);
-    QString status = loadString(SelectStringId) + name;
+    QString status = loadString(IDS_SELECT) + name;
     if (itemData(*item) & FolderBit) {
         m_localPath = item == m_localRoot
             ? QString(Separator)
             : tree_panes::GetItemFolderPath(*item, Separator) + name + Separator;
         m_localFolder = item;
-        status += u' ' + loadString(FolderStringId) + u' ';
+        status += u' ' + loadString(IDS_FOLDER_MARK) + u' ';
     } else {
         status += fileStatus(*item);
     }
@@ -266,7 +264,7 @@ QString LocalPane::fileStatus(const QTreeWidgetItem& item) const
     const auto found =
         lookUp(m_device, tree_panes::GetItemFolderPath(item, Separator), item.text(0));
     if (!found)
-        return u' ' + loadString(FileStringId) + u' ';
+        return u' ' + loadString(IDS_FILE_MARK) + u' ';
     return QStringLiteral(" - %1 Bytes").arg(found->size);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/StatusSink.h"
 #include "hosts/HostProfile.h"
 #include "platform/AnsiCodePage.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "views/QuietSelection.h"
 #include "views/RemoteItem.h"
@@ -14,12 +15,6 @@
 
 namespace {
 
-constexpr int FolderStringId = 106;
-constexpr int ItemsStringId = 107;
-constexpr int LinkStringId = 108;
-constexpr int SelectStringId = 145;
-constexpr int ContainedStringId = 148;
-constexpr int AbortedStringId = 153;
 
 // The root item's text is the label in 8-bit, cut to fit a buffer of this many bytes.
 constexpr int RootTextBytes = 260;
@@ -113,8 +108,8 @@ void RemotePane::ShowListing(QByteArrayView listing)
     ListingLines lines = SplitListing(listing);
     m_remoteTree->setUpdatesEnabled(false);
     deleteChildren(*m_remoteFolder);
-    m_status.ShowStatus(loadString(ContainedStringId) + QString::number(lines.lineCount) + u' '
-                            + loadString(ItemsStringId),
+    m_status.ShowStatus(loadString(IDS_CONTAINED) + QString::number(lines.lineCount) + u' '
+                            + loadString(IDS_ITEMS),
                         true);
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(lines.entries.size()));
@@ -170,11 +165,11 @@ void RemotePane::OnRemoteSelChanged(QTreeWidgetItem* item)
         return;
     const RemoteEntry& entry = remote->entry();
     const QString name = platform::ansiToWide(entry.name);
-    QString text = loadString(SelectStringId) + name;
+    QString text = loadString(IDS_SELECT) + name;
     m_remotePath = tree_panes::GetItemFolderPath(*item, u'/');
     if (entry.isFolder) {
         m_remoteFolder = item;
-        text += u' ' + loadString(FolderStringId) + u' ';
+        text += u' ' + loadString(IDS_FOLDER_MARK) + u' ';
         if (!g_quietSelection)
             m_status.ShowStatus(text, true);
         QString path = m_remotePath;
@@ -188,7 +183,7 @@ void RemotePane::OnRemoteSelChanged(QTreeWidgetItem* item)
     }
     m_remoteFolder = item->parent();
     if (entry.isLink)
-        text += u' ' + loadString(LinkStringId) + u' ';
+        text += u' ' + loadString(IDS_LINK_MARK) + u' ';
     else
         text += QStringLiteral(" - %1 Bytes").arg(entry.size);
     if (!g_quietSelection)
@@ -269,7 +264,7 @@ void RemotePane::makeVisible(QTreeWidgetItem* item)
 void RemotePane::requestFolder(const QString& path)
 {
     if (holdsLineBreak(path)) {
-        m_status.ShowStatusId(AbortedStringId);
+        m_status.ShowStatusId(IDS_ABORTED);
         return;
     }
     m_requests.ChangeRemoteFolder(path);

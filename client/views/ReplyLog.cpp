@@ -1,6 +1,7 @@
 #include "views/ReplyLog.h"
 
 #include "platform/AnsiCodePage.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int DrivelOmittedStringId = 141;
 constexpr qsizetype CodeLength = 3;
 constexpr qsizetype PrefixLength = CodeLength + 1;   // the code and its hyphen or space
 
@@ -73,7 +73,7 @@ ReceivedReply readMultiLineReply(const QByteArray& reply, bool omitDrivel)
 
     if (omitDrivel) {
         result.lines.push_back(
-            LogLine{false, platform::ansiToWide(closing) + loadString(DrivelOmittedStringId)});
+            LogLine{false, platform::ansiToWide(closing) + loadString(IDS_DRIVEL_OMITTED)});
         return result;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
 #include "platform/Device.h"
+#include "resources/StringIds.h"
 #include "views/LocalPane.h"
 #include "views/LogPane.h"
 #include "views/QuietSelection.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr int WelcomeStringId = 133;
-constexpr int TapDishStringId = 140;
-constexpr int LostConnectionStringId = 139;
-constexpr int TransferDoneStringId = 162;
 constexpr int KeepAlivePeriod = 60000;   // ms
 constexpr int PollPeriod = 250;          // ms
 
@@ -48,16 +45,15 @@ CTidewinderView::CTidewinderView(CTidewinderDoc& document, const ViewContext& co
 
 CTidewinderView::~CTidewinderView()
 {
-    UnregisterCommands();
     m_document.DetachView();
     g_quietSelection = 1;
 }
 
 void CTidewinderView::OnInitialUpdate()
 {
-    m_status.ShowStatusId(WelcomeStringId);
+    m_status.ShowStatusId(IDS_WELCOME);
     if (!m_document.m_hostList.empty())
-        m_status.ShowStatusId(TapDishStringId);
+        m_status.ShowStatusId(IDS_TAP_TO_CONNECT);
     m_document.ShowLoadNotice(this);
     m_localPane->CreateLocalPane();
     m_remotePane->CreateRemotePane();
@@ -75,7 +71,7 @@ void CTidewinderView::OnFtpMessage(const FtpMessage& message)
         OnFtpDisconnected();
         break;
     case WM_FTP_TRANSFER_DONE:
-        m_status.ShowStatusId(TransferDoneStringId);
+        m_status.ShowStatusId(IDS_COMPLETED);
         break;
     case WM_FTP_LISTING:
         OnFtpListing(message.text);
@@ -167,7 +163,7 @@ void CTidewinderView::OnReplyLine(const QByteArray& line)
         m_document.RequestListing();
         break;
     case 421:
-        m_status.ShowStatusId(LostConnectionStringId);
+        m_status.ShowStatusId(IDS_CONNECTION_LOST);
         if (m_document.IsConnected())
             m_document.ToggleConnection();
         break;
@@ -280,18 +276,12 @@ void CTidewinderView::RequestWorkingFolder()
 void CTidewinderView::RegisterCommands()
 {
     const auto paneCommand = [this](void (CTidewinderView::*handler)(), Pane pane) {
-        return Command{[this, handler] { (this->*handler)(); }, nullptr,
+        return CommandTable::Command{[this, handler] { (this->*handler)(); }, nullptr,
                        [this, pane] { return m_pane == pane; }};
     };
-    m_commands.add(ID_VIEW_LOCAL, paneCommand(&CTidewinderView::OnViewLocal, PaneLocal));
-    m_commands.add(ID_VIEW_REMOTE, paneCommand(&CTidewinderView::OnViewRemote, PaneRemote));
-    m_commands.add(ID_VIEW_LOG, paneCommand(&CTidewinderView::OnViewLog, PaneLog));
-    m_commands.add(ID_VIEW_REFRESH, {[this] { OnViewRefresh(); }, [this] { return m_pane != PaneLog; },
-                                     nullptr});
-}
-
-void CTidewinderView::UnregisterCommands()
-{
-    for (int id : {ID_VIEW_LOCAL, ID_VIEW_REMOTE, ID_VIEW_LOG, ID_VIEW_REFRESH})
-        m_commands.remove(id);
+    m_registrations.push_back(m_commands.add(ID_VIEW_LOCAL, paneCommand(&CTidewinderView::OnViewLocal, PaneLocal)));
+    m_registrations.push_back(m_commands.add(ID_VIEW_REMOTE, paneCommand(&CTidewinderView::OnViewRemote, PaneRemote)));
+    m_registrations.push_back(m_commands.add(ID_VIEW_LOG, paneCommand(&CTidewinderView::OnViewLog, PaneLog)));
+    m_registrations.push_back(m_commands.add(
+        ID_VIEW_REFRESH, {[this] { OnViewRefresh(); }, [this] { return m_pane != PaneLog; }, nullptr}));
 }

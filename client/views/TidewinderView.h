@@ -2,6 +2,7 @@
 
 #include "engine/FtpMessages.h"
 #include "engine/SelectionSource.h"
+#include "framework/CommandTable.h"
 #include "views/LogStore.h"
 #include "views/RemotePane.h"
 
@@ -13,7 +14,6 @@
 #include <memory>
 
 class CTidewinderDoc;
-class CommandTable;
 class LocalPane;
 class StatusSink;
 struct Settings;
@@ -82,7 +82,6 @@ private:
     void OnReplyLine(const QByteArray& line);
     void ShowPane(Pane pane);
     void RegisterCommands();
-    void UnregisterCommands();
 
     CTidewinderDoc& m_document;
     const Settings& m_settings;
@@ -96,4 +95,5 @@ private:
     std::unique_ptr<RemotePane> m_remotePane;
     QBasicTimer m_keepAliveTimer;
     QBasicTimer m_pollTimer;
+    std::vector<CommandTable::Registration> m_registrations;
 };

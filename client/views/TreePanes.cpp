@@ -22,7 +22,8 @@ QIcon maskedIcon(int bitmapId)
 
 const QIcon& icon(Image image)
 {
-    static const std::array<QIcon, 3> icons{maskedIcon(132), maskedIcon(133), maskedIcon(134)};
+    static const std::array<QIcon, 3> icons{
+        maskedIcon(IDB_OPEN_FOLDER), maskedIcon(IDB_CLOSED_FOLDER), maskedIcon(IDB_DOCUMENT)};
     return icons.at(static_cast<std::size_t>(image));
 }
 

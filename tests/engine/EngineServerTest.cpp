@@ -4,9 +4,9 @@
 #include "EngineHarness.h"
 
 #include "engine/DocumentContext.h"
-#include "engine/StringIds.h"
+#include "resources/StringIds.h"
 #include "framework/Settings.h"
-#include "hosts/MessageBoxSeam.h"
+#include "framework/MessageBoxSeam.h"
 #include "support/FtpServerFixture.h"
 #include "support/TempDevice.h"
 
@@ -180,7 +180,7 @@ TEST_P(EngineServerTest, ARefusedTransferLeavesTheEngineIdleAndTheNextListingWor
     ASSERT_TRUE(connect());
     const QString local = m_local.filePath("missing.bin");
     ASSERT_TRUE(download("missing.bin", local));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_OPERATION_REJECTED); }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_REJECTED); }, Patience));
     ASSERT_TRUE(waitForIdle());
     // A refused download leaves no file behind.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(local); }, Patience));
@@ -193,7 +193,7 @@ TEST_P(EngineServerTest, AFolderChangeTheServerRefusesIsReportedAsAFolderChange)
 {
     ASSERT_TRUE(connect());
     m_document.ChangeRemoteFolder(QStringLiteral("/no/such/folder"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_OPERATION_REJECTED); }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_REJECTED); }, Patience));
     EXPECT_TRUE(m_view.listings().empty());
 }
 
@@ -205,7 +205,7 @@ TEST_P(EngineServerTest, StopEndsADownloadAndLeavesNoPartialFile)
     ASSERT_TRUE(download("big.bin", local));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_document.IsBusy() && QFileInfo(local).size() > 0; }, Patience));
     m_document.OnStop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_OPERATION_ABORTED); }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_ABORTED); }, Patience));
     ASSERT_TRUE(waitForIdle());
     EXPECT_FALSE(QFile::exists(local));
     EXPECT_EQ(m_view.count(WM_FTP_TRANSFER_DONE), 0);

@@ -1,4 +1,4 @@
-#include "HostsTestSupport.h"
+#include "support/HostsTestSupport.h"
 
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostStore.h"
@@ -58,7 +58,7 @@ protected:
     QList<QStringList> roundTrip(const QList<QStringList>& records)
     {
         HostList read;
-        DecodeHosts(EncodeHosts(makeList(records)), read);
+        decodeHosts(encodeHosts(makeList(records)), read);
         return fieldsOf(read);
     }
 
@@ -72,7 +72,7 @@ protected:
         return list;
     }
 
-    QString hostsFile() const { return HostsFilePath(m_device.device(), kAppFolder); }
+    QString hostsFile() const { return hostsFilePath(m_device.device(), kAppFolder); }
 
     TempDevice m_device;
 };
@@ -98,18 +98,18 @@ TEST_F(HostStoreTest, RecordsSurviveSaveAndLoadFieldByField)
 TEST_F(HostStoreTest, FileLayoutIsExact)
 {
     HostList list;
-    EXPECT_EQ(EncodeHosts(list), QByteArray::fromHex("0000"));
-    DecodeHosts(QByteArray::fromHex("0000"), list);
+    EXPECT_EQ(encodeHosts(list), QByteArray::fromHex("0000"));
+    decodeHosts(QByteArray::fromHex("0000"), list);
     EXPECT_TRUE(list.empty());
 
     const QByteArray example = QByteArray::fromHex("0100" "01006100" "01006200" "0000" "0000" "0000");
     ASSERT_EQ(example.size(), 16);
-    DecodeHosts(example, list);
+    decodeHosts(example, list);
     EXPECT_EQ(fieldsOf(list), (QList<QStringList>{{"a", "b", "", "", ""}}));
-    EXPECT_EQ(EncodeHosts(list), example);
+    EXPECT_EQ(encodeHosts(list), example);
 
     const HostList blank = makeList({{"", "", "", "", ""}});
-    EXPECT_EQ(EncodeHosts(blank), QByteArray::fromHex("0100") + QByteArray(10, '\0'));
+    EXPECT_EQ(encodeHosts(blank), QByteArray::fromHex("0100") + QByteArray(10, '\0'));
 }
 
 TEST_F(HostStoreTest, EveryPrefixOfAFileKeepsTheWholeRecordsBeforeTheCut)
@@ -119,15 +119,15 @@ TEST_F(HostStoreTest, EveryPrefixOfAFileKeepsTheWholeRecordsBeforeTheCut)
         {"", "", "", "", ""},
         {"two.example", QString::fromUtf16(u"Tw\u00f6"), "user", "", "/x/"},
     };
-    const QByteArray file = EncodeHosts(makeList(records));
+    const QByteArray file = encodeHosts(makeList(records));
     QList<qsizetype> recordEnds;
     for (qsizetype k = 1; k <= records.size(); ++k)
-        recordEnds << EncodeHosts(makeList(records.mid(0, k))).size();
+        recordEnds << encodeHosts(makeList(records.mid(0, k))).size();
     ASSERT_EQ(recordEnds.last(), file.size());
 
     for (qsizetype length = 0; length <= file.size(); ++length) {
         HostList read;
-        DecodeHosts(file.left(length), read);
+        decodeHosts(file.left(length), read);
         const qsizetype whole = std::count_if(recordEnds.begin(), recordEnds.end(),
                                               [length](qsizetype end) { return end <= length; });
         EXPECT_EQ(fieldsOf(read), records.mid(0, whole)) << "prefix of " << length << " bytes";
@@ -137,7 +137,7 @@ TEST_F(HostStoreTest, EveryPrefixOfAFileKeepsTheWholeRecordsBeforeTheCut)
 TEST_F(HostStoreTest, CountBeyondTheRecordsAndHugeLengthsStopAtTheEnd)
 {
     HostList read;
-    DecodeHosts(QByteArray::fromHex("0500") + storedRecord({"a", "b", "c", "", "e"})
+    decodeHosts(QByteArray::fromHex("0500") + storedRecord({"a", "b", "c", "", "e"})
                     + QByteArray::fromHex("ffff4100"),
                 read);
     EXPECT_EQ(fieldsOf(read), (QList<QStringList>{{"a", "b", "c", "", "e"}}));
@@ -158,7 +158,7 @@ TEST_F(HostStoreTest, OverlongFieldsAreCutToTheFieldLimit)
 
     // A longer string in a file is read up to the limit, and the next field stays in step.
     HostList read;
-    DecodeHosts(QByteArray::fromHex("0100") + storedRecord({QString(400, u'q'), "b", "", "", "/f/"}), read);
+    decodeHosts(QByteArray::fromHex("0100") + storedRecord({QString(400, u'q'), "b", "", "", "/f/"}), read);
     EXPECT_EQ(fieldsOf(read),
               (QList<QStringList>{{QString(kHostFieldLimit, u'q'), "b", "", "", "/f/"}}));
 }
@@ -167,13 +167,13 @@ TEST_F(HostStoreTest, PasswordIsStoredProtectedAndFitsItsField)
 {
     const QString password = QString::fromUtf16(u"S3cret-p\u00e4ssw\u00f6rd");
     const QString longPassword(kHostFieldLimit, u'k');
-    const QByteArray file = EncodeHosts(makeList({{"h", "n", "u", password, ""}, {"h", "n", "u", longPassword, ""}}));
+    const QByteArray file = encodeHosts(makeList({{"h", "n", "u", password, ""}, {"h", "n", "u", longPassword, ""}}));
     EXPECT_FALSE(file.contains(utf16(password)));
     EXPECT_FALSE(file.contains(password.toUtf8()));
     EXPECT_FALSE(file.contains(utf16(longPassword.left(8))));
 
     HostList read;
-    DecodeHosts(file, read);
+    decodeHosts(file, read);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0]->Password, password);
     // A password whose protected form would not fit the field is kept as its longest leading

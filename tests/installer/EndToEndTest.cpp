@@ -1,5 +1,5 @@
 // Gangway's steps with the real Application Manager stand-in on a temporary device.
-#include "CGangwayDlg.h"
+#include "GangwayDlg.h"
 #include "GangwayFixture.h"
 
 #include <QDeadlineTimer>

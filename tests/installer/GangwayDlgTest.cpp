@@ -1,5 +1,5 @@
-#include "CAboutDlg.h"
-#include "CGangwayDlg.h"
+#include "AboutDlg.h"
+#include "GangwayDlg.h"
 #include "GangwayFixture.h"
 #include "StringTable.h"
 

@@ -3,11 +3,11 @@
 // The whole client on a temporary device, started as a user starts it, with its first host
 // profile pointing at a real FTP server on this machine.
 
-#include "DialogTestSupport.h"
+#include "support/DialogTestSupport.h"
 #include "engine/TidewinderDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandTable.h"
-#include "hosts/ConnectDlg.h"
+#include "dialogs/ConnectDlg.h"
 #include "platform/Registry.h"
 #include "resources/StringTable.h"
 #include "shell/MainFrame.h"

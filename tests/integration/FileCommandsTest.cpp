@@ -4,8 +4,8 @@
 
 #include "ClientSession.h"
 
-#include "hosts/MessageBoxSeam.h"
-#include "hosts/RenameDlg.h"
+#include "framework/MessageBoxSeam.h"
+#include "dialogs/RenameDlg.h"
 #include "platform/DeviceMemory.h"
 #include "shell/StatusBox.h"
 

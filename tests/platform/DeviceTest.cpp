@@ -119,13 +119,12 @@ TEST(DeviceLocate, CommandLineThenEnvironmentThenDataHome)
     QTemporaryDir home;
     qputenv("TIDEWINDER_DEVICE", "/from/environment");
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    EXPECT_EQ(Device::locate({"tidewinder", "--device", "/from/arguments"}), "/from/arguments");
-    EXPECT_EQ(Device::locate({"tidewinder", "--device=/from/equals"}), "/from/equals");
-    EXPECT_EQ(Device::locate({"tidewinder"}), "/from/environment");
+    EXPECT_EQ(Device::locate("/from/arguments"), "/from/arguments");
+    EXPECT_EQ(Device::locate({}), "/from/environment");
     qunsetenv("TIDEWINDER_DEVICE");
-    EXPECT_EQ(Device::locate({"tidewinder"}), home.path() + "/Tidewinder/device");
+    EXPECT_EQ(Device::locate({}), home.path() + "/Tidewinder/device");
     qputenv("XDG_DATA_HOME", "");
-    EXPECT_EQ(Device::locate({"tidewinder"}), QDir::homePath() + "/.local/share/Tidewinder/device");
+    EXPECT_EQ(Device::locate({}), QDir::homePath() + "/.local/share/Tidewinder/device");
 }
 
 namespace {

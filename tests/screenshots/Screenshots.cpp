@@ -1,10 +1,10 @@
 // Saves pictures of the client as a user sees it: the main window on a fresh device, the About
 // box and every dialog of the menu, rendered offscreen into the folder given as the argument.
 //   build/tests/screenshots/tidewinder_screenshots docs/screens
+#include "framework/CommandIds.h"
 #include "platform/Registry.h"
 #include "platform/UiBridge.h"
 #include "resources/StringTable.h"
-#include "framework/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/TidewinderApp.h"
 #include "support/TempDevice.h"

@@ -1,10 +1,11 @@
 #include "engine/TidewinderDoc.h"
-#include "hosts/MessageBoxSeam.h"
+#include "framework/CommandIds.h"
+#include "framework/MessageBoxSeam.h"
+#include "platform/Device.h"
 #include "platform/DeviceClaim.h"
 #include "platform/Registry.h"
 #include "platform/SoundCue.h"
 #include "resources/StringTable.h"
-#include "framework/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/SplashWnd.h"
 #include "shell/StatusBox.h"
@@ -61,7 +62,7 @@ protected:
         ASSERT_NE(frame, nullptr);
     }
 
-    CommandState state(int id) { return app->Commands().state(id); }
+    CommandTable::State state(int id) { return app->Commands().state(id); }
 
     // The item `text` of the menu bar, searched through every menu and submenu.
     QAction* menuAction(const QString& text) const
@@ -204,7 +205,8 @@ TEST_F(ShellApp, CommandsWithoutHandlerAreDisabledUntilRegistered)
     EXPECT_FALSE(upload->isEnabled());
 
     int ran = 0;
-    app->Commands().add(ID_FTP_UPLOAD, {[&] { ++ran; }, nullptr, nullptr});
+    const CommandTable::Registration uploadCommand =
+        app->Commands().add(ID_FTP_UPLOAD, {[&] { ++ran; }, nullptr, nullptr});
     frame->UpdateCommandStates();
     EXPECT_TRUE(upload->isEnabled());
     upload->trigger();
@@ -285,6 +287,20 @@ TEST_F(ShellApp, TerminationSignalEndsLikeExit)
     EXPECT_EQ(app->Run({QStringLiteral("tidewinder")}), 0);
     EXPECT_EQ(app->mainWindow(), nullptr);
     EXPECT_EQ(settingsKey().queryDword(QStringLiteral("Left")), 1u);
+}
+
+TEST_F(ShellApp, DeviceNamedOnTheCommandLineIsOpened)
+{
+    for (const bool equalsForm : {false, true}) {
+        const QString folder = QDir(device.root()).filePath(equalsForm ? "equals" : "separate");
+        const QStringList arguments = equalsForm ? QStringList{"--device=" + folder}
+                                                 : QStringList{"--device", folder};
+        app = std::make_unique<CTidewinderApp>();
+        ASSERT_TRUE(app->InitInstance(QStringList{QStringLiteral("tidewinder")} + arguments));
+        EXPECT_EQ(platform::Device::current().root(), folder);
+        app->ExitInstance();
+        app.reset();
+    }
 }
 
 TEST_F(ShellApp, HelpEndsAtOnce)

@@ -3,7 +3,7 @@
 #include "framework/StatusSink.h"
 #include "hosts/RomRange.h"
 #include "platform/Registry.h"
-#include "shell/SharedFonts.h"
+#include "resources/SharedFonts.h"
 #include "support/TempDevice.h"
 #include "views/PictureFile.h"
 #include "views/QuietSelection.h"

@@ -1,6 +1,6 @@
 #include "views/LogPane.h"
 
-#include "shell/SharedFonts.h"
+#include "resources/SharedFonts.h"
 #include "views/LogStore.h"
 #include "views/PictureFile.h"
 

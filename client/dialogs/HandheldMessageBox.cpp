@@ -1,0 +1,47 @@
+#include "dialogs/HandheldMessageBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ScreenWidth = 240;   // the handheld's screen: no box is wider
+
+} // namespace
+
+HandheldMessageBox::HandheldMessageBox(QWidget* parent, const QString& text, Kind kind)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Tidewinder"));
+    setMaximumWidth(ScreenWidth);
+    auto* icon = new QLabel(this);
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    const auto picture = kind == Kind::Question ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxWarning;
+    icon->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(side));
+    icon->setAlignment(Qt::AlignTop);
+    auto* label = new QLabel(text, this);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* ok = new QPushButton(kind == Kind::Question ? QStringLiteral("Yes") : QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addWidget(label, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    if (kind == Kind::Question) {
+        auto* no = new QPushButton(QStringLiteral("No"), this);
+        connect(no, &QPushButton::clicked, this, &QDialog::reject);
+        buttons->addWidget(no);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framework/MessageBoxSeam.h"
+#include "framework/WaitCursor.h"
+
+class QWidget;
+
+// The user interface's side of the seams that the layers below it call through: the real
+// message box, the wait cursor and the desktop beep behind the sound cue. Installed while the
+// object lives; message boxes without a parent of their own open over `mainWindow()`. A message
+// box or question asker installed before (a test's recorder) is kept.
+class UiSeams {
+public:
+    explicit UiSeams(std::function<QWidget*()> mainWindow);
+    UiSeams(const UiSeams&) = delete;
+    UiSeams& operator=(const UiSeams&) = delete;
+    ~UiSeams();
+
+private:
+    MessageBoxShower m_previousMessageBox;
+    QuestionAsker m_previousQuestion;
+    WaitCursor::Shower m_previousWaitCursor;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "framework/MessageBoxSeam.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+// Records the texts of the message boxes shown while it lives, instead of showing them.
+class RecordedMessages {
+public:
+    RecordedMessages()
+        : m_previous(setMessageBoxShower([this](QWidget*, const QString& text) { texts << text; }))
+    {
+    }
+    ~RecordedMessages() { setMessageBoxShower(std::move(m_previous)); }
+
+    QStringList texts;
+
+private:
+    MessageBoxShower m_previous;
+};
+
+// The control of `dialog` with resource id `id`; fails the test when missing.
+template <class Control>
+Control* control(const QWidget& dialog, int id)
+{
+    auto* found = dialog.findChild<Control*>(QString::number(id));
+    EXPECT_NE(found, nullptr) << "control " << id;
+    return found;
+}
+
+// Clicks the button with resource id `id`, such as OK (1) or Cancel (2).
+inline void click(const QWidget& dialog, int id)
+{
+    QTest::mouseClick(control<QPushButton>(dialog, id), Qt::LeftButton);
+}
+
+// Runs `act` on the modal `Dialog` that the code under test is about to run with exec(), then
+// closes it as cancelled unless `act` has closed it.
+template <class Dialog>
+void whenModal(std::function<void(Dialog&)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}

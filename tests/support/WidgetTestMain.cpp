@@ -1,0 +1,18 @@
+// gtest main for the client's widget tests: an offscreen QApplication on this thread (the UI
+// thread), the UI bridge installed, and the sound cue silenced.
+#include "platform/SoundCue.h"
+#include "platform/UiBridge.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    platform::ui::install();
+    platform::setCuePlayer([](platform::Cue) {});
+    return RUN_ALL_TESTS();
+}
