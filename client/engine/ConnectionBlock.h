@@ -88,6 +88,11 @@ struct ConnectionBlock {
     // The local file of a download (open for writing) or an upload (open for reading); none
     // for an upload of the memory pseudo file "ROM.BIN".
     std::unique_ptr<QFile> file;
+    // A download: the local file that the received file replaces once it is complete (`file`
+    // is a sibling in the same folder until then).
+    QString target;
+    // An upload of the memory pseudo file: the first device address of the range.
+    std::uint32_t memoryBase = 0;
     // Expected size of a download or upload, or the size of the listing buffer.
     std::uint64_t length = 0;
 };

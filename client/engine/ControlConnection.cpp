@@ -155,7 +155,7 @@ bool CTidewinderDoc::StartControlWorker()
         return true;
     m_controlThread = std::make_unique<ControlWorker>(
         *m_controlBlock,
-        ControlWorker::Links{*m_status, NextDataPort,
+        ControlWorker::Links{*m_status, NextDataPort, *m_memory, KernelModeSwitch,
                              [this, view = m_view.get(), connection = m_connections] {
                                  view->Call([this, connection] { OnControlWorkerGaveUp(connection); });
                              },
@@ -170,7 +170,7 @@ void CTidewinderDoc::ToggleConnection()
         Disconnect();
         return;
     }
-    CHostProfile* host = m_chooseHost ? m_chooseHost() : nullptr;
+    CHostProfile* host = m_dialogs.chooseHost ? m_dialogs.chooseHost() : nullptr;
     if (!host) {
         ShowStatusId(IDS_CANCELLED);
         return;

@@ -42,7 +42,8 @@ void ControlWorker::start()
     m_data.address = {m_socket->localEndpoint().value_or(platform::Ipv4Endpoint{}).address,
                       m_links.nextDataPort};
     m_data.port = m_data.address.port;
-    m_dataWorker = std::make_unique<DataWorker>(m_data, m_links.status, m_server);
+    m_dataWorker = std::make_unique<DataWorker>(
+        m_data, DataWorker::Links{m_links.status, m_links.memory, m_links.kernelModeSwitch}, m_server);
     m_dataWorker->start();
     m_thread = std::thread([this] { run(); });
 }
@@ -135,6 +136,8 @@ void ControlWorker::setUpTransfer(std::uint16_t command, const QByteArray& typeL
     m_control.proceedEvent.reset();
     m_data.buffer = std::move(m_control.buffer);
     m_data.file = std::move(m_control.file);
+    m_data.target = m_control.target;
+    m_data.memoryBase = m_control.memoryBase;
     m_data.length = m_control.length;
     m_data.command = command;
     m_data.address.port = m_links.nextDataPort;

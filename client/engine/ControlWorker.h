@@ -10,6 +10,7 @@
 #include <thread>
 
 class DataWorker;
+namespace platform { class DeviceMemory; }
 class ReplyReader;
 class StatusSink;
 
@@ -23,6 +24,10 @@ public:
     struct Links {
         StatusSink& status;
         std::atomic<std::uint16_t>& nextDataPort;
+        // The device's memory, which an upload of "ROM.BIN" reads, and the platform's switch
+        // into kernel mode around each read (none here).
+        platform::DeviceMemory& memory;
+        int (*kernelModeSwitch)(int);
         // Runs on the UI thread when a reply never came: the connection is then ended there.
         std::function<void()> gaveUp;
         // Runs on the UI thread when a transfer no longer holds the control connection.

@@ -2,22 +2,26 @@
 
 #include "engine/ConnectionBlock.h"
 #include "framework/StatusSink.h"
+#include "platform/DeviceMemory.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
 constexpr std::uint16_t PortAttempts = 100;   // data ports tried after one that is taken
 constexpr int ListenBacklog = 1;
 constexpr std::size_t ListingChunk = 32768;   // the most one receive of a listing asks for
+constexpr int MemoryFaultStringId = 163;      // "Catching memory exception. Aborting."
 
 } // namespace
 
-DataWorker::DataWorker(ConnectionBlock& data, StatusSink& status, platform::Ipv4Endpoint server)
+DataWorker::DataWorker(ConnectionBlock& data, Links links, platform::Ipv4Endpoint server)
     : m_data(data)
-    , m_status(status)
+    , m_status(links.status)
+    , m_links(links)
     , m_server(server)
 {
 }
@@ -52,8 +56,9 @@ bool DataWorker::transfer(std::uint16_t command)
 {
     m_lastReported = 0;
     m_shownAny = false;
-    m_displayName = m_data.file ? QFileInfo(m_data.file->fileName()).fileName()
-                                : QStringLiteral("ROM.BIN");
+    m_displayName = !m_data.target.isEmpty() ? QFileInfo(m_data.target).fileName()
+                    : m_data.file           ? QFileInfo(m_data.file->fileName()).fileName()
+                                            : QStringLiteral("ROM.BIN");
     if (!listen()) {
         finish(command, Outcome::Failed);
         return true;
@@ -169,13 +174,13 @@ bool DataWorker::growListingBuffer(std::size_t total)
 
 DataWorker::Outcome DataWorker::send(platform::Socket& connection)
 {
-    if (!m_data.file)
-        return Outcome::Failed;
     std::uint64_t total = 0;
     while (total < m_data.length) {
-        const auto wanted = static_cast<qint64>(
-            std::min<std::uint64_t>(m_data.buffer.size(), m_data.length - total));
-        const qint64 read = m_data.file->read(m_data.buffer.data(), wanted);
+        const qint64 read = readChunk(total);
+        if (read == -2) {
+            m_status.ShowStatusId(MemoryFaultStringId);
+            return Outcome::Failed;
+        }
         if (read < 0)
             return Outcome::Failed;
         if (read == 0)
@@ -188,6 +193,20 @@ DataWorker::Outcome DataWorker::send(platform::Socket& connection)
     }
     showProgress(total, true);
     return Outcome::Done;
+}
+
+qint64 DataWorker::readChunk(std::uint64_t total)
+{
+    const auto wanted = std::min<std::uint64_t>(m_data.buffer.size(), m_data.length - total);
+    if (m_data.file)
+        return m_data.file->read(m_data.buffer.data(), static_cast<qint64>(wanted));
+    if (m_links.kernelModeSwitch)
+        m_links.kernelModeSwitch(1);
+    const bool read = m_links.memory.read(m_data.memoryBase + total, m_data.buffer.data(),
+                                          static_cast<std::size_t>(wanted));
+    if (m_links.kernelModeSwitch)
+        m_links.kernelModeSwitch(0);
+    return read ? static_cast<qint64>(wanted) : -2;
 }
 
 DataWorker::Outcome DataWorker::sendAll(platform::Socket& connection, const char* data,
@@ -256,9 +275,8 @@ void DataWorker::finish(std::uint16_t command, Outcome outcome)
 {
     if (m_data.file) {
         m_data.file->close();
-        // A download that did not complete leaves no partial file behind.
-        if (command == CMD_RETR && outcome != Outcome::Done)
-            QFile::remove(m_data.file->fileName());
+        if (command == CMD_RETR && !completeDownload(outcome == Outcome::Done))
+            outcome = Outcome::Failed;
         m_data.file.reset();
     }
     switch (outcome) {
@@ -275,6 +293,22 @@ void DataWorker::finish(std::uint16_t command, Outcome outcome)
         m_data.buffer.release();   // nobody takes it back
         break;
     }
+}
+
+// A complete download replaces the target; one that did not complete leaves no partial file
+// behind, and an older file of the same name as it was.
+bool DataWorker::completeDownload(bool complete)
+{
+    const QString received = m_data.file->fileName();
+    if (complete && !m_data.target.isEmpty()) {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(received).toStdString(),
+                                QFile::encodeName(m_data.target).toStdString(), error);
+        complete = !error;
+    }
+    if (!complete)
+        QFile::remove(received);
+    return complete;
 }
 
 void DataWorker::report(std::int16_t status)

@@ -8,6 +8,7 @@
 #include <thread>
 
 struct ConnectionBlock;
+namespace platform { class DeviceMemory; }
 class StatusSink;
 
 // The thread that moves the bytes of one active-mode data connection at a time: for each
@@ -26,7 +27,13 @@ public:
     static constexpr std::uint64_t ProgressStep = 50000;
     static constexpr std::chrono::milliseconds ProgressInterval{16};
 
-    DataWorker(ConnectionBlock& data, StatusSink& status, platform::Ipv4Endpoint server);
+    struct Links {
+        StatusSink& status;
+        platform::DeviceMemory& memory;
+        int (*kernelModeSwitch)(int);
+    };
+
+    DataWorker(ConnectionBlock& data, Links links, platform::Ipv4Endpoint server);
     DataWorker(const DataWorker&) = delete;
     DataWorker& operator=(const DataWorker&) = delete;
     // Waits for the thread; it ends on CMD_QUIT.
@@ -46,6 +53,9 @@ private:
     Outcome accept(platform::Socket& connection);
     Outcome receive(platform::Socket& connection, bool listing);
     Outcome send(platform::Socket& connection);
+    // Fills the buffer with the next chunk of the upload; -1 for a file error, -2 for a fault
+    // in the device's memory.
+    qint64 readChunk(std::uint64_t total);
     Outcome sendAll(platform::Socket& connection, const char* data, std::size_t size);
     bool growListingBuffer(std::size_t total);
     // Stop or Quit, when the command event says so.
@@ -53,10 +63,12 @@ private:
     Outcome waitForSocket(const platform::Socket& socket, bool forWriting);
     void showProgress(std::uint64_t total, bool last);
     void finish(std::uint16_t command, Outcome outcome);
+    bool completeDownload(bool complete);
     void report(std::int16_t status);
 
     ConnectionBlock& m_data;
     StatusSink& m_status;
+    Links m_links;
     const platform::Ipv4Endpoint m_server;
 
     std::uint64_t m_lastReported = 0;

@@ -2,8 +2,11 @@
 
 // The string ids the engine shows (to be replaced by the client's one enum).
 enum : int {
+    IDS_CONFIRM_DELETE = 109,
     IDS_CONNECTING = 129,
     IDS_DISCONNECTING = 130,
+    IDS_UPLOADING = 131,
+    IDS_DOWNLOADING = 132,
     IDS_PROCESSING_LOGIN = 134,
     IDS_CONNECTED = 135,
     IDS_DISCONNECTED = 136,
@@ -18,5 +21,11 @@ enum : int {
     IDS_MODE_BINARY = 152,
     IDS_OPERATION_ABORTED = 153,
     IDS_OPERATION_REJECTED = 154,
+    IDS_CANT_DOWNLOAD = 155,
+    IDS_RENAMED = 156,
+    IDS_RENAME_DENIED = 157,
+    IDS_CANT_RENAME = 158,
+    IDS_DELETED = 159,
+    IDS_CANT_DELETE = 161,
     IDS_NO_MEMORY = 300,
 };

@@ -11,6 +11,7 @@
 #include "hosts/HostStore.h"
 #include "hosts/MessageBoxSeam.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/DeviceMemory.h"
 #include "resources/StringTable.h"
 
 #include <QSocketNotifier>
@@ -29,6 +30,7 @@ CTidewinderDoc::CTidewinderDoc() = default;
 
 CTidewinderDoc::~CTidewinderDoc()
 {
+    UnregisterCommands();
     EndEngine();
 }
 
@@ -40,6 +42,7 @@ bool CTidewinderDoc::OnNewDocument(const DocumentContext& context)
     m_status = &context.status;
     KernelModeSwitch = nullptr;
     m_controlBlock = std::make_unique<ConnectionBlock>();
+    m_memory = std::make_unique<platform::DeviceMemory>(context.device);
     LoadHosts(m_hostList, context.device, context.appFolder, &m_loadNotice);
     if (m_hostList.empty())
         SeedDefaultHosts(m_hostList, context.defaultMail);
@@ -75,11 +78,17 @@ void CTidewinderDoc::DetachView()
 {
     if (m_view)
         m_view->Close();
+    m_selection = nullptr;
 }
 
-void CTidewinderDoc::SetHostChooser(std::function<CHostProfile*()> chooser)
+void CTidewinderDoc::SetDialogs(DocumentDialogs dialogs)
 {
-    m_chooseHost = std::move(chooser);
+    m_dialogs = std::move(dialogs);
+}
+
+void CTidewinderDoc::SetSelectionSource(const SelectionSource& selection)
+{
+    m_selection = &selection;
 }
 
 bool CTidewinderDoc::IsBusy() const

@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
+class CommandTable;
 class ControlWorker;
+class SelectionSource;
 class FtpMessageHandler;
 class QSocketNotifier;
 class QWidget;
@@ -21,7 +23,17 @@ class StatusSink;
 class ViewChannel;
 struct DocumentContext;
 struct Settings;
-namespace platform { class Device; }
+namespace platform { class Device; class DeviceMemory; }
+
+// The dialogs of the document's commands, run by the layer that has widgets.
+struct DocumentDialogs {
+    // The Connect dialog: the profile to connect to, or none when the user cancels.
+    std::function<CHostProfile*()> chooseHost;
+    // A question with Yes and No: true for Yes.
+    std::function<bool(const QString& question)> confirm;
+    // The Rename dialog with both names filled in: true when the user chose OK.
+    std::function<bool(QString& oldName, QString& newName)> rename;
+};
 
 // The platform's switch of a thread into kernel mode and back; this platform has none.
 using KernelModeSwitchFunction = int (*)(int);
@@ -47,12 +59,17 @@ public:
     // file, empties the list, and disconnects when connected.
     void OnCloseDocument();
 
+    // The commands of the menu "FTP", registered for the document's life (until unregistered).
+    void RegisterCommands(CommandTable& commands);
+    void UnregisterCommands();
+
     // The view that receives the engine's messages; set once, when the view exists.
     void AttachView(FtpMessageHandler& view);
     // The view is going: no engine message reaches it any more.
     void DetachView();
-    // Picks the profile to connect to (the Connect dialog); none when the user cancels.
-    void SetHostChooser(std::function<CHostProfile*()> chooser);
+    // The dialogs that the commands run, and where they learn the selection from.
+    void SetDialogs(DocumentDialogs dialogs);
+    void SetSelectionSource(const SelectionSource& selection);
 
     // The control connection, on the UI thread.
     bool ConnectToHost(const CHostProfile& profile);
@@ -79,6 +96,11 @@ public:
     // The transfer type, also sent before each download and upload: ASCII or image.
     void OnAscii();
     void OnBinary();
+    // The file commands of the menu "FTP" and the tool bar.
+    void OnDownload();
+    void OnUpload();
+    void OnDelete();
+    void OnRename();
     // Stops the running transfer.
     void OnStop();
     // Reply 200: the control worker may go on.
@@ -104,6 +126,14 @@ private:
     void OnControlWorkerGaveUp(unsigned connection);
     void ShowStatusId(int id) const;
     void SetTransferType(std::int32_t imageMode);
+    void DeleteRemote();
+    void DeleteLocal();
+    void RenameRemote();
+    void RenameLocal();
+    // One command line of a synchronous exchange and the whole reply to it (empty when none
+    // came, or when the line could not be sent).
+    QByteArray Exchange(const QByteArray& command);
+    void PostRefresh(std::uintptr_t pane);
     // Hands `command` (with `argument`, when given) to the control worker.
     void PostCommand(std::uint16_t command);
     void RetireControlWorker();
@@ -122,5 +152,8 @@ private:
     unsigned m_connections = 0;   // connections made so far: tells a worker's connection apart
     std::unique_ptr<ViewChannel> m_view;
     std::unique_ptr<QSocketNotifier> m_replyNotifier;
-    std::function<CHostProfile*()> m_chooseHost;
+    CommandTable* m_commands = nullptr;
+    DocumentDialogs m_dialogs;
+    const SelectionSource* m_selection = nullptr;
+    std::unique_ptr<platform::DeviceMemory> m_memory;
 };

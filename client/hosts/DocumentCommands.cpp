@@ -2,7 +2,9 @@
 
 #include "engine/TidewinderDoc.h"
 #include "hosts/HostCommands.h"
+#include "hosts/MessageBoxSeam.h"
 #include "hosts/OptionCommands.h"
+#include "hosts/RenameDlg.h"
 #include "resources/StringTable.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandTable.h"
@@ -10,19 +12,6 @@
 #include "shell/TidewinderApp.h"
 
 namespace {
-
-constexpr int ConnectingStringId = 129;   // "Connecting to host "
-constexpr int CancelledStringId = 137;    // "Cancelled."
-constexpr int PleaseWaitStringId = 138;   // ". Please wait..."
-
-// The Connect command: the user picks the profile to connect to.
-void OnConnect(CTidewinderApp& app, CTidewinderDoc& document)
-{
-    document.SetHostChooser([&app, &document] {
-        return RunConnectDialog(app.mainWindow(), document.m_hostList, app.settings.Dial);
-    });
-    document.ToggleConnection();
-}
 
 // A command of the document: runs only while the application has one.
 Command documentCommand(void (*handler)(CTidewinderApp&, CTidewinderDoc&))
@@ -36,11 +25,25 @@ Command documentCommand(void (*handler)(CTidewinderApp&, CTidewinderDoc&))
 
 } // namespace
 
+DocumentDialogs ClientDialogs(CTidewinderApp& app, CTidewinderDoc& document)
+{
+    return {[&app, &document] {
+                return RunConnectDialog(app.mainWindow(), document.m_hostList, app.settings.Dial);
+            },
+            [&app](const QString& question) { return askYesNo(app.mainWindow(), question); },
+            [&app](QString& oldName, QString& newName) {
+                CRenameDlg dialog(app.mainWindow());
+                dialog.m_oldName = oldName;
+                dialog.m_newName = newName;
+                if (dialog.exec() != QDialog::Accepted)
+                    return false;
+                newName = dialog.m_newName;
+                return true;
+            }};
+}
+
 void RegisterDocumentCommands(CommandTable& commands)
 {
-    Command connect = documentCommand(&OnConnect);
-    connect.checked = [] { return theApp() && theApp()->document() && theApp()->document()->IsConnected(); };
-    commands.add(ID_FTP_CONNECT, std::move(connect));
     commands.add(ID_OPTIONS_HOSTS, documentCommand([](CTidewinderApp& app, CTidewinderDoc& doc) {
         OnHosts(app.mainWindow(), doc.m_hostList, app.settings.Mail);
     }));

@@ -13,3 +13,9 @@ void showMessageBox(QWidget* parent, const QString& text);
 
 // Replaces the shower; an empty one brings back the real message box.
 void setMessageBoxShower(MessageBoxShower shower);
+
+// A question with Yes and No: true for Yes. Tests replace the asker to answer it.
+using QuestionAsker = std::function<bool(QWidget* parent, const QString& question)>;
+
+bool askYesNo(QWidget* parent, const QString& question);
+void setQuestionAsker(QuestionAsker asker);

@@ -182,6 +182,8 @@ bool CTidewinderApp::CreateDocumentFrameView()
         return false;
     }
     m_pMainWnd = m_frame.get();
+    m_document->SetDialogs(ClientDialogs(*this, *m_document));
+    m_document->RegisterCommands(m_commands);
     m_pMainWnd->view()->OnInitialUpdate();
     return true;
 }

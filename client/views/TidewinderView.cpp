@@ -42,6 +42,7 @@ CTidewinderView::CTidewinderView(CTidewinderDoc& document, const ViewContext& co
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     m_document.AttachView(*this);
+    m_document.SetSelectionSource(*this);
     RegisterCommands();
 }
 
@@ -221,9 +222,8 @@ void CTidewinderView::ShowPane(Pane pane)
 }
 
 bool CTidewinderView::GetLocalSelection(QString& localPath, QString& remotePath,
-                                        std::int64_t& size) const
+                                        std::int64_t& size, QString& name) const
 {
-    QString name;
     if (!m_localPane->GetSelection(localPath, name, size))
         return false;
     remotePath = m_remotePane->remotePath() + name;
@@ -231,9 +231,8 @@ bool CTidewinderView::GetLocalSelection(QString& localPath, QString& remotePath,
 }
 
 bool CTidewinderView::GetRemoteSelection(QString& remotePath, QString& localPath,
-                                         std::int64_t& size) const
+                                         std::int64_t& size, QString& name) const
 {
-    QString name;
     if (!m_remotePane->GetSelection(remotePath, name, size))
         return false;
     localPath = m_localPane->localPath() + name;

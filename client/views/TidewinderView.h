@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FtpMessages.h"
+#include "engine/SelectionSource.h"
 #include "views/LogStore.h"
 #include "views/RemotePane.h"
 
@@ -29,10 +30,12 @@ struct ViewContext {
 // The client's only view: the local and the remote tree, one of them in front, or the log of
 // the protocol lines painted by the view itself. It receives the engine's messages and runs the
 // reply actions that drive the engine on.
-class CTidewinderView : public QWidget, public FtpMessageHandler, public RemoteFolderRequests {
+class CTidewinderView : public QWidget,
+                        public FtpMessageHandler,
+                        public RemoteFolderRequests,
+                        public SelectionSource {
     Q_OBJECT
 public:
-    enum Pane : std::uint16_t { PaneLocal = 1, PaneRemote = 2, PaneLog = 3 };
     enum TimerId { KeepAliveTimer = 2, PollTimer = 3 };
 
     CTidewinderView(CTidewinderDoc& document, const ViewContext& context, QWidget* parent);
@@ -54,10 +57,12 @@ public:
 
     // What the document's commands act on: the selected local file with the remote path it
     // would get, and the selected remote file with the local path it would get.
-    bool GetLocalSelection(QString& localPath, QString& remotePath, std::int64_t& size) const;
-    bool GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size) const;
+    bool GetLocalSelection(QString& localPath, QString& remotePath, std::int64_t& size,
+                           QString& name) const override;
+    bool GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size,
+                            QString& name) const override;
 
-    Pane pane() const { return m_pane; }
+    Pane pane() const override { return m_pane; }
     const LogStore& log() const { return m_logLines; }
     LocalPane& localPane() const { return *m_localPane; }
     RemotePane& remotePane() const { return *m_remotePane; }

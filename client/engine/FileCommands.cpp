@@ -1,0 +1,217 @@
+// The document's file commands: download, upload, delete and rename, on the UI thread. They
+// act only on what the user selected, never reach outside the current local folder with a
+// server's name, never outside the device with a local one, and send no command line with a
+// line break from outside.
+
+#include "engine/ControlLine.h"
+#include "engine/ReplyReader.h"
+#include "engine/SelectionSource.h"
+#include "engine/StringIds.h"
+#include "engine/TidewinderDoc.h"
+#include "engine/ViewChannel.h"
+#include "framework/Settings.h"
+#include "framework/StatusSink.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/Device.h"
+#include "resources/StringTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+constexpr int ArgumentBytes = 260;
+constexpr std::chrono::milliseconds ExchangeTimeout{2000};
+const QString MemoryPseudoFile = QStringLiteral("ROM.BIN");
+
+// A name the server listed that may become a file in the current local folder.
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+} // namespace
+
+void CTidewinderDoc::OnDownload()
+{
+    QString remotePath, localPath, name;
+    std::int64_t size = 0;
+    if (!m_selection || !m_selection->GetRemoteSelection(remotePath, localPath, size, name)
+        || !IsPlainFileName(name)
+        || !FitsInCommandLine(platform::wideToAnsi(remotePath, ArgumentBytes))) {
+        ShowStatusId(IDS_CANT_DOWNLOAD);
+        return;
+    }
+    // The bytes go to a sibling of the target; it replaces the target once they are all there.
+    const QString target = m_device->hostPath(localPath);
+    auto received = std::make_unique<QTemporaryFile>(
+        QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(name)));
+    received->setAutoRemove(false);
+    if (!received->open())
+        return;
+    const QString sibling = received->fileName();
+    if (ImageMode)
+        OnBinary();
+    else
+        OnAscii();
+    ShowStatusId(IDS_DOWNLOADING);
+    m_controlBlock->target = target;
+    if (!StartTransfer(CMD_RETR, platform::wideToAnsi(remotePath, ArgumentBytes), std::move(received),
+                       static_cast<std::uint64_t>(size)))
+        QFile::remove(sibling);
+}
+
+void CTidewinderDoc::OnUpload()
+{
+    if (ImageMode)
+        OnBinary();
+    else
+        OnAscii();
+    QString localPath, remotePath, name;
+    std::int64_t size = 0;
+    if (!m_selection || !m_selection->GetLocalSelection(localPath, remotePath, size, name))
+        return;
+    const QByteArray argument = platform::wideToAnsi(remotePath, ArgumentBytes);
+    if (!FitsInCommandLine(argument)) {
+        ShowStatusId(IDS_OPERATION_ABORTED);
+        return;
+    }
+    std::unique_ptr<QFile> file;
+    if (localPath == MemoryPseudoFile) {
+        m_controlBlock->memoryBase = m_rom.RomBase;
+        size = m_rom.RomLength;
+    } else {
+        file = std::make_unique<QFile>(m_device->hostPath(localPath));
+        if (!file->open(QIODevice::ReadOnly)) {
+            ShowStatusId(IDS_OPERATION_ABORTED);
+            return;
+        }
+    }
+    ShowStatusId(IDS_UPLOADING);
+    m_controlBlock->target.clear();
+    StartTransfer(CMD_STOR, argument, std::move(file), static_cast<std::uint64_t>(size));
+}
+
+void CTidewinderDoc::OnDelete()
+{
+    if (!m_selection)
+        return;
+    if (m_selection->pane() == SelectionSource::PaneRemote && m_connected)
+        DeleteRemote();
+    else if (m_selection->pane() == SelectionSource::PaneLocal)
+        DeleteLocal();
+}
+
+void CTidewinderDoc::DeleteRemote()
+{
+    QString remotePath, localPath, name;
+    std::int64_t size = 0;
+    if (!m_selection->GetRemoteSelection(remotePath, localPath, size, name)) {
+        ShowStatusId(IDS_CANT_DELETE);
+        return;
+    }
+    if (m_settings->ConfirmDelete && !(m_dialogs.confirm && m_dialogs.confirm(loadString(IDS_CONFIRM_DELETE))))
+        return;
+    m_controlBlock->command = CMD_DELETE;
+    const QByteArray reply = Exchange("DELE " + platform::wideToAnsi(remotePath, ArgumentBytes - 6));
+    if (reply.startsWith('2')) {
+        ShowStatusId(IDS_DELETED);
+        PostRefresh(1);
+    }
+}
+
+void CTidewinderDoc::DeleteLocal()
+{
+    QString localPath, remotePath, name;
+    std::int64_t size = 0;
+    if (!m_selection->GetLocalSelection(localPath, remotePath, size, name) || localPath == MemoryPseudoFile) {
+        ShowStatusId(IDS_CANT_DELETE);
+        return;
+    }
+    if (m_settings->ConfirmDelete && !(m_dialogs.confirm && m_dialogs.confirm(loadString(IDS_CONFIRM_DELETE))))
+        return;
+    if (QFile::remove(m_device->hostPath(localPath))) {
+        ShowStatusId(IDS_DELETED);
+        PostRefresh(0);
+    } else {
+        ShowStatusId(IDS_CANT_DELETE);
+    }
+}
+
+void CTidewinderDoc::OnRename()
+{
+    if (!m_selection)
+        return;
+    if (m_selection->pane() == SelectionSource::PaneRemote && m_connected)
+        RenameRemote();
+    else if (m_selection->pane() == SelectionSource::PaneLocal)
+        RenameLocal();
+}
+
+void CTidewinderDoc::RenameRemote()
+{
+    QString remotePath, localPath, name;
+    std::int64_t size = 0;
+    if (!m_selection->GetRemoteSelection(remotePath, localPath, size, name)) {
+        ShowStatusId(IDS_CANT_RENAME);
+        return;
+    }
+    QString oldName = remotePath;
+    QString newName = remotePath;
+    if (!m_dialogs.rename || !m_dialogs.rename(oldName, newName))
+        return;
+    const QByteArray from = platform::wideToAnsi(oldName, ArgumentBytes - 6);
+    const QByteArray to = platform::wideToAnsi(newName, ArgumentBytes - 6);
+    if (!FitsInCommandLine(from) || !FitsInCommandLine(to)) {
+        ShowStatusId(IDS_CANT_RENAME);
+        return;
+    }
+    m_controlBlock->command = CMD_RENAME;
+    if (!Exchange("RNFR " + from).startsWith('3')) {
+        ShowStatusId(IDS_RENAME_DENIED);
+        return;
+    }
+    if (Exchange("RNTO " + to).startsWith('2')) {
+        ShowStatusId(IDS_RENAMED);
+        PostRefresh(1);
+    }
+}
+
+void CTidewinderDoc::RenameLocal()
+{
+    QString localPath, remotePath, name;
+    std::int64_t size = 0;
+    if (!m_selection->GetLocalSelection(localPath, remotePath, size, name) || localPath == MemoryPseudoFile) {
+        ShowStatusId(IDS_CANT_RENAME);
+        return;
+    }
+    QString oldName = localPath;
+    QString newName = localPath;
+    if (!m_dialogs.rename || !m_dialogs.rename(oldName, newName))
+        return;
+    // Both names are device paths (a bare name stays in the file's folder): neither can lead
+    // out of the device. An existing file is not replaced.
+    if (!newName.startsWith(QLatin1Char('\\')))
+        newName = localPath.left(localPath.lastIndexOf(QLatin1Char('\\')) + 1) + newName;
+    if (QFile::rename(m_device->hostPath(oldName), m_device->hostPath(newName))) {
+        ShowStatusId(IDS_RENAMED);
+        PostRefresh(0);
+    } else {
+        ShowStatusId(IDS_CANT_RENAME);
+    }
+}
+
+QByteArray CTidewinderDoc::Exchange(const QByteArray& command)
+{
+    ConnectionBlock& block = *m_controlBlock;
+    if (SendLine(*block.sock, m_view.get(), command) <= 0)
+        return {};
+    return ReceiveWholeReply(*block.sock, *block.reader, m_view.get(), ExchangeTimeout);
+}
+
+void CTidewinderDoc::PostRefresh(std::uintptr_t pane)
+{
+    m_view->Post({WM_FTP_REFRESH_PANE, pane});
+}
