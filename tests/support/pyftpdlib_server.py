@@ -1,4 +1,4 @@
-"""An FTP server for the tests: one user whose home is ROOT, with every permission.
+"""An FTP server for the tests and the demo: one user whose home is ROOT, with every permission.
 
 Listens on a free port of 127.0.0.1 and prints that port as the first line on stdout, so
 the caller needs no port of its own choosing. The password is the first line on stdin
