@@ -1,6 +1,7 @@
 // How long a folder change takes, from the request to the listing in hand (CWD, 250, TYPE A,
 // PORT, LIST, the data connection), against pyftpdlib and vsftpd on loopback, beside Python's
-// ftplib doing the same exchange in active mode; and the CPU time an idle connection costs.
+// ftplib doing the same exchange in active mode; a listing of 100 000 entries beside curl; and
+// the CPU time an idle connection costs.
 //   build/bench/folder_change_bench [changes]
 #include "EngineHarness.h"
 
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +35,55 @@ double percentile(std::vector<double> values, double share)
 {
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(share * (values.size() - 1))];
+}
+
+// Kilobytes of the process's peak resident memory so far.
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// A folder of 100 000 entries (about 7 MB of listing): from the folder change to the listing in
+// hand, beside curl fetching the same listing; and what the listing path adds to peak memory.
+void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingView& view)
+{
+    constexpr int Entries = 100000;
+    const QString folder = server.mkdir(QStringLiteral("big"));
+    for (int i = 0; i < Entries; ++i)
+        QFile(QStringLiteral("%1/entry number %2.txt").arg(folder).arg(i)).open(QIODevice::WriteOnly);
+    const long peakBefore = peakResidentKb();
+    std::vector<double> engine;
+    std::vector<double> curl;
+    qsizetype size = 0;
+    for (int run = 0; run < 3; ++run) {
+        const std::size_t before = view.listings().size();
+        QElapsedTimer clock;
+        clock.start();
+        document.ChangeRemoteFolder(QStringLiteral("/big"));
+        while (view.listings().size() == before || document.IsBusy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        engine.push_back(clock.nsecsElapsed() / 1e6);
+        size = view.listings().back().size();
+
+        QProcess fetch;
+        clock.restart();
+        fetch.start(QStringLiteral("curl"),
+                    {QStringLiteral("-s"), QStringLiteral("-P"), QStringLiteral("-"), QStringLiteral("-u"),
+                     server.user() + ':' + server.password(), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                     QStringLiteral("ftp://127.0.0.1:%1/big/").arg(server.port())});
+        fetch.waitForFinished(60000);
+        curl.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::printf("%-9s listing of %d entries (%.1f MB): engine median %.0f ms, curl -P - median %.0f ms, "
+                "peak memory +%ld KiB\n",
+                toString(server.kind()), Entries, size / 1e6, percentile(engine, 0.5),
+                percentile(curl, 0.5), peakResidentKb() - peakBefore);
 }
 
 void measure(FtpServerKind kind, int changes)
@@ -66,6 +117,8 @@ void measure(FtpServerKind kind, int changes)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
+
+    measureLongListing(server, document, view);
 
     const double cpuBefore = cpuSeconds();
     QEventLoop idle;
