@@ -9,6 +9,7 @@
 #include "engine/ViewChannel.h"
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
+#include "framework/WaitCursor.h"
 #include "framework/MessageBoxSeam.h"
 #include "platform/AnsiCodePage.h"
 #include "resources/StringTable.h"
@@ -48,7 +49,11 @@ bool CTidewinderDoc::ConnectToHost(const CHostProfile& profile)
     block.address = {address, block.port};
 
     auto socket = std::make_shared<platform::Socket>(platform::Socket::tcp());
-    if (!socket->valid() || !socket->setTimeouts(ControlTimeout) || !socket->connect(block.address)) {
+    const bool connected = [&] {
+        const WaitCursor waiting;
+        return socket->valid() && socket->setTimeouts(ControlTimeout) && socket->connect(block.address);
+    }();
+    if (!connected) {
         showMessageBox(nullptr, QStringLiteral("Could not connect"));
         ShowStatusId(IDS_DISCONNECTED);
         return false;

@@ -10,6 +10,7 @@
 #include "support/FtpServerFixture.h"
 #include "support/TempDevice.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -46,6 +47,9 @@ protected:
                                       QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
         ASSERT_TRUE(m_document.OnNewDocument(context));
         m_view.attach(m_document);
+        EXPECT_EQ(m_document.NextDataPort, 2034);
+        // Tests run side by side: each takes its data ports from a range of its own.
+        m_document.NextDataPort = static_cast<std::uint16_t>(20000 + QCoreApplication::applicationPid() % 20000);
         m_profile.UserName = ftpServer().user();
         m_profile.Password = ftpServer().password();
         setMessageBoxShower([this](QWidget*, const QString& text) { m_messageBoxes.push_back(text); });
@@ -130,6 +134,7 @@ TEST_P(EngineServerTest, ConnectsListsTheWorkingFolderChangesFolderAndDisconnect
         return parts[4].toInt() * 256 + parts[5].toInt();
     };
     EXPECT_TRUE(ports[0].startsWith("PORT 127,0,0,1,"));
+    EXPECT_EQ(portOf(ports[0]), 20000 + QCoreApplication::applicationPid() % 20000);
     EXPECT_EQ(portOf(ports[1]), portOf(ports[0]) + 1);
 }
 
