@@ -2,6 +2,7 @@
 // PORT, LIST, the data connection), against pyftpdlib and vsftpd on loopback, beside Python's
 // ftplib doing the same exchange in active mode; and the CPU time an idle connection costs.
 //   build/bench/folder_change_bench [changes]
+#include "CpuTime.h"
 #include "EngineHarness.h"
 
 #include "engine/DocumentContext.h"
@@ -17,17 +18,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double percentile(std::vector<double> values, double share)
 {
@@ -67,11 +59,11 @@ void measure(FtpServerKind kind, int changes)
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
 
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QEventLoop idle;
     QTimer::singleShot(10000, &idle, &QEventLoop::quit);
     idle.exec();
-    const double idleShare = (cpuSeconds() - cpuBefore) / 10.0 * 100;
+    const double idleShare = (cpuSeconds(RUSAGE_SELF) - cpuBefore) / 10.0 * 100;
 
     QProcess reference;
     reference.start(QStringLiteral("/usr/bin/python3"),

@@ -1,5 +1,7 @@
 #include "ReferenceClients.h"
 
+#include "CpuTime.h"
+
 #include "support/FtpServer.h"
 
 #include <QElapsedTimer>
@@ -7,19 +9,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int ClientLimitMs = 300000;
-
-double childrenCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 QString programOf(ReferenceClient client)
 {
@@ -119,7 +112,7 @@ std::optional<ReferenceClients::Run> ReferenceClients::run(const QString& progra
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const double cpuBefore = childrenCpuSeconds();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
@@ -128,7 +121,7 @@ std::optional<ReferenceClients::Run> ReferenceClients::run(const QString& progra
         process.waitForFinished();
         return std::nullopt;
     }
-    const Run figures{clock.nsecsElapsed() / 1e6, childrenCpuSeconds() - cpuBefore};
+    const Run figures{clock.nsecsElapsed() / 1e6, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return figures;

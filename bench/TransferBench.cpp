@@ -4,6 +4,7 @@
 // each run, in an order that rotates from run to run, so that a busy moment of the machine
 // does not fall on one of them only.
 //   build/bench/transfer_bench [runs] [MiB]
+#include "CpuTime.h"
 #include "EngineHarness.h"
 #include "ReferenceClients.h"
 
@@ -32,7 +33,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -44,14 +44,6 @@ constexpr std::chrono::seconds TransferLimit{300};
 constexpr double DownloadGoal = 1.05;
 constexpr double UploadGoal = 1.05;
 constexpr double MemoryGoalMiB = 64;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
 double statusMiB(const char* field)
@@ -143,6 +135,12 @@ private:
 
 // The times of one client doing one thing, with the CPU time it used.
 struct Timings {
+    void add(double ms, double cpu)
+    {
+        milliseconds.add(ms);
+        cpuSeconds.add(cpu);
+    }
+
     Series milliseconds;
     Series cpuSeconds;
 };
@@ -210,7 +208,7 @@ private:
 
         resetPeakResident();
         const double idleMiB = statusMiB("VmRSS");
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
         QElapsedTimer clock;
         clock.start();
         if (!m_document.StartTransfer(command, remote, std::move(file), length))
@@ -220,7 +218,7 @@ private:
             return std::nullopt;
         EngineRun run;
         run.doneMs = clock.nsecsElapsed() / 1e6;
-        run.cpuSeconds = cpuSeconds() - cpuBefore;
+        run.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
         run.peakAboveIdleMiB = statusMiB("VmHWM") - idleMiB;
         if (!waitFor([&] { return confirmations() > confirmed; }))
             return std::nullopt;
@@ -294,7 +292,8 @@ public:
         m_server.write(QStringLiteral("empty.bin"), {});
         const QString regionFolder = m_device.devicePath(platform::DeviceMemory::regionFolder());
         QDir().mkpath(regionFolder);
-        QFile::copy(region, QDir(regionFolder).filePath(QStringLiteral("%1.rom").arg(RegionBase, 8, 16, QLatin1Char('0')).toUpper()));
+        // The region's image is named by its first address in hexadecimal.
+        QFile::copy(region, QDir(regionFolder).filePath(QString::number(RegionBase, 16).toUpper() + QStringLiteral(".rom")));
         m_engine.emplace(m_server, m_device);
         for (Client client : AllClients) {
             if (client != Client::Engine)
@@ -337,8 +336,7 @@ private:
         if (client == Client::Engine) {
             const auto run = m_engine->download("big.bin", local);
             if (run) {
-                m_results.downloads[client].milliseconds.add(run->doneMs);
-                m_results.downloads[client].cpuSeconds.add(run->cpuSeconds);
+                m_results.downloads[client].add(run->doneMs, run->cpuSeconds);
                 m_results.peakAboveIdleMiB.add(run->peakAboveIdleMiB);
             }
             check(run.has_value(), client, "download failed");
@@ -346,10 +344,7 @@ private:
             record(m_results.downloads[client], m_references.download(referenceOf(client), QStringLiteral("big.bin"), local),
                    client, "download failed");
         }
-        check(QFileInfo(local).size() == static_cast<qint64>(m_size), client, "downloaded file has the wrong size");
-        if (verify)
-            check(sameContent(local, m_source), client, "downloaded file differs from the original");
-        QFile::remove(local);
+        checkCopy(local, m_source, client, verify);
     }
 
     void downloadEmpty(Client client)
@@ -368,8 +363,7 @@ private:
         if (client == Client::Engine) {
             const auto run = m_engine->upload(m_source, name.toLatin1());
             if (run) {
-                m_results.uploads[client].milliseconds.add(run->doneMs);
-                m_results.uploads[client].cpuSeconds.add(run->cpuSeconds);
+                m_results.uploads[client].add(run->doneMs, run->cpuSeconds);
                 m_results.engineUploadConfirmedMs.add(run->confirmedMs);
             }
             check(run.has_value(), client, "upload failed");
@@ -377,38 +371,39 @@ private:
             record(m_results.uploads[client], m_references.upload(referenceOf(client), m_source, name),
                    client, "upload failed");
         }
-        const QString stored = m_server.root() + QLatin1Char('/') + name;
-        check(QFileInfo(stored).size() == static_cast<qint64>(m_size), client, "uploaded file has the wrong size");
-        if (verify)
-            check(sameContent(stored, m_source), client, "uploaded file differs from the original");
-        QFile::remove(stored);
+        checkCopy(m_server.root() + QLatin1Char('/') + name, m_source, client, verify);
     }
 
     void uploadMemory(bool verify)
     {
         const auto run = m_engine->uploadMemory(RegionBase, RegionSize, "ROM.BIN");
-        if (run) {
-            m_results.memoryUploads.milliseconds.add(run->confirmedMs);
-            m_results.memoryUploads.cpuSeconds.add(run->cpuSeconds);
-        }
+        if (run)
+            m_results.memoryUploads.add(run->confirmedMs, run->cpuSeconds);
         check(run.has_value(), Client::Engine, "ROM.BIN upload failed");
-        const QString stored = m_server.root() + QStringLiteral("/ROM.BIN");
-        if (verify)
-            check(sameContent(stored, m_region), Client::Engine, "ROM.BIN differs from the device memory");
-        QFile::remove(stored);
+        checkCopy(m_server.root() + QStringLiteral("/ROM.BIN"), m_region, Client::Engine, verify);
     }
 
     void record(Timings& timings, const std::optional<ReferenceClients::Run>& run, Client client,
                 const char* failure)
     {
-        if (run) {
-            timings.milliseconds.add(run->milliseconds);
-            timings.cpuSeconds.add(run->cpuSeconds);
-        }
+        if (run)
+            timings.add(run->milliseconds, run->cpuSeconds);
         check(run.has_value(), client, failure);
     }
 
-    void check(bool ok, Client client, const char* failure)
+    // A transferred file has the size of its original, and its content on the first run;
+    // it goes then, so that the next transfer starts from nothing.
+    void checkCopy(const QString& copy, const QString& original, Client client, bool verify)
+    {
+        check(QFileInfo(copy).size() == QFileInfo(original).size(), client,
+              QStringLiteral("%1 has the wrong size").arg(QFileInfo(copy).fileName()));
+        if (verify)
+            check(sameContent(copy, original), client,
+                  QStringLiteral("%1 differs from the original").arg(QFileInfo(copy).fileName()));
+        QFile::remove(copy);
+    }
+
+    void check(bool ok, Client client, const QString& failure)
     {
         if (!ok)
             m_results.problems.push_back(QStringLiteral("%1: %2").arg(toString(client), failure));
