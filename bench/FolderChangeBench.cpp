@@ -3,6 +3,7 @@
 // ftplib doing the same exchange in active mode; a listing of 100 000 entries beside curl; and
 // the CPU time an idle connection costs.
 //   build/bench/folder_change_bench [changes]
+#include "CpuTime.h"
 #include "EngineHarness.h"
 
 #include "engine/DocumentContext.h"
@@ -19,17 +20,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double percentile(std::vector<double> values, double share)
 {
@@ -120,11 +112,11 @@ void measure(FtpServerKind kind, int changes)
 
     measureLongListing(server, document, view);
 
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QEventLoop idle;
     QTimer::singleShot(10000, &idle, &QEventLoop::quit);
     idle.exec();
-    const double idleShare = (cpuSeconds() - cpuBefore) / 10.0 * 100;
+    const double idleShare = (cpuSeconds(RUSAGE_SELF) - cpuBefore) / 10.0 * 100;
 
     QProcess reference;
     reference.start(QStringLiteral("/usr/bin/python3"),

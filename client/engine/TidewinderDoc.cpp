@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t ListingBufferSize = 100000;
 // One receive or one upload chunk: large enough that a fast link needs few system calls.
-constexpr std::size_t TransferChunkSize = 256 * 1024;
+constexpr std::size_t TransferChunkSize = 1024 * 1024;
 constexpr int ArgumentBytes = 260;   // the argument with its terminator
 constexpr std::size_t ModeReplySize = 2048;
 

@@ -107,6 +107,7 @@ public:
 
     bool IsConnected() const { return m_connected != 0; }
     bool IsBusy() const;
+    ConnectionBlock& controlBlock() { return *m_controlBlock; }
 
     HostList m_hostList;
     // The memory range offered as the pseudo file "ROM.BIN"; the defaults until the ROM

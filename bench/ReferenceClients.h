@@ -1,0 +1,43 @@
+#pragma once
+
+// The command-line FTP clients the transfer benchmark measures the engine against, both in
+// active mode as the engine is: curl (-P -) and lftp (ftp:passive-mode off). The login goes
+// to each through a file of its own in a private folder, never on a command line.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <optional>
+
+class FtpServer;
+
+enum class ReferenceClient { Curl, Lftp };
+
+const char* toString(ReferenceClient client);
+
+class ReferenceClients {
+public:
+    // What one run of a client took: its wall time and the CPU time it used.
+    struct Run {
+        double milliseconds = 0;
+        double cpuSeconds = 0;
+    };
+
+    explicit ReferenceClients(const FtpServer& server);
+
+    // Why a client cannot run here (not installed), or nothing when it can.
+    static std::optional<QString> unavailableReason(ReferenceClient client);
+
+    // Fetches the server's `remote` into the local file `local`, or sends `local` as `remote`.
+    // Nothing when the client failed.
+    std::optional<Run> download(ReferenceClient client, const QString& remote, const QString& local);
+    std::optional<Run> upload(ReferenceClient client, const QString& local, const QString& remote);
+
+private:
+    std::optional<Run> runCurl(const QStringList& transferArguments, const QString& remote);
+    std::optional<Run> runLftp(const QString& transferCommand);
+    std::optional<Run> run(const QString& program, const QStringList& arguments);
+
+    const FtpServer& m_server;
+    QTemporaryDir m_dir;
+    QString m_curlConfig;
+};

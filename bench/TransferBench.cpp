@@ -1,0 +1,551 @@
+// How fast the engine moves a large file, and how much memory it takes for it, against
+// pyftpdlib and vsftpd on loopback, beside curl and lftp moving the same file in active mode;
+// and how fast it uploads the memory pseudo file "ROM.BIN". The clients take turns within
+// each run, in an order that rotates from run to run, so that a busy moment of the machine
+// does not fall on one of them only.
+//   build/bench/transfer_bench [runs] [MiB]
+#include "CpuTime.h"
+#include "EngineHarness.h"
+#include "ReferenceClients.h"
+
+#include "engine/DocumentContext.h"
+#include "engine/ReplyReader.h"
+#include "framework/Settings.h"
+#include "platform/DeviceMemory.h"
+#include "platform/UiBridge.h"
+#include "resources/StringIds.h"
+#include "support/FtpServer.h"
+#include "support/TempDevice.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+constexpr std::uint64_t MiB = 1024 * 1024;
+constexpr std::uint64_t FileChunk = 4 * MiB;
+constexpr std::uint32_t RegionBase = 0x80000000;   // the device memory that ROM.BIN sends
+constexpr std::uint64_t RegionSize = 16 * MiB;
+constexpr std::chrono::seconds TransferLimit{300};
+constexpr double DownloadGoal = 1.05;
+constexpr double UploadGoal = 1.05;
+constexpr double MemoryGoalMiB = 64;
+
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double statusMiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+// The peak resident size starts again from the present one.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().simplified()) : QString();
+}
+
+bool writeRandomFile(const QString& path, std::uint64_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::vector<quint32> words(FileChunk / sizeof(quint32));
+    for (std::uint64_t written = 0; written < size;) {
+        QRandomGenerator::global()->fillRange(words.data(), words.size());
+        const auto part = static_cast<qint64>(std::min(FileChunk, size - written));
+        if (file.write(reinterpret_cast<const char*>(words.data()), part) != part)
+            return false;
+        written += static_cast<std::uint64_t>(part);
+    }
+    return true;
+}
+
+bool sameContent(const QString& a, const QString& b)
+{
+    QFile first(a), second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly)
+        || first.size() != second.size())
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(FileChunk) != second.read(FileChunk))
+            return false;
+    }
+    return true;
+}
+
+// Runs the event loop until `done` holds; false when the limit passed first.
+bool waitFor(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(TransferLimit);
+    QTimer tick;   // wakes the loop now and then to look at the deadline
+    tick.start(100);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+class Series {
+public:
+    void add(double value) { m_values.push_back(value); }
+    bool empty() const { return m_values.empty(); }
+    double min() const { return *std::ranges::min_element(m_values); }
+    double median() const
+    {
+        std::vector<double> sorted = m_values;
+        std::ranges::sort(sorted);
+        const std::size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+// The times of one client doing one thing, with the CPU time it used.
+struct Timings {
+    void add(double ms, double cpu)
+    {
+        milliseconds.add(ms);
+        cpuSeconds.add(cpu);
+    }
+
+    Series milliseconds;
+    Series cpuSeconds;
+};
+
+// One transfer of the engine: until WM_FTP_TRANSFER_DONE, until the server's 226 for it, the
+// CPU time of this process meanwhile and its peak resident size above the size before.
+struct EngineRun {
+    double doneMs = 0;
+    double confirmedMs = 0;
+    double cpuSeconds = 0;
+    double peakAboveIdleMiB = 0;
+};
+
+// The engine connected to one server, as the client's document drives it.
+class EngineSession {
+public:
+    EngineSession(const FtpServer& server, const TempDevice& device)
+    {
+        m_settings.FTPPort = server.port();
+        m_document.OnNewDocument({device.device(), device.installDataFolder(), {}, m_settings, m_status, {}, {}});
+        m_view.attach(m_document);
+        m_profile.UserName = server.user();
+        m_profile.Password = server.password();
+        m_connected = m_document.ConnectToHost(m_profile);
+    }
+
+    bool connected() const { return m_connected; }
+
+    // Downloads as the Download command does: into a sibling that replaces `target` at the end.
+    std::optional<EngineRun> download(const QByteArray& remote, const QString& target)
+    {
+        auto received = std::make_unique<QFile>(QFileInfo(target).dir().filePath(
+            QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part")));
+        if (!received->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return std::nullopt;
+        m_document.controlBlock().target = target;
+        return transfer(CMD_RETR, remote, std::move(received), 0);
+    }
+
+    std::optional<EngineRun> upload(const QString& local, const QByteArray& remote)
+    {
+        auto file = std::make_unique<QFile>(local);
+        if (!file->open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const auto size = static_cast<std::uint64_t>(file->size());
+        m_document.controlBlock().target.clear();
+        return transfer(CMD_STOR, remote, std::move(file), size);
+    }
+
+    std::optional<EngineRun> uploadMemory(std::uint32_t base, std::uint64_t size, const QByteArray& remote)
+    {
+        m_document.controlBlock().target.clear();
+        m_document.controlBlock().memoryBase = base;
+        return transfer(CMD_STOR, remote, nullptr, size);
+    }
+
+private:
+    std::optional<EngineRun> transfer(std::uint16_t command, const QByteArray& remote,
+                                      std::unique_ptr<QFile> file, std::uint64_t length)
+    {
+        const int done = m_view.count(WM_FTP_TRANSFER_DONE);
+        const int aborted = abortedCount();
+        const int confirmed = confirmations();
+        m_document.OnBinary();
+
+        resetPeakResident();
+        const double idleMiB = statusMiB("VmRSS");
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        QElapsedTimer clock;
+        clock.start();
+        if (!m_document.StartTransfer(command, remote, std::move(file), length))
+            return std::nullopt;
+        if (!waitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) > done || abortedCount() > aborted; })
+            || m_view.count(WM_FTP_TRANSFER_DONE) == done)
+            return std::nullopt;
+        EngineRun run;
+        run.doneMs = clock.nsecsElapsed() / 1e6;
+        run.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        run.peakAboveIdleMiB = statusMiB("VmHWM") - idleMiB;
+        if (!waitFor([&] { return confirmations() > confirmed; }))
+            return std::nullopt;
+        run.confirmedMs = clock.nsecsElapsed() / 1e6;
+        if (!waitFor([&] { return !m_document.IsBusy(); }))
+            return std::nullopt;
+        return run;
+    }
+
+    int abortedCount() const { return static_cast<int>(std::ranges::count(m_status.ids(), IDS_ABORTED)); }
+
+    int confirmations() const
+    {
+        return static_cast<int>(std::ranges::count_if(
+            m_view.replies(), [](const QByteArray& reply) { return ReplyReader::codeOf(reply) == 226; }));
+    }
+
+    Settings m_settings;
+    RecordingStatus m_status;
+    RecordingView m_view;   // outlives the document, which sends to it
+    CTidewinderDoc m_document;
+    CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("bench")};
+    bool m_connected = false;
+};
+
+// A client of the comparison: the engine, or one of the reference clients.
+enum class Client { Engine, Curl, Lftp };
+constexpr std::array AllClients{Client::Engine, Client::Curl, Client::Lftp};
+
+const char* toString(Client client)
+{
+    switch (client) {
+    case Client::Engine:
+        return "engine";
+    case Client::Curl:
+        return "curl";
+    case Client::Lftp:
+        return "lftp";
+    }
+    return "";
+}
+
+ReferenceClient referenceOf(Client client)
+{
+    return client == Client::Curl ? ReferenceClient::Curl : ReferenceClient::Lftp;
+}
+
+// Everything one server's runs measured.
+struct Results {
+    std::map<Client, Timings> downloads;
+    std::map<Client, Timings> uploads;
+    Series engineUploadConfirmedMs;
+    // The reference clients' time for an empty file: their start, login and one exchange.
+    std::map<Client, Series> fixedMs;
+    Series peakAboveIdleMiB;
+    Timings memoryUploads;
+    std::vector<QString> problems;
+};
+
+class ServerBench {
+public:
+    ServerBench(FtpServerKind kind, const QString& source, std::uint64_t size, const QString& region)
+        : m_kind(kind)
+        , m_server(kind)
+        , m_source(source)
+        , m_size(size)
+        , m_region(region)
+        , m_references(m_server)
+    {
+        QFile::copy(source, m_server.root() + QStringLiteral("/big.bin"));
+        m_server.write(QStringLiteral("empty.bin"), {});
+        const QString regionFolder = m_device.devicePath(platform::DeviceMemory::regionFolder());
+        QDir().mkpath(regionFolder);
+        // The region's image is named by its first address in hexadecimal.
+        QFile::copy(region, QDir(regionFolder).filePath(QString::number(RegionBase, 16).toUpper() + QStringLiteral(".rom")));
+        m_engine.emplace(m_server, m_device);
+        for (Client client : AllClients) {
+            if (client != Client::Engine)
+                if (const auto reason = ReferenceClients::unavailableReason(referenceOf(client)))
+                    m_results.problems.push_back(*reason);
+        }
+    }
+
+    bool ready() const { return m_engine->connected(); }
+
+    void run(int index)
+    {
+        const bool verify = index == 0;
+        for (std::size_t turn = 0; turn < AllClients.size(); ++turn) {
+            const Client client = AllClients[(turn + static_cast<std::size_t>(index)) % AllClients.size()];
+            if (available(client))
+                download(client, verify);
+            if (client != Client::Engine && available(client))
+                downloadEmpty(client);
+        }
+        for (std::size_t turn = 0; turn < AllClients.size(); ++turn) {
+            const Client client = AllClients[(turn + static_cast<std::size_t>(index)) % AllClients.size()];
+            if (available(client))
+                upload(client, verify);
+        }
+        uploadMemory(verify);
+    }
+
+    void print(int runs) const;
+
+private:
+    bool available(Client client) const
+    {
+        return client == Client::Engine || !ReferenceClients::unavailableReason(referenceOf(client));
+    }
+
+    void download(Client client, bool verify)
+    {
+        const QString local = m_local.filePath(QStringLiteral("%1.bin").arg(toString(client)));
+        if (client == Client::Engine) {
+            const auto run = m_engine->download("big.bin", local);
+            if (run) {
+                m_results.downloads[client].add(run->doneMs, run->cpuSeconds);
+                m_results.peakAboveIdleMiB.add(run->peakAboveIdleMiB);
+            }
+            check(run.has_value(), client, "download failed");
+        } else {
+            record(m_results.downloads[client], m_references.download(referenceOf(client), QStringLiteral("big.bin"), local),
+                   client, "download failed");
+        }
+        checkCopy(local, m_source, client, verify);
+    }
+
+    void downloadEmpty(Client client)
+    {
+        const QString local = m_local.filePath(QStringLiteral("empty.bin"));
+        const auto run = m_references.download(referenceOf(client), QStringLiteral("empty.bin"), local);
+        if (run)
+            m_results.fixedMs[client].add(run->milliseconds);
+        check(run.has_value(), client, "download of an empty file failed");
+        QFile::remove(local);
+    }
+
+    void upload(Client client, bool verify)
+    {
+        const QString name = QStringLiteral("up-%1.bin").arg(toString(client));
+        if (client == Client::Engine) {
+            const auto run = m_engine->upload(m_source, name.toLatin1());
+            if (run) {
+                m_results.uploads[client].add(run->doneMs, run->cpuSeconds);
+                m_results.engineUploadConfirmedMs.add(run->confirmedMs);
+            }
+            check(run.has_value(), client, "upload failed");
+        } else {
+            record(m_results.uploads[client], m_references.upload(referenceOf(client), m_source, name),
+                   client, "upload failed");
+        }
+        checkCopy(m_server.root() + QLatin1Char('/') + name, m_source, client, verify);
+    }
+
+    void uploadMemory(bool verify)
+    {
+        const auto run = m_engine->uploadMemory(RegionBase, RegionSize, "ROM.BIN");
+        if (run)
+            m_results.memoryUploads.add(run->confirmedMs, run->cpuSeconds);
+        check(run.has_value(), Client::Engine, "ROM.BIN upload failed");
+        checkCopy(m_server.root() + QStringLiteral("/ROM.BIN"), m_region, Client::Engine, verify);
+    }
+
+    void record(Timings& timings, const std::optional<ReferenceClients::Run>& run, Client client,
+                const char* failure)
+    {
+        if (run)
+            timings.add(run->milliseconds, run->cpuSeconds);
+        check(run.has_value(), client, failure);
+    }
+
+    // A transferred file has the size of its original, and its content on the first run;
+    // it goes then, so that the next transfer starts from nothing.
+    void checkCopy(const QString& copy, const QString& original, Client client, bool verify)
+    {
+        check(QFileInfo(copy).size() == QFileInfo(original).size(), client,
+              QStringLiteral("%1 has the wrong size").arg(QFileInfo(copy).fileName()));
+        if (verify)
+            check(sameContent(copy, original), client,
+                  QStringLiteral("%1 differs from the original").arg(QFileInfo(copy).fileName()));
+        QFile::remove(copy);
+    }
+
+    void check(bool ok, Client client, const QString& failure)
+    {
+        if (!ok)
+            m_results.problems.push_back(QStringLiteral("%1: %2").arg(toString(client), failure));
+    }
+
+    FtpServerKind m_kind;
+    FtpServer m_server;
+    QString m_source;
+    std::uint64_t m_size;
+    QString m_region;
+    TempDevice m_device;
+    QTemporaryDir m_local;
+    ReferenceClients m_references;
+    std::optional<EngineSession> m_engine;
+    Results m_results;
+};
+
+double megabytesPerSecond(std::uint64_t bytes, double milliseconds)
+{
+    return bytes / 1e6 / (milliseconds / 1e3);
+}
+
+void printTimings(const char* figure, const char* client, const Timings& timings, std::uint64_t bytes)
+{
+    if (timings.milliseconds.empty()) {
+        std::printf("  %-9s %-16s no figure\n", figure, client);
+        return;
+    }
+    std::printf("  %-9s %-16s %8.1f / %8.1f ms   %6.0f / %6.0f MB/s   CPU %.2f s\n", figure, client,
+                timings.milliseconds.min(), timings.milliseconds.median(),
+                megabytesPerSecond(bytes, timings.milliseconds.min()),
+                megabytesPerSecond(bytes, timings.milliseconds.median()), timings.cpuSeconds.median());
+}
+
+// The engine's time over the faster reference client's, for the minimum and the median: over
+// the clients' whole time, and over that time less their fixed cost (start, login, one
+// exchange), which the engine's time does not include. The goal is judged on the second.
+void printRatio(const Series& engine, const std::map<Client, Timings>& timings,
+                const std::map<Client, Series>& fixedMs, double goal)
+{
+    std::optional<double> bestMin, bestMedian, netMin, netMedian;
+    const auto lower = [](std::optional<double>& best, double value) {
+        best = std::min(best.value_or(value), value);
+    };
+    for (const auto& [client, times] : timings) {
+        if (client == Client::Engine || times.milliseconds.empty())
+            continue;
+        lower(bestMin, times.milliseconds.min());
+        lower(bestMedian, times.milliseconds.median());
+        const double fixed = fixedMs.contains(client) ? fixedMs.at(client).median() : 0;
+        lower(netMin, times.milliseconds.min() - fixed);
+        lower(netMedian, times.milliseconds.median() - fixed);
+    }
+    if (engine.empty() || !bestMin) {
+        std::printf("  %-9s engine / faster of curl and lftp: no figure\n", "");
+        return;
+    }
+    const double ratio = engine.median() / *netMedian;
+    std::printf("  %-9s engine / faster of curl and lftp: %.3f / %.3f; less their fixed cost: "
+                "%.3f / %.3f   (goal <= %.2f: %s)\n",
+                "", engine.min() / *bestMin, engine.median() / *bestMedian, engine.min() / *netMin,
+                ratio, goal, ratio <= goal ? "met" : "MISSED");
+}
+
+void ServerBench::print(int runs) const
+{
+    std::printf("\n%s: %.0f MiB random file, %d interleaved runs; figures are min / median, "
+                "MB = 10^6 bytes, CPU = median CPU time of the client process\n",
+                toString(m_kind), m_size / double(MiB), runs);
+    for (Client client : AllClients) {
+        if (m_results.downloads.contains(client))
+            printTimings("download", toString(client), m_results.downloads.at(client), m_size);
+    }
+    if (m_results.downloads.contains(Client::Engine))
+        printRatio(m_results.downloads.at(Client::Engine).milliseconds, m_results.downloads,
+                   m_results.fixedMs, DownloadGoal);
+
+    for (Client client : AllClients) {
+        if (!m_results.uploads.contains(client))
+            continue;
+        printTimings("upload", client == Client::Engine ? "engine (to done)" : toString(client),
+                     m_results.uploads.at(client), m_size);
+        if (client == Client::Engine)
+            printTimings("", "engine (to 226)", {m_results.engineUploadConfirmedMs, m_results.uploads.at(client).cpuSeconds},
+                         m_size);
+    }
+    // The reference clients' times end with the server's 226, so the engine's do too here.
+    printRatio(m_results.engineUploadConfirmedMs, m_results.uploads, m_results.fixedMs, UploadGoal);
+
+    for (const auto& [client, fixed] : m_results.fixedMs)
+        std::printf("  %-9s %-16s %8.1f / %8.1f ms   (start, login, an empty file)\n", "fixed",
+                    toString(client), fixed.min(), fixed.median());
+    if (!m_results.peakAboveIdleMiB.empty()) {
+        const Series& peak = m_results.peakAboveIdleMiB;
+        std::printf("  %-9s peak resident size above idle during the download: %.1f / %.1f MiB   "
+                    "(goal <= %.0f MiB: %s)\n",
+                    "memory", peak.min(), peak.median(), MemoryGoalMiB,
+                    peak.median() <= MemoryGoalMiB ? "met" : "MISSED");
+    }
+    printTimings("ROM.BIN", "engine (to 226)", m_results.memoryUploads, RegionSize);
+    for (const QString& problem : m_results.problems)
+        std::printf("  problem: %s\n", qPrintable(problem));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    platform::ui::install();
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::uint64_t size = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 256) * MiB;
+
+    QTemporaryDir files;
+    const QString source = files.filePath(QStringLiteral("big.bin"));
+    const QString region = files.filePath(QStringLiteral("region.rom"));
+    if (!writeRandomFile(source, size) || !writeRandomFile(region, RegionSize)) {
+        std::printf("cannot write the files to transfer in %s\n", qPrintable(files.path()));
+        return 1;
+    }
+    std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
+
+    std::vector<std::unique_ptr<ServerBench>> benches;
+    for (FtpServerKind kind : {FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd}) {
+        if (const auto reason = FtpServer::unavailableReason(kind)) {
+            std::printf("%s: skipped (%s)\n", toString(kind), reason->c_str());
+            continue;
+        }
+        auto bench = std::make_unique<ServerBench>(kind, source, size, region);
+        if (!bench->ready()) {
+            std::printf("%s: the engine could not connect\n", toString(kind));
+            continue;
+        }
+        benches.push_back(std::move(bench));
+    }
+    // The servers take turns too, run by run.
+    for (int index = 0; index < runs; ++index) {
+        for (const auto& bench : benches)
+            bench->run(index);
+    }
+    for (const auto& bench : benches)
+        bench->print(runs);
+    std::printf("\nload average at the end: %s\n", qPrintable(loadAverage()));
+    return 0;
+}
