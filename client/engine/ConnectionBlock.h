@@ -4,7 +4,9 @@
 // to the control worker through the control block, the control worker to the data worker
 // through the data block. The writer fills the fields, then signals the matching event; the
 // reader tests the event, then reads the fields. `command` and `status` may be overwritten
-// while the other side reads them (Stop does), so they are atomic.
+// while the other side reads them (Stop does), so they are atomic. The UI thread may post the
+// next command while the control worker still sets up the last one, so the control block's
+// request is filled and taken only under its lock, together with the command word.
 
 #include "platform/Event.h"
 #include "platform/PageBuffer.h"
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class CHostProfile;
 class ReplyReader;
@@ -47,6 +50,25 @@ inline std::uint16_t FollowingDataPort(std::uint16_t port)
 {
     return port == 65535 ? 1024 : static_cast<std::uint16_t>(port + 1);
 }
+
+// What a command carries besides its word.
+struct CommandRequest {
+    // The listing text or the transfer chunk; ownership moves with the request.
+    platform::PageBuffer buffer;
+    // The remote path or folder of the command, 8-bit, at most 259 bytes.
+    QByteArray argument;
+    // The local file of a download (open for writing) or an upload (open for reading); none
+    // for an upload of the memory pseudo file "ROM.BIN".
+    std::unique_ptr<QFile> file;
+    // A download: the local file that the received file replaces once it is complete (`file`
+    // is a sibling in the same folder until then).
+    QString target;
+    // An upload of the memory pseudo file: the first device address of the range.
+    std::uint32_t memoryBase = 0;
+    // Expected size of a download or upload, or the size of the listing buffer; after a
+    // listing, the length of its text.
+    std::uint64_t length = 0;
+};
 
 struct ConnectionBlock {
     ConnectionBlock() = default;
@@ -85,18 +107,7 @@ struct ConnectionBlock {
     const CHostProfile* profile = nullptr;   // control block: the open connection's profile
     ViewChannel* view = nullptr;             // control block: where the engine's messages go
 
-    // The listing text or the transfer chunk; ownership moves with the block.
-    platform::PageBuffer buffer;
-    // The remote path or folder of the command, 8-bit, at most 259 bytes.
-    QByteArray argument;
-    // The local file of a download (open for writing) or an upload (open for reading); none
-    // for an upload of the memory pseudo file "ROM.BIN".
-    std::unique_ptr<QFile> file;
-    // A download: the local file that the received file replaces once it is complete (`file`
-    // is a sibling in the same folder until then).
-    QString target;
-    // An upload of the memory pseudo file: the first device address of the range.
-    std::uint32_t memoryBase = 0;
-    // Expected size of a download or upload, or the size of the listing buffer.
-    std::uint64_t length = 0;
+    // Control block: guards `request` and, with it, the writing of `command`.
+    std::mutex requestLock;
+    CommandRequest request;
 };

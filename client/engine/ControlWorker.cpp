@@ -84,34 +84,47 @@ void ControlWorker::onTransferVerdict()
 
 bool ControlWorker::onCommand()
 {
-    if (m_control.command == CMD_STOP) {
+    std::uint16_t command;
+    CommandRequest request;
+    {
+        // The command word and its request are taken together: the UI thread may be posting
+        // the next command meanwhile.
+        const std::lock_guard guard(m_control.requestLock);
+        command = m_control.command;
+        const bool transfer = command == CMD_LIST || command == CMD_RETR || command == CMD_STOR;
+        if (transfer && deferredBehindTransfer(command))
+            command = CMD_NONE;   // its request waits in the control block
+        else
+            request = std::exchange(m_control.request, {});
+    }
+    if (command == CMD_STOP) {
         m_data.command = CMD_STOP;
         m_data.commandEvent.set();
     }
-    if (m_control.command == CMD_LIST && !deferredBehindTransfer(CMD_LIST))
-        setUpTransfer(CMD_LIST, "TYPE A", "LIST");
-    if (m_control.command == CMD_RETR && !deferredBehindTransfer(CMD_RETR))
-        setUpTransfer(CMD_RETR, {}, "RETR " + m_control.argument);
-    if (m_control.command == CMD_STOR && !deferredBehindTransfer(CMD_STOR))
-        setUpTransfer(CMD_STOR, {}, "STOR " + m_control.argument);
-    if (m_control.command == CMD_PWD)
+    if (command == CMD_LIST)
+        setUpTransfer(CMD_LIST, std::move(request), "TYPE A", "LIST");
+    if (command == CMD_RETR)
+        setUpTransfer(CMD_RETR, std::move(request), {}, "RETR ");
+    if (command == CMD_STOR)
+        setUpTransfer(CMD_STOR, std::move(request), {}, "STOR ");
+    if (command == CMD_PWD)
         sendLine("PWD");
-    if (m_control.command == CMD_CWD)
-        sendLine("CWD " + m_control.argument);
-    return m_control.command != CMD_QUIT;
+    if (command == CMD_CWD)
+        sendLine("CWD " + request.argument);
+    return command != CMD_QUIT;
 }
 
 // The end of a transfer. The received listing goes to the view as text of its own, so the
 // control block's buffer may already hold the next command's.
 void ControlWorker::onDataStatus()
 {
-    platform::PageBuffer buffer = std::move(m_data.buffer);
+    platform::PageBuffer buffer = std::move(m_data.request.buffer);
     const std::uint16_t transfer = std::exchange(m_transfer, CMD_NONE);
     m_control.transferAnswerDue = false;   // a late answer to it opens nothing
     if (m_data.status == STATUS_DONE) {
         if (transfer == CMD_LIST) {
             m_view->Post({WM_FTP_LISTING, 0,
-                          QByteArray(buffer.data(), static_cast<qsizetype>(m_data.length)), &m_control});
+                          QByteArray(buffer.data(), static_cast<qsizetype>(m_data.request.length)), &m_control});
         } else {
             m_links.status.PlayCue(DoneCue);
             m_view->Post({WM_FTP_TRANSFER_DONE});
@@ -144,16 +157,13 @@ void ControlWorker::clearBusy()
     m_links.idle();
 }
 
-void ControlWorker::setUpTransfer(std::uint16_t command, const QByteArray& typeLine,
-                                  const QByteArray& transferLine)
+void ControlWorker::setUpTransfer(std::uint16_t command, CommandRequest request,
+                                  const QByteArray& typeLine, const QByteArray& transferWord)
 {
     m_control.busyEvent.set();
     m_control.proceedEvent.reset();
-    m_data.buffer = std::move(m_control.buffer);
-    m_data.file = std::move(m_control.file);
-    m_data.target = m_control.target;
-    m_data.memoryBase = m_control.memoryBase;
-    m_data.length = m_control.length;
+    const QByteArray transferLine = transferWord + request.argument;
+    m_data.request = std::move(request);
     m_data.command = command;
     m_data.address.port = m_links.nextDataPort;
     m_transfer = command;

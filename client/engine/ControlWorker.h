@@ -54,7 +54,9 @@ private:
     bool onCommand();
     void onDataStatus();
     bool deferredBehindTransfer(std::uint16_t command);
-    void setUpTransfer(std::uint16_t command, const QByteArray& typeLine, const QByteArray& transferLine);
+    // `transferWord` is the transfer line without the request's argument.
+    void setUpTransfer(std::uint16_t command, CommandRequest request, const QByteArray& typeLine,
+                       const QByteArray& transferWord);
     Wait waitForGoAhead(bool& commandPending);
     void abandonSetUp(Wait reason);
     void sendLine(const QByteArray& line);

@@ -59,8 +59,8 @@ bool DataWorker::transfer(std::uint16_t command)
 {
     m_lastReported = 0;
     m_shownAny = false;
-    m_displayName = !m_data.target.isEmpty() ? QFileInfo(m_data.target).fileName()
-                    : m_data.file           ? QFileInfo(m_data.file->fileName()).fileName()
+    m_displayName = !m_data.request.target.isEmpty() ? QFileInfo(m_data.request.target).fileName()
+                    : m_data.request.file           ? QFileInfo(m_data.request.file->fileName()).fileName()
                                             : QStringLiteral("ROM.BIN");
     if (!listen()) {
         finish(command, Outcome::Failed);
@@ -138,25 +138,25 @@ DataWorker::Outcome DataWorker::receive(platform::Socket& connection, bool listi
         const Outcome ready = waitForSocket(connection, false);
         if (ready != Outcome::Go)
             return ready;
-        if (listing && m_data.buffer.size() - total <= ListingChunk && !growListingBuffer(total))
+        if (listing && m_data.request.buffer.size() - total <= ListingChunk && !growListingBuffer(total))
             return Outcome::Failed;
         // A listing keeps one zero byte behind its text; a download reuses the whole buffer.
-        char* const at = listing ? m_data.buffer.data() + total : m_data.buffer.data();
-        const std::size_t room = listing ? std::min(ListingChunk, m_data.buffer.size() - total - 1)
-                                         : m_data.buffer.size();
+        char* const at = listing ? m_data.request.buffer.data() + total : m_data.request.buffer.data();
+        const std::size_t room = listing ? std::min(ListingChunk, m_data.request.buffer.size() - total - 1)
+                                         : m_data.request.buffer.size();
         const long received = connection.receive(at, room);
         if (received < 0)
             return Outcome::Failed;
         if (received == 0) {   // the server closed the connection: everything has arrived
             if (listing)
-                m_data.length = total;
+                m_data.request.length = total;
             else
                 showProgress(total, true);
             return Outcome::Done;
         }
         total += static_cast<std::uint64_t>(received);
         if (!listing) {
-            if (m_data.file->write(at, received) != received)
+            if (m_data.request.file->write(at, received) != received)
                 return Outcome::Failed;
             showProgress(total, false);
         }
@@ -165,21 +165,21 @@ DataWorker::Outcome DataWorker::receive(platform::Socket& connection, bool listi
 
 bool DataWorker::growListingBuffer(std::size_t total)
 {
-    const std::size_t wanted = std::max<std::size_t>(m_data.buffer.size() * 2, total + 2 * ListingChunk);
+    const std::size_t wanted = std::max<std::size_t>(m_data.request.buffer.size() * 2, total + 2 * ListingChunk);
     if (wanted > MaxListing)
         return false;
     platform::PageBuffer larger = platform::PageBuffer::commit(wanted);
     if (!larger)
         return false;
-    std::memcpy(larger.data(), m_data.buffer.data(), total);
-    m_data.buffer = std::move(larger);
+    std::memcpy(larger.data(), m_data.request.buffer.data(), total);
+    m_data.request.buffer = std::move(larger);
     return true;
 }
 
 DataWorker::Outcome DataWorker::send(platform::Socket& connection)
 {
     std::uint64_t total = 0;
-    while (total < m_data.length) {
+    while (total < m_data.request.length) {
         const qint64 read = readChunk(total);
         if (read == -2) {
             m_status.ShowStatusId(IDS_MEMORY_FAULT);
@@ -189,7 +189,7 @@ DataWorker::Outcome DataWorker::send(platform::Socket& connection)
             return Outcome::Failed;
         if (read == 0)
             break;   // the file has become shorter since it was chosen: what was read is sent
-        const Outcome sent = sendAll(connection, m_data.buffer.data(), static_cast<std::size_t>(read));
+        const Outcome sent = sendAll(connection, m_data.request.buffer.data(), static_cast<std::size_t>(read));
         if (sent != Outcome::Go)
             return sent;
         total += static_cast<std::uint64_t>(read);
@@ -201,12 +201,12 @@ DataWorker::Outcome DataWorker::send(platform::Socket& connection)
 
 qint64 DataWorker::readChunk(std::uint64_t total)
 {
-    const auto wanted = std::min<std::uint64_t>(m_data.buffer.size(), m_data.length - total);
-    if (m_data.file)
-        return m_data.file->read(m_data.buffer.data(), static_cast<qint64>(wanted));
+    const auto wanted = std::min<std::uint64_t>(m_data.request.buffer.size(), m_data.request.length - total);
+    if (m_data.request.file)
+        return m_data.request.file->read(m_data.request.buffer.data(), static_cast<qint64>(wanted));
     if (m_links.kernelModeSwitch)
         m_links.kernelModeSwitch(1);
-    const bool read = m_links.memory.read(m_data.memoryBase + total, m_data.buffer.data(),
+    const bool read = m_links.memory.read(m_data.request.memoryBase + total, m_data.request.buffer.data(),
                                           static_cast<std::size_t>(wanted));
     if (m_links.kernelModeSwitch)
         m_links.kernelModeSwitch(0);
@@ -268,7 +268,7 @@ void DataWorker::showProgress(std::uint64_t total, bool last)
     m_status.ShowStatus(QStringLiteral("%1: %2 of %3 Bytes.")
                             .arg(m_displayName)
                             .arg(total)
-                            .arg(m_data.length),
+                            .arg(m_data.request.length),
                         false);
     m_lastReported = total;
     m_lastShown = now;
@@ -277,11 +277,11 @@ void DataWorker::showProgress(std::uint64_t total, bool last)
 
 void DataWorker::finish(std::uint16_t command, Outcome outcome)
 {
-    if (m_data.file) {
-        m_data.file->close();
+    if (m_data.request.file) {
+        m_data.request.file->close();
         if (command == CMD_RETR && !completeDownload(outcome == Outcome::Done))
             outcome = Outcome::Failed;
-        m_data.file.reset();
+        m_data.request.file.reset();
     }
     switch (outcome) {
     case Outcome::Done:
@@ -294,7 +294,7 @@ void DataWorker::finish(std::uint16_t command, Outcome outcome)
     case Outcome::Go:
     case Outcome::Abandoned:
     case Outcome::Quit:
-        m_data.buffer.release();   // nobody takes it back
+        m_data.request.buffer.release();   // nobody takes it back
         break;
     }
 }
@@ -303,11 +303,11 @@ void DataWorker::finish(std::uint16_t command, Outcome outcome)
 // behind, and an older file of the same name as it was.
 bool DataWorker::completeDownload(bool complete)
 {
-    const QString received = m_data.file->fileName();
-    if (complete && !m_data.target.isEmpty()) {
+    const QString received = m_data.request.file->fileName();
+    if (complete && !m_data.request.target.isEmpty()) {
         std::error_code error;
         std::filesystem::rename(QFile::encodeName(received).toStdString(),
-                                QFile::encodeName(m_data.target).toStdString(), error);
+                                QFile::encodeName(m_data.request.target).toStdString(), error);
         complete = !error;
     }
     if (!complete)

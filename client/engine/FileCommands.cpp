@@ -57,9 +57,12 @@ void CTidewinderDoc::OnDownload()
     else
         OnAscii();
     ShowStatusId(IDS_DOWNLOAD_STARTING);
-    m_controlBlock->target = target;
-    if (!StartTransfer(CMD_RETR, platform::wideToAnsi(remotePath, ArgumentBytes), std::move(received),
-                       static_cast<std::uint64_t>(size)))
+    CommandRequest request;
+    request.argument = platform::wideToAnsi(remotePath, ArgumentBytes);
+    request.file = std::move(received);
+    request.target = target;
+    request.length = static_cast<std::uint64_t>(size);
+    if (!StartTransfer(CMD_RETR, std::move(request)))
         QFile::remove(sibling);
 }
 
@@ -78,20 +81,21 @@ void CTidewinderDoc::OnUpload()
         ShowStatusId(IDS_ABORTED);
         return;
     }
-    std::unique_ptr<QFile> file;
+    CommandRequest request;
+    request.argument = argument;
     if (localPath == MemoryPseudoFile) {
-        m_controlBlock->memoryBase = m_rom.RomBase;
+        request.memoryBase = m_rom.RomBase;
         size = m_rom.RomLength;
     } else {
-        file = std::make_unique<QFile>(m_device->hostPath(localPath));
-        if (!file->open(QIODevice::ReadOnly)) {
+        request.file = std::make_unique<QFile>(m_device->hostPath(localPath));
+        if (!request.file->open(QIODevice::ReadOnly)) {
             ShowStatusId(IDS_ABORTED);
             return;
         }
     }
     ShowStatusId(IDS_UPLOAD_STARTING);
-    m_controlBlock->target.clear();
-    StartTransfer(CMD_STOR, argument, std::move(file), static_cast<std::uint64_t>(size));
+    request.length = static_cast<std::uint64_t>(size);
+    StartTransfer(CMD_STOR, std::move(request));
 }
 
 void CTidewinderDoc::OnDelete()

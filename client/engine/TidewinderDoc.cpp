@@ -108,8 +108,9 @@ void CTidewinderDoc::ChangeRemoteFolder(const QString& path)
         return;
     }
     ShowStatusId(IDS_SETTING_FOLDER);
-    m_controlBlock->argument = folder;
-    PostCommand(CMD_CWD);
+    CommandRequest request;
+    request.argument = folder;
+    PostCommand(CMD_CWD, std::move(request));
 }
 
 void CTidewinderDoc::RequestWorkingFolder()
@@ -130,25 +131,30 @@ void CTidewinderDoc::RequestListing()
         showMessageBox(nullptr, loadString(IDS_NO_MEMORY));
         return;
     }
-    m_controlBlock->length = ListingBufferSize;
-    m_controlBlock->buffer = std::move(buffer);
-    PostCommand(CMD_LIST);
+    CommandRequest request;
+    request.length = ListingBufferSize;
+    request.buffer = std::move(buffer);
+    PostCommand(CMD_LIST, std::move(request));
 }
 
 bool CTidewinderDoc::StartTransfer(std::uint16_t command, const QByteArray& remotePath,
                                    std::unique_ptr<QFile> file, std::uint64_t length)
 {
-    platform::PageBuffer chunk = platform::PageBuffer::commit(TransferChunkSize);
-    if (!chunk) {
+    CommandRequest request;
+    request.argument = remotePath;
+    request.file = std::move(file);
+    request.length = length;
+    return StartTransfer(command, std::move(request));
+}
+
+bool CTidewinderDoc::StartTransfer(std::uint16_t command, CommandRequest request)
+{
+    request.buffer = platform::PageBuffer::commit(TransferChunkSize);
+    if (!request.buffer) {
         showMessageBox(nullptr, loadString(IDS_NO_MEMORY));
         return false;
     }
-    ConnectionBlock& block = *m_controlBlock;
-    block.argument = remotePath;
-    block.buffer = std::move(chunk);
-    block.file = std::move(file);
-    block.length = length;
-    PostCommand(command);
+    PostCommand(command, std::move(request));
     return true;
 }
 
@@ -205,7 +211,20 @@ void CTidewinderDoc::OnCommandAccepted()
 
 void CTidewinderDoc::PostCommand(std::uint16_t command)
 {
-    m_controlBlock->command = command;
+    {
+        const std::lock_guard guard(m_controlBlock->requestLock);
+        m_controlBlock->command = command;
+    }
+    m_controlBlock->commandEvent.set();
+}
+
+void CTidewinderDoc::PostCommand(std::uint16_t command, CommandRequest request)
+{
+    {
+        const std::lock_guard guard(m_controlBlock->requestLock);
+        m_controlBlock->request = std::move(request);
+        m_controlBlock->command = command;
+    }
     m_controlBlock->commandEvent.set();
 }
 

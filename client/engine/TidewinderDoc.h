@@ -133,8 +133,11 @@ private:
     // came, or when the line could not be sent).
     QByteArray Exchange(const QByteArray& command);
     void PostRefresh(std::uintptr_t pane);
-    // Hands `command` (with `argument`, when given) to the control worker.
+    // Hands `command` to the control worker; with a request, that replaces the one waiting.
     void PostCommand(std::uint16_t command);
+    void PostCommand(std::uint16_t command, CommandRequest request);
+    // A transfer of `request`, with a chunk buffer of its own.
+    bool StartTransfer(std::uint16_t command, CommandRequest request);
     void RetireControlWorker();
     void EndEngine();
 

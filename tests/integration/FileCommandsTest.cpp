@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -76,6 +77,22 @@ protected:
     }
     bool enabled(int id) { return m_app->Commands().state(id).enabled; }
     bool idle() const { return !m_app->document()->IsBusy(); }
+    // Idle with every line sent answered (the greeting answers none) and a listing last: a
+    // refresh's folder change may be answered only after the listing before it has ended,
+    // and then starts another.
+    bool listingSettled()
+    {
+        int sent = 0, answered = 0;
+        QString last;
+        for (const LogLine& line : view().log().lines()) {
+            sent += line.sent;
+            if (!line.sent && QRegularExpression(QStringLiteral("^[2-5]\\d\\d ")).match(line.text).hasMatch()) {
+                ++answered;
+                last = line.text;
+            }
+        }
+        return idle() && answered == sent + 1 && last.startsWith(QStringLiteral("226"));
+    }
     QString lastStatus() const
     {
         return m_app->mainWindow()->statusBox()->windowText().split(QStringLiteral("\r\n")).last();
@@ -234,7 +251,7 @@ TEST_P(FileCommands, RenameWorksOnBothSidesAndARefusedRnfrSendsNoRnto)
     ASSERT_TRUE(run(ID_FTP_RENAME));
     EXPECT_EQ(lastStatus(), QStringLiteral("Rename successful."));
     EXPECT_TRUE(QFile::exists(ftpServer().root() + "/hello.txt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("hello.txt") && idle(); }, Patience)) << logText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("hello.txt") && listingSettled(); }, Patience)) << logText();
 
     ASSERT_TRUE(selectRemote("hello.txt"));
     QFile::remove(ftpServer().root() + "/hello.txt");

@@ -12,7 +12,6 @@
 #include <csignal>
 #include <pwd.h>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +24,7 @@ const QString PamService = QStringLiteral("tidewinder-test-ftp");
 // Bounds for a machine whose cores are shared by tests running in parallel.
 constexpr int StartLimitMs = 30000;
 constexpr int StopLimitMs = 5000;
+constexpr int GreetingPauseMs = 50;
 
 QString debianPython()
 {
@@ -78,18 +78,6 @@ QString vsftpdConfiguration(quint16 port, const QString& root, const QString& em
         .arg(launchingUser(), PamService, root, emptyFolder);
 }
 
-// The server's processes end with the thread that starts them (and so with this process),
-// also when it is killed.
-void endWithThisProcess(QProcess& process)
-{
-    const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(1);
-    });
-}
-
 } // namespace
 
 const char* toString(FtpServerKind kind)
@@ -115,7 +103,6 @@ FtpServer::FtpServer(FtpServerKind kind)
     m_root = m_dir.filePath(QStringLiteral("root"));
     m_log = m_dir.filePath(QStringLiteral("server.log"));
     QDir().mkpath(m_root);
-    endWithThisProcess(m_process);
     if (kind == FtpServerKind::Pyftpdlib)
         startPyftpdlib();
     else
@@ -142,24 +129,17 @@ void FtpServer::startPyftpdlib()
     const QString python = debianPython();
     if (python.isEmpty())
         fail(QStringLiteral("python3 is not installed"));
-    m_process.setProgram(python);
-    m_process.setArguments({QStringLiteral(TW_PYFTPDLIB_SERVER), QStringLiteral("--root"), m_root,
-        QStringLiteral("--user"), User});
-    m_process.setStandardErrorFile(m_log);
-    m_process.start();
-    if (!m_process.waitForStarted(StartLimitMs))
+    if (!m_process.start(python, {QStringLiteral(TW_PYFTPDLIB_SERVER), QStringLiteral("--root"), m_root,
+                                  QStringLiteral("--user"), User},
+                         m_log, ChildProcess::Output::Piped))
         fail(QStringLiteral("cannot start ") + python);
-    m_process.write(Password.toUtf8() + '\n');
-    m_process.waitForBytesWritten(StartLimitMs);
-    m_process.closeWriteChannel();
+    m_process.writeInputAndClose(Password.toUtf8() + '\n');
 
-    const QDeadlineTimer deadline(StartLimitMs);
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            fail(QStringLiteral("pyftpdlib did not say which port it listens on"));
-    }
+    const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));
+    if (!said)
+        fail(QStringLiteral("pyftpdlib did not say which port it listens on"));
     bool valid = false;
-    m_port = m_process.readLine().trimmed().toUShort(&valid);
+    m_port = said->trimmed().toUShort(&valid);
     if (!valid || m_port == 0)
         fail(QStringLiteral("pyftpdlib said no valid port"));
     waitForGreeting();
@@ -187,12 +167,7 @@ void FtpServer::startVsftpd()
         fail(QStringLiteral("cannot write ") + configuration);
     file.close();
 
-    m_process.setProgram(program);
-    m_process.setArguments({configuration});
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.setStandardOutputFile(m_log);
-    m_process.start();
-    if (!m_process.waitForStarted(StartLimitMs))
+    if (!m_process.start(program, {configuration}, m_log, ChildProcess::Output::Logged))
         fail(QStringLiteral("cannot start ") + program);
     waitForGreeting();
 }
@@ -201,28 +176,28 @@ void FtpServer::waitForGreeting()
 {
     const QDeadlineTimer deadline(StartLimitMs);
     while (!ftpGreets(m_port)) {
-        if (m_process.state() != QProcess::Running)
+        if (!m_process.running())
             fail(QStringLiteral("the server ended before it greeted a connection"));
         if (deadline.hasExpired())
             fail(QStringLiteral("the server greeted no connection"));
-        m_process.waitForFinished(50); // a pause that notices when the server ends
+        m_process.waitForExit(QDeadlineTimer(GreetingPauseMs)); // a pause that notices when the server ends
     }
 }
 
 void FtpServer::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
+    if (!m_process.running())
         return;
-    const auto server = static_cast<pid_t>(m_process.processId());
+    const pid_t server = m_process.pid();
     const std::chrono::milliseconds limit(StopLimitMs);
     // Frozen, the server starts no session while the ones it has are collected (they outlive it).
     processes::freeze(server, limit);
     const std::vector<pid_t> sessions = processes::descendantsOf(server);
-    m_process.terminate();
-    ::kill(server, SIGCONT);
-    if (!m_process.waitForFinished(StopLimitMs)) {
-        m_process.kill();
-        m_process.waitForFinished(StopLimitMs);
+    m_process.signal(SIGTERM);
+    m_process.signal(SIGCONT);
+    if (!m_process.waitForExit(QDeadlineTimer(StopLimitMs))) {
+        m_process.signal(SIGKILL);
+        m_process.waitForExit(QDeadlineTimer(StopLimitMs));
     }
     processes::terminateAll(sessions, limit);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/ChildProcess.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <optional>
@@ -47,7 +48,7 @@ public:
     QString root() const { return m_root; }
     QString user() const;
     QString password() const;
-    qint64 processId() const { return m_process.processId(); }
+    qint64 processId() const { return m_process.pid(); }
 
     // Creates the file `relPath` (and its folders) below the root with `bytes`; returns its
     // host path. A path that leaves the root is refused with std::runtime_error.
@@ -67,6 +68,6 @@ private:
     QTemporaryDir m_dir;
     QString m_root;
     QString m_log;
-    QProcess m_process;
+    ChildProcess m_process;
     quint16 m_port = 0;
 };
