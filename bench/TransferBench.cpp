@@ -176,8 +176,11 @@ public:
             QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part")));
         if (!received->open(QIODevice::WriteOnly | QIODevice::Truncate))
             return std::nullopt;
-        m_document.controlBlock().target = target;
-        return transfer(CMD_RETR, remote, std::move(received), 0);
+        CommandRequest request;
+        request.argument = remote;
+        request.file = std::move(received);
+        request.target = target;
+        return transfer(CMD_RETR, std::move(request));
     }
 
     std::optional<EngineRun> upload(const QString& local, const QByteArray& remote)
@@ -185,21 +188,24 @@ public:
         auto file = std::make_unique<QFile>(local);
         if (!file->open(QIODevice::ReadOnly))
             return std::nullopt;
-        const auto size = static_cast<std::uint64_t>(file->size());
-        m_document.controlBlock().target.clear();
-        return transfer(CMD_STOR, remote, std::move(file), size);
+        CommandRequest request;
+        request.argument = remote;
+        request.length = static_cast<std::uint64_t>(file->size());
+        request.file = std::move(file);
+        return transfer(CMD_STOR, std::move(request));
     }
 
     std::optional<EngineRun> uploadMemory(std::uint32_t base, std::uint64_t size, const QByteArray& remote)
     {
-        m_document.controlBlock().target.clear();
-        m_document.controlBlock().memoryBase = base;
-        return transfer(CMD_STOR, remote, nullptr, size);
+        CommandRequest request;
+        request.argument = remote;
+        request.memoryBase = base;
+        request.length = size;
+        return transfer(CMD_STOR, std::move(request));
     }
 
 private:
-    std::optional<EngineRun> transfer(std::uint16_t command, const QByteArray& remote,
-                                      std::unique_ptr<QFile> file, std::uint64_t length)
+    std::optional<EngineRun> transfer(std::uint16_t command, CommandRequest request)
     {
         const int done = m_view.count(WM_FTP_TRANSFER_DONE);
         const int aborted = abortedCount();
@@ -211,7 +217,7 @@ private:
         const double cpuBefore = cpuSeconds(RUSAGE_SELF);
         QElapsedTimer clock;
         clock.start();
-        if (!m_document.StartTransfer(command, remote, std::move(file), length))
+        if (!m_document.StartTransfer(command, std::move(request)))
             return std::nullopt;
         if (!waitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) > done || abortedCount() > aborted; })
             || m_view.count(WM_FTP_TRANSFER_DONE) == done)

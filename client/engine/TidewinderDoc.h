@@ -92,6 +92,8 @@ public:
     // control worker. False when no chunk buffer could be had.
     bool StartTransfer(std::uint16_t command, const QByteArray& remotePath,
                        std::unique_ptr<QFile> file, std::uint64_t length);
+    // The same with the whole request: a download's target, an upload's memory range.
+    bool StartTransfer(std::uint16_t command, CommandRequest request);
     // The transfer type, also sent before each download and upload: ASCII or image.
     void OnAscii();
     void OnBinary();
@@ -107,7 +109,6 @@ public:
 
     bool IsConnected() const { return m_connected != 0; }
     bool IsBusy() const;
-    ConnectionBlock& controlBlock() { return *m_controlBlock; }
 
     HostList m_hostList;
     // The memory range offered as the pseudo file "ROM.BIN"; the defaults until the ROM
@@ -137,7 +138,6 @@ private:
     void PostCommand(std::uint16_t command);
     void PostCommand(std::uint16_t command, CommandRequest request);
     // A transfer of `request`, with a chunk buffer of its own.
-    bool StartTransfer(std::uint16_t command, CommandRequest request);
     void RetireControlWorker();
     void EndEngine();
 
