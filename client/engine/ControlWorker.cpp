@@ -115,7 +115,7 @@ bool ControlWorker::onCommand()
 }
 
 // The end of a transfer. The received listing goes to the view as text of its own, so the
-// control block's buffer may already hold the next command's.
+// control block's request may already hold the next command's.
 void ControlWorker::onDataStatus()
 {
     platform::PageBuffer buffer = std::move(m_data.request.buffer);
