@@ -236,6 +236,8 @@ TEST_P(FileCommands, DeleteAsksWhenConfirmDeleteIsOnAndActsOnBothSides)
     ASSERT_TRUE(run(ID_VIEW_LOCAL));
     ASSERT_TRUE(run(ID_VIEW_REFRESH));
     ASSERT_TRUE(selectLocal("local.txt"));
+    // The remote delete's listings may still run (Delete is offered again once they are done).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(ID_FTP_DELETE); }, Patience));
     ASSERT_TRUE(run(ID_FTP_DELETE));
     EXPECT_EQ(m_questions.size(), 2u);   // asked nothing more
     EXPECT_FALSE(QFile::exists(deviceFile("local.txt")));
