@@ -1,5 +1,6 @@
 #include "support/FtpServer.h"
 
+#include "support/DebianPython.h"
 #include "support/FtpGreeting.h"
 #include "support/PortReservation.h"
 #include "support/ProcessTree.h"
@@ -25,14 +26,6 @@ const QString PamService = QStringLiteral("tidewinder-test-ftp");
 constexpr int StartLimitMs = 30000;
 constexpr int StopLimitMs = 5000;
 constexpr int GreetingPauseMs = 50;
-
-QString debianPython()
-{
-    // python3-pyftpdlib is installed for Debian's own python3; another python3 earlier on the
-    // PATH (pyenv, a virtual environment) may lack it.
-    const QString debian = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    return debian.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : debian;
-}
 
 QString vsftpdProgram()
 {

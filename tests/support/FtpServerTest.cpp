@@ -2,157 +2,21 @@
 // below the root, and a stop that leaves nothing behind.
 #include "support/FtpServerFixture.h"
 #include "support/ProcessTree.h"
+#include "support/RawFtpClient.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <utility>
 
 namespace {
 
-constexpr int SocketLimitSeconds = 10;
+using rawftp::ControlConnection;
+using rawftp::DataMode;
+using rawftp::Transfer;
 
-sockaddr_in loopback(quint16 port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-// A socket with a receive (and accept) time-out, closed with the object.
-class Socket {
-public:
-    explicit Socket(int fd) : m_fd(fd)
-    {
-        const timeval limit{SocketLimitSeconds, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    }
-    Socket() : Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Socket(Socket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-
-    int fd() const { return m_fd; }
-
-    void sendAll(const QByteArray& bytes)
-    {
-        for (qsizetype sent = 0; sent < bytes.size();) {
-            const ssize_t now = ::send(m_fd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (now <= 0)
-                return;
-            sent += now;
-        }
-    }
-
-    // Everything up to the peer's close (or the time-out).
-    QByteArray readToEnd()
-    {
-        QByteArray bytes;
-        char buffer[4096];
-        for (ssize_t now; (now = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0;)
-            bytes.append(buffer, now);
-        return bytes;
-    }
-
-private:
-    int m_fd;
-};
-
-// The control connection, read reply by reply.
-class ControlConnection {
-public:
-    explicit ControlConnection(quint16 port)
-    {
-        const sockaddr_in address = loopback(port);
-        EXPECT_EQ(::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    }
-
-    // The code of the next reply; a multi-line reply runs to its line "code ".
-    int reply()
-    {
-        const QByteArray first = line();
-        if (first.size() >= 4 && first[3] == '-') {
-            const QByteArray closing = first.left(3) + ' ';
-            for (QByteArray next = line(); !next.isEmpty() && !next.startsWith(closing); next = line()) {
-            }
-        }
-        return first.left(3).toInt();
-    }
-
-    int command(const QByteArray& line)
-    {
-        m_socket.sendAll(line + "\r\n");
-        return reply();
-    }
-
-    // True when the server has closed the connection (nothing more to read).
-    bool closedByServer() { return line().isEmpty() && m_pending.isEmpty(); }
-
-private:
-    QByteArray line()
-    {
-        char buffer[512];
-        qsizetype end;
-        while ((end = m_pending.indexOf('\n')) < 0) {
-            const ssize_t now = ::recv(m_socket.fd(), buffer, sizeof buffer, 0);
-            if (now <= 0)
-                return {};
-            m_pending.append(buffer, now);
-        }
-        const QByteArray line = m_pending.left(end + 1);
-        m_pending.remove(0, end + 1);
-        return line;
-    }
-
-    Socket m_socket;
-    QByteArray m_pending;
-};
-
-struct Transfer {
-    int preliminary = 0;
-    int final = 0;
-    QByteArray received;
-};
-
-// An active-mode transfer: we listen on 127.0.0.1, announce it with PORT, send `command`,
-// accept the server's data connection, and send `upload` or read what the server sends.
 Transfer activeTransfer(ControlConnection& control, const QByteArray& command, const QByteArray& upload = {})
 {
-    Socket listener;
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(listener.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(listener.fd(), 1), 0);
-    EXPECT_EQ(::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const quint16 port = ntohs(address.sin_port);
-    EXPECT_EQ(control.command("PORT 127,0,0,1," + QByteArray::number(port / 256) + ','
-                  + QByteArray::number(port % 256)),
-        200);
-
-    Transfer transfer;
-    transfer.preliminary = control.command(command);
-    if (transfer.preliminary != 150 && transfer.preliminary != 125)
-        return transfer;
-    {
-        Socket data(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (upload.isEmpty())
-            transfer.received = data.readToEnd();
-        else
-            data.sendAll(upload);
-    }
-    transfer.final = control.reply();
-    return transfer;
+    return rawftp::transfer(control, DataMode::Active, command, upload);
 }
 
 ControlConnection loggedIn(const FtpServer& server)
