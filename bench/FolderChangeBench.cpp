@@ -95,7 +95,7 @@ void measure(FtpServerKind kind, int changes)
     CHostProfile profile(QStringLiteral("127.0.0.1"), QStringLiteral("bench"));
     profile.UserName = server.user();
     profile.Password = server.password();
-    if (!document.ConnectToHost(profile)) {
+    if (!ConnectAndWait(document, profile)) {
         std::printf("%s: could not connect\n", toString(kind));
         return;
     }

@@ -164,7 +164,7 @@ public:
         m_view.attach(m_document);
         m_profile.UserName = server.user();
         m_profile.Password = server.password();
-        m_connected = m_document.ConnectToHost(m_profile);
+        m_connected = ConnectAndWait(m_document, m_profile);
     }
 
     bool connected() const { return m_connected; }
@@ -172,14 +172,15 @@ public:
     // Downloads as the Download command does: into a sibling that replaces `target` at the end.
     std::optional<EngineRun> download(const QByteArray& remote, const QString& target)
     {
-        auto received = std::make_unique<QFile>(QFileInfo(target).dir().filePath(
-            QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part")));
+        const QString sibling = QFileInfo(target).dir().filePath(
+            QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part"));
+        auto received = std::make_unique<QFile>(sibling);
         if (!received->open(QIODevice::WriteOnly | QIODevice::Truncate))
             return std::nullopt;
         CommandRequest request;
         request.argument = remote;
         request.file = std::move(received);
-        request.target = target;
+        request.download = std::make_unique<DownloadTarget>(sibling, target);
         return transfer(CMD_RETR, std::move(request));
     }
 

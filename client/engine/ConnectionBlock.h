@@ -4,10 +4,12 @@
 // to the control worker through the control block, the control worker to the data worker
 // through the data block. The writer fills the fields, then signals the matching event; the
 // reader tests the event, then reads the fields. `command` and `status` may be overwritten
-// while the other side reads them (Stop does), so they are atomic. The UI thread may post the
-// next command while the control worker still sets up the last one, so the control block's
-// request is filled and taken only under its lock, together with the command word.
+// while the other side reads them (Stop does), so they are atomic. The UI thread queues
+// commands in the control block under its lock; the control worker takes them one at a time.
+// Each connection has a control block of its own, so that nothing of an ended connection
+// (a transfer, a flag, a command) reaches the next one.
 
+#include "engine/DownloadTarget.h"
 #include "platform/Event.h"
 #include "platform/PageBuffer.h"
 #include "platform/Socket.h"
@@ -16,11 +18,11 @@
 #include <QFile>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 
 class CHostProfile;
-class ReplyReader;
 class ViewChannel;
 
 enum : std::uint16_t {
@@ -34,7 +36,14 @@ enum : std::uint16_t {
     CMD_DELETE = 1009,   // marker only, like CMD_RENAME
     CMD_PWD = 1012,
     CMD_LIST = 1013,
+    CMD_TYPE = 1014,     // the transfer type of the menu: "TYPE A" or "TYPE I"
+    CMD_SYST = 1015,     // the keep-alive probe
 };
+
+inline bool IsTransferCommand(std::uint16_t command)
+{
+    return command == CMD_LIST || command == CMD_RETR || command == CMD_STOR;
+}
 
 enum : std::int16_t {
     STATUS_FAILED = 0,
@@ -55,19 +64,28 @@ inline std::uint16_t FollowingDataPort(std::uint16_t port)
 struct CommandRequest {
     // The listing text or the transfer chunk; ownership moves with the request.
     platform::PageBuffer buffer;
-    // The remote path or folder of the command, 8-bit, at most 259 bytes.
+    // The remote path or folder of the command, 8-bit, at most 259 bytes; the type letter of
+    // CMD_TYPE.
     QByteArray argument;
+    // A rename: the new remote path.
+    QByteArray newName;
     // The local file of a download (open for writing) or an upload (open for reading); none
     // for an upload of the memory pseudo file "ROM.BIN".
     std::unique_ptr<QFile> file;
-    // A download: the local file that the received file replaces once it is complete (`file`
-    // is a sibling in the same folder until then).
-    QString target;
+    // A download: the local file that the received file (`file`, a sibling in the same
+    // folder) replaces once it is complete.
+    std::unique_ptr<DownloadTarget> download;
     // An upload of the memory pseudo file: the first device address of the range.
     std::uint32_t memoryBase = 0;
     // Expected size of a download or upload, or the size of the listing buffer; after a
     // listing, the length of its text.
     std::uint64_t length = 0;
+};
+
+// A command waiting in the control block for the control worker.
+struct PostedCommand {
+    std::uint16_t command = CMD_NONE;
+    CommandRequest request;
 };
 
 struct ConnectionBlock {
@@ -81,25 +99,20 @@ struct ConnectionBlock {
     platform::Event commandEvent{platform::ResetMode::Auto};
     platform::Event statusEvent{platform::ResetMode::Auto};
     platform::Event proceedEvent{platform::ResetMode::Auto};
-    // Signalled while a data transfer owns the control connection (control block only).
+    // Control block only: signalled from the moment a transfer is asked for until every
+    // transfer asked for has ended.
     platform::Event busyEvent{platform::ResetMode::Manual};
 
     std::atomic<std::int16_t> status{STATUS_FAILED};
+    // The last command word written: Stop and Quit act at once, whatever is queued.
     std::atomic<std::uint16_t> command{CMD_NONE};
-    // Control block: set from just before a transfer line (LIST, RETR, STOR) goes out until
-    // the server's answer to it has been read. The reply handlers go by it rather than by
-    // `command`, which a folder change may have overwritten meanwhile.
-    std::atomic<bool> transferAnswerDue{false};
 
     // Control block: the FTPPort setting taken at connect. Data block: the data port of the
     // current transfer.
     std::uint16_t port = 0;
-    // Control block: the connected control socket, shared with the control worker of its
-    // connection (which closes it after QUIT even when a new connection has begun meanwhile).
+    // Control block: the control socket, made and used by the control worker alone.
     // Data block: the listening socket.
     std::shared_ptr<platform::Socket> sock;
-    // Control block: the reply reader of the control connection, shared the same way.
-    std::shared_ptr<ReplyReader> reader;
     // Control block: the server. Data block: the device's own address (the local address of
     // the control connection) and the data port of the current transfer.
     platform::Ipv4Endpoint address;
@@ -107,7 +120,11 @@ struct ConnectionBlock {
     const CHostProfile* profile = nullptr;   // control block: the open connection's profile
     ViewChannel* view = nullptr;             // control block: where the engine's messages go
 
-    // Control block: guards `request` and, with it, the writing of `command`.
+    // Control block: guards `pending` and `busyEvent`'s changes, and with them the writing
+    // of `command`.
     std::mutex requestLock;
+    // Control block: the commands not yet taken, oldest first. Data block: `request` is the
+    // transfer in the data worker's hands.
+    std::deque<PostedCommand> pending;
     CommandRequest request;
 };

@@ -1,177 +1,105 @@
-// The document's control connection: connect, log in, watch and close it. All of it runs on
-// the UI thread.
+// The document's side of the control connection: start a connection, learn how the login
+// ended, probe it, end it. The connect, the login and every exchange run on the connection's
+// control worker; the UI thread never waits for the server.
 
-#include "engine/ControlLine.h"
 #include "engine/ControlWorker.h"
-#include "engine/ReplyReader.h"
-#include "resources/StringIds.h"
 #include "engine/TidewinderDoc.h"
 #include "engine/ViewChannel.h"
+#include "framework/MessageBoxSeam.h"
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
 #include "framework/WaitCursor.h"
-#include "framework/MessageBoxSeam.h"
 #include "platform/AnsiCodePage.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
-
-#include <QSocketNotifier>
 
 namespace {
 
-constexpr std::chrono::milliseconds ControlTimeout{2000};
-constexpr int TextBytes = 260;                   // an 8-bit text with its terminator
-constexpr std::size_t KeepAliveReceive = 260;
-constexpr std::size_t PollReceive = 64 * 1024;   // the most one poll reads of what waits
-constexpr int LoggedIn = 230;
+constexpr int TextBytes = 260;   // an 8-bit text with its terminator
 
 } // namespace
 
+// Starts connecting to `profile`; the login ends in OnLoginEnded. False when no connection
+// could be started.
 bool CTidewinderDoc::ConnectToHost(const CHostProfile& profile)
 {
-    ConnectionBlock& block = *m_controlBlock;
-    block.view = m_view.get();
-    block.profile = &profile;
-    block.active = 1;
-    block.isControl = 1;
-    block.port = m_settings->FTPPort;
-
-    const QByteArray host = platform::wideToAnsi(profile.Address, TextBytes);
-    std::uint32_t address;
-    if (platform::scansAsDottedQuad(host)) {
-        address = platform::inetAddress(host);
-    } else if (const std::optional<std::uint32_t> found = platform::resolveIPv4(host)) {
-        address = *found;
-    } else {
-        showMessageBox(nullptr, QStringLiteral("Could not resolve hostname"));
-        ShowStatusId(IDS_DISCONNECTED);
-        return false;
-    }
-    block.address = {address, block.port};
-
-    auto socket = std::make_shared<platform::Socket>(platform::Socket::tcp());
-    const bool connected = [&] {
-        const WaitCursor waiting;
-        return socket->valid() && socket->setTimeouts(ControlTimeout) && socket->connect(block.address);
-    }();
-    if (!connected) {
-        showMessageBox(nullptr, QStringLiteral("Could not connect"));
-        ShowStatusId(IDS_DISCONNECTED);
-        return false;
-    }
-    block.sock = std::move(socket);
-    block.reader = std::make_shared<ReplyReader>();
-    if (!Login()) {
-        block.sock.reset();
-        block.reader.reset();
-        showMessageBox(nullptr, QStringLiteral("Could not login"));
-        ShowStatusId(IDS_DISCONNECTED);
-        return false;
-    }
-    m_connected = 1;
-    ++m_connections;
-    ShowStatusId(IDS_CONNECTED);
-    StartControlWorker();
-    WatchControlSocket();
-    m_view->Send({WM_FTP_CONNECTED, 0, {}, &block});
-    return true;
+    auto block = std::make_shared<ConnectionBlock>();
+    block->view = m_view.get();
+    block->profile = &profile;
+    block->active = 1;
+    block->isControl = 1;
+    block->port = m_settings->FTPPort;
+    m_controlBlock = std::move(block);
+    m_connecting = true;
+    m_connectCursor.emplace();
+    return StartControlWorker();
 }
 
-// Logged in when the server answers PASS with 230, or USER already with 230 (PASS is then
-// not sent). Each answer is read whole, however many pieces it arrives in.
-bool CTidewinderDoc::Login()
+void CTidewinderDoc::OnLoginEnded(unsigned connection, ControlWorker::LoginResult result)
 {
-    ConnectionBlock& block = *m_controlBlock;
-    ShowStatusId(IDS_LOGGING_IN);
-    const auto receive = [&] {
-        return ReplyReader::codeOf(ReceiveWholeReply(*block.sock, *block.reader, m_view.get(), ControlTimeout));
-    };
-    receive();   // the greeting
-    const QByteArray user = platform::wideToAnsi(block.profile->UserName, TextBytes);
-    if (SendLine(*block.sock, m_view.get(), "USER " + user) <= 0)
-        return false;
-    if (receive() == LoggedIn)
-        return true;
-    const QByteArray password = platform::wideToAnsi(block.profile->Password, TextBytes);
-    const QByteArray masked = "PASS " + QByteArray(block.profile->Password.size(), '*');
-    if (SendLine(*block.sock, m_view.get(), "PASS " + password, masked) <= 0)
-        return false;
-    return receive() == LoggedIn;
+    if (!m_connecting || connection != m_connections)
+        return;   // an attempt that was given up meanwhile
+    m_connecting = false;
+    m_connectCursor.reset();
+    if (result == ControlWorker::LoginResult::LoggedIn) {
+        m_connected = 1;
+        ShowStatusId(IDS_CONNECTED);
+        m_view->Send({WM_FTP_CONNECTED, 0, {}, m_controlBlock.get()});
+        return;
+    }
+    RetireControlWorker();
+    switch (result) {
+    case ControlWorker::LoginResult::NotResolved:
+        showMessageBox(nullptr, QStringLiteral("Could not resolve hostname"));
+        break;
+    case ControlWorker::LoginResult::NotConnected:
+        showMessageBox(nullptr, QStringLiteral("Could not connect"));
+        break;
+    case ControlWorker::LoginResult::Refused:
+        showMessageBox(nullptr, QStringLiteral("Could not login"));
+        break;
+    default:
+        break;
+    }
+    ShowStatusId(IDS_DISCONNECTED);
 }
 
+// Sends the server a harmless command; a server that does not answer in time loses the
+// connection (status text 139) through the control worker.
 bool CTidewinderDoc::KeepAliveProbe()
 {
-    ConnectionBlock& block = *m_controlBlock;
     ShowStatusId(IDS_CHECKING_ALIVE);
-    if (SendLine(*block.sock, m_view.get(), "SYST") == -1)
-        return false;
-    return ReceiveReply(*block.sock, *block.reader, m_view.get(), KeepAliveReceive) != -1;
+    PostCommand(CMD_SYST);
+    return true;
 }
 
 void CTidewinderDoc::CheckHostAlive()
 {
     if (IsBusy() || !m_connected)
         return;
-    if (!KeepAliveProbe()) {
-        ShowStatusId(IDS_CONNECTION_LOST);
-        ToggleConnection();
-    }
-}
-
-// Reads what waits on the control connection while no transfer holds it. Runs on timer 3 and
-// as soon as the socket has data; while a transfer holds the connection the socket's watch is
-// off (it would fire without end), and the control worker wakes it when the transfer is over.
-void CTidewinderDoc::PollControlConnection()
-{
-    if (!m_connected)
-        return;
-    if (IsBusy()) {
-        if (m_replyNotifier)
-            m_replyNotifier->setEnabled(false);
-        return;
-    }
-    if (m_replyNotifier)
-        m_replyNotifier->setEnabled(true);
-    ConnectionBlock& block = *m_controlBlock;
-    const long waiting = block.sock->bytesWaiting();
-    if (waiting > 0) {
-        ReceiveReply(*block.sock, *block.reader, m_view.get(),
-                     std::min<std::size_t>(static_cast<std::size_t>(waiting), PollReceive));
-        return;
-    }
-    // Readable with nothing to read: the server has closed the connection.
-    if (block.sock->peerClosed()) {
-        ShowStatusId(IDS_CONNECTION_LOST);
-        ToggleConnection();
-    }
-}
-
-void CTidewinderDoc::WatchControlSocket()
-{
-    m_replyNotifier = std::make_unique<QSocketNotifier>(m_controlBlock->sock->descriptor(),
-                                                        QSocketNotifier::Read);
-    QObject::connect(m_replyNotifier.get(), &QSocketNotifier::activated,
-                     [this] { PollControlConnection(); });
+    KeepAliveProbe();
 }
 
 bool CTidewinderDoc::StartControlWorker()
 {
-    m_controlBlock->commandEvent.reset();
-    if (m_controlThread)
-        return true;
+    const unsigned connection = ++m_connections;
+    ViewChannel* const view = m_view.get();
     m_controlThread = std::make_unique<ControlWorker>(
-        *m_controlBlock,
-        ControlWorker::Links{*m_status, NextDataPort, *m_memory, KernelModeSwitch,
-                             [this, view = m_view.get(), connection = m_connections] {
-                                 view->Call([this, connection] { OnControlWorkerGaveUp(connection); });
+        m_controlBlock, platform::wideToAnsi(m_controlBlock->profile->Address, TextBytes),
+        ControlWorker::Links{*m_status, NextDataPort, *m_memory, KernelModeSwitch, m_timeouts,
+                             [this, view, connection](ControlWorker::LoginResult result) {
+                                 view->Call([this, connection, result] { OnLoginEnded(connection, result); });
                              },
-                             [this, view = m_view.get()] { view->Call([this] { PollControlConnection(); }); }});
+                             [this, view, connection] {
+                                 view->Call([this, connection] { OnConnectionLost(connection); });
+                             }});
     m_controlThread->start();
     return true;
 }
 
 void CTidewinderDoc::ToggleConnection()
 {
-    if (m_connected) {
+    if (m_connected || m_connecting) {
         Disconnect();
         return;
     }
@@ -185,28 +113,32 @@ void CTidewinderDoc::ToggleConnection()
     ConnectToHost(*host);
 }
 
+// Ends the connection, or the attempt to make one. The worker says goodbye by itself; the next
+// connection starts from a control block of its own.
 void CTidewinderDoc::Disconnect()
 {
+    if (m_connecting) {
+        m_connecting = false;
+        m_connectCursor.reset();
+        PostCommand(CMD_QUIT);
+        RetireControlWorker();
+        ShowStatusId(IDS_CANCELLED);
+        return;
+    }
     m_view->Send({WM_FTP_DISCONNECTED});
     ShowStatusId(IDS_DISCONNECTING);
-    m_replyNotifier.reset();
     PostCommand(CMD_QUIT);
     RetireControlWorker();
-    m_controlBlock->transferAnswerDue = false;
-    m_controlBlock->sock.reset();
-    m_controlBlock->reader.reset();
     m_connected = 0;
     ShowStatusId(IDS_DISCONNECTED);
 }
 
-// The control worker waited in vain for a reply: the connection is ended instead of staying
-// half alive.
-void CTidewinderDoc::OnControlWorkerGaveUp(unsigned connection)
+// The server closed the connection, stopped answering or broke the protocol; the worker has
+// said why.
+void CTidewinderDoc::OnConnectionLost(unsigned connection)
 {
-    if (!m_connected || connection != m_connections)
-        return;
-    ShowStatusId(IDS_CONNECTION_LOST);
-    Disconnect();
+    if (m_connected && connection == m_connections)
+        Disconnect();
 }
 
 void CTidewinderDoc::RetireControlWorker()
@@ -216,4 +148,5 @@ void CTidewinderDoc::RetireControlWorker()
     });
     if (m_controlThread)
         m_endingWorkers.push_back(std::move(m_controlThread));
+    m_controlBlock = std::make_shared<ConnectionBlock>();
 }

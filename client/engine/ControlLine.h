@@ -1,15 +1,10 @@
 #pragma once
 
-// The only way to send a command line or read replies on the control connection. Both hand
-// what they moved to the view for the log and the reply actions.
+// The one way to send a command line on the control connection: the view logs it first.
 
 #include <QByteArray>
-#include <chrono>
-#include <cstddef>
-#include <vector>
 
 namespace platform { class Socket; }
-class ReplyReader;
 class ViewChannel;
 
 // The end of every command line.
@@ -24,14 +19,3 @@ bool FitsInCommandLine(const QByteArray& text);
 // holds CR or LF is not sent: the result is then -1. Returns the send result.
 long SendLine(platform::Socket& socket, ViewChannel* view, const QByteArray& command,
               const QByteArray& logged = {});
-
-// One receive of at most `size` bytes; every reply that it completes goes to the view (and to
-// `replies` when given). Returns the receive result: bytes, 0 when the server closed the
-// connection, -1 on an error or time-out.
-long ReceiveReply(platform::Socket& socket, ReplyReader& reader, ViewChannel* view,
-                  std::size_t size, std::vector<QByteArray>* replies = nullptr);
-
-// Receives until a whole reply has arrived, within `timeout` in all; returns it, or an empty
-// text on time-out, error or close. Replies that were already complete are handed out first.
-QByteArray ReceiveWholeReply(platform::Socket& socket, ReplyReader& reader, ViewChannel* view,
-                             std::chrono::milliseconds timeout);

@@ -2,29 +2,34 @@
 
 #include "engine/ControlLine.h"
 #include "engine/DataWorker.h"
-#include "engine/ReplyReader.h"
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
 #include "resources/StringIds.h"
 
+#include <algorithm>
+
 namespace {
 
-constexpr std::chrono::milliseconds ReplyWait{5000};     // for 200 after TYPE and PORT
-constexpr std::chrono::milliseconds ListeningWait{5000};   // for the data worker to listen
-constexpr std::chrono::milliseconds GoodbyeWait{2000};     // for the reply to QUIT
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t ReceiveSize = 64 * 1024;   // the most one read of the control socket takes
 constexpr std::chrono::milliseconds HurryCheck{50};
+constexpr int ServiceClosing = 421;
 constexpr int FailedCue = 0;
-constexpr int DoneCue = 1;
+
+bool positive(int code)
+{
+    return code >= 200 && code < 300;
+}
 
 } // namespace
 
-ControlWorker::ControlWorker(ConnectionBlock& control, Links links)
-    : m_control(control)
+ControlWorker::ControlWorker(std::shared_ptr<ConnectionBlock> control, QByteArray host, Links links)
+    : m_control(std::move(control))
+    , m_host(std::move(host))
     , m_links(std::move(links))
-    , m_socket(control.sock)
-    , m_reader(control.reader)
-    , m_view(control.view)
-    , m_server(control.address)
+    , m_status(m_links.status)
+    , m_view(m_control->view)
 {
 }
 
@@ -36,15 +41,6 @@ ControlWorker::~ControlWorker()
 
 void ControlWorker::start()
 {
-    m_data.active = 1;
-    m_data.isControl = 0;
-    // Data connections go to the address the server already knows us by.
-    m_data.address = {m_socket->localEndpoint().value_or(platform::Ipv4Endpoint{}).address,
-                      m_links.nextDataPort};
-    m_data.port = m_data.address.port;
-    m_dataWorker = std::make_unique<DataWorker>(
-        m_data, DataWorker::Links{m_links.status, m_links.memory, m_links.kernelModeSwitch}, m_server);
-    m_dataWorker->start();
     m_thread = std::thread([this] { run(); });
 }
 
@@ -55,214 +51,280 @@ void ControlWorker::hurry()
 
 void ControlWorker::run()
 {
-    platform::Event* const events[] = {&m_control.statusEvent, &m_control.commandEvent,
-                                       &m_data.statusEvent};
+    const LoginResult result = connectAndLogIn();
+    m_links.loginEnded(result);
+    if (result == LoginResult::LoggedIn) {
+        m_data.active = 1;
+        m_data.isControl = 0;
+        // Data connections go to the address the server already knows us by.
+        m_data.address = {m_socket->localEndpoint().value_or(platform::Ipv4Endpoint{}).address,
+                          m_links.nextDataPort};
+        m_data.port = m_data.address.port;
+        m_dataWorker = std::make_unique<DataWorker>(
+            m_data,
+            DataWorker::Links{m_status, m_links.memory, m_links.kernelModeSwitch,
+                              m_links.timeouts.dataConnection},
+            m_control->address);
+        m_dataWorker->start();
+        converse();
+        goodbye();
+    }
+    dropQueued(false);
+    m_socket.reset();
+    m_finished = true;
+}
+
+void ControlWorker::converse()
+{
     for (;;) {
-        const int woke = platform::Event::waitAny(events, std::chrono::milliseconds::max());
-        if (woke == 0 || m_control.statusEvent.test())
-            onTransferVerdict();
-        if ((woke == 1 || m_control.commandEvent.test()) && !onCommand())
-            break;
-        if (woke == 2 || m_data.statusEvent.test())
+        if (!onPostedControl())
+            return;
+        if (!m_awaited && !m_transfer && !m_lost)
+            takeNextCommand();
+        std::chrono::milliseconds wait = std::chrono::milliseconds::max();
+        if (m_awaited && m_awaited->deadline)
+            wait = std::max(std::chrono::milliseconds(0),
+                            std::chrono::ceil<std::chrono::milliseconds>(*m_awaited->deadline - Clock::now()));
+        platform::Event* const events[] = {&m_control->commandEvent, &m_data.statusEvent};
+        // Once the connection is lost its socket is not watched: it would be readable for ever.
+        const int woke = platform::Event::waitAnyOrReadable(events, m_lost ? -1 : m_socket->descriptor(), wait);
+        if (woke == 1)
             onDataStatus();
-    }
-    quit();
-}
-
-void ControlWorker::onTransferVerdict()
-{
-    const std::int16_t verdict = m_control.status;
-    if (verdict == STATUS_ABANDON) {
-        m_data.status = STATUS_ABANDON;
-        m_data.proceedEvent.set();
-    } else if (verdict == STATUS_GO) {
-        m_control.busyEvent.set();
-        m_data.status = STATUS_GO;
-        m_data.proceedEvent.set();
+        else if (woke == 2)
+            readReplies();
+        else if (woke < 0)
+            onReplyTimeout();
     }
 }
 
-bool ControlWorker::onCommand()
+// Stop and Quit do not wait their turn: they are looked for before anything else is done.
+bool ControlWorker::onPostedControl()
 {
-    std::uint16_t command;
-    CommandRequest request;
+    bool stop = false;
     {
-        // The command word and its request are taken together: the UI thread may be posting
-        // the next command meanwhile.
-        const std::lock_guard guard(m_control.requestLock);
-        command = m_control.command;
-        const bool transfer = command == CMD_LIST || command == CMD_RETR || command == CMD_STOR;
-        if (transfer && deferredBehindTransfer(command))
-            command = CMD_NONE;   // its request waits in the control block
-        else
-            request = std::exchange(m_control.request, {});
+        const std::lock_guard guard(m_control->requestLock);
+        auto& pending = m_control->pending;
+        if (std::ranges::any_of(pending, [](const PostedCommand& p) { return p.command == CMD_QUIT; }))
+            return false;
+        stop = std::erase_if(pending, [](const PostedCommand& p) { return p.command == CMD_STOP; }) > 0;
     }
-    if (command == CMD_STOP) {
-        m_data.command = CMD_STOP;
-        m_data.commandEvent.set();
-    }
-    if (command == CMD_LIST)
-        setUpTransfer(CMD_LIST, std::move(request), "TYPE A", "LIST");
-    if (command == CMD_RETR)
-        setUpTransfer(CMD_RETR, std::move(request), {}, "RETR ");
-    if (command == CMD_STOR)
-        setUpTransfer(CMD_STOR, std::move(request), {}, "STOR ");
-    if (command == CMD_PWD)
-        sendLine("PWD");
-    if (command == CMD_CWD)
-        sendLine("CWD " + request.argument);
-    return command != CMD_QUIT;
-}
-
-// The end of a transfer. The received listing goes to the view as text of its own, so the
-// control block's request may already hold the next command's.
-void ControlWorker::onDataStatus()
-{
-    platform::PageBuffer buffer = std::move(m_data.request.buffer);
-    const std::uint16_t transfer = std::exchange(m_transfer, CMD_NONE);
-    m_control.transferAnswerDue = false;   // a late answer to it opens nothing
-    if (m_data.status == STATUS_DONE) {
-        if (transfer == CMD_LIST) {
-            m_view->Post({WM_FTP_LISTING, 0,
-                          QByteArray(buffer.data(), static_cast<qsizetype>(m_data.request.length)), &m_control});
-        } else {
-            m_links.status.PlayCue(DoneCue);
-            m_view->Post({WM_FTP_TRANSFER_DONE});
-            m_view->Post({WM_FTP_REFRESH_PANE, transfer == CMD_STOR ? 1u : 0u});
+    if (stop) {
+        // Stop ends the transfer in progress and every transfer asked for behind it; the end is
+        // reported once.
+        const bool dropped = dropQueued(true);
+        if (m_transfer) {
+            endTransfer(Verdict::Pending, Cause::Stopped);
+        } else if (dropped) {
+            m_status.PlayCue(FailedCue);
+            m_status.ShowStatusId(IDS_ABORTED);
         }
-    } else {
-        m_links.status.PlayCue(FailedCue);
-        m_links.status.ShowStatusId(IDS_ABORTED);
+        updateBusy();
     }
-    buffer.release();
-    clearBusy();
-    // A transfer asked for meanwhile goes next, unless another command has taken its place.
-    if (std::exchange(m_deferred, CMD_NONE) == m_control.command && m_control.command != CMD_NONE)
-        m_control.commandEvent.set();
-}
-
-// One data connection at a time: a transfer asked for while another runs (a listing after a
-// rename's 250 reply, say) waits for its end.
-bool ControlWorker::deferredBehindTransfer(std::uint16_t command)
-{
-    if (m_transfer == CMD_NONE)
-        return false;
-    m_deferred = command;
     return true;
 }
 
-void ControlWorker::clearBusy()
+void ControlWorker::takeNextCommand()
 {
-    m_control.busyEvent.reset();
-    m_links.idle();
+    PostedCommand next;
+    {
+        const std::lock_guard guard(m_control->requestLock);
+        if (m_control->pending.empty())
+            return;
+        next = std::move(m_control->pending.front());
+        m_control->pending.pop_front();
+    }
+    const QByteArray& argument = next.request.argument;
+    switch (next.command) {
+    case CMD_PWD:
+        send(CMD_PWD, Step::Command, "PWD");
+        break;
+    case CMD_CWD:
+        send(CMD_CWD, Step::Command, "CWD " + argument);
+        break;
+    case CMD_TYPE:
+        send(CMD_TYPE, Step::Command, "TYPE " + argument);
+        break;
+    case CMD_SYST:
+        send(CMD_SYST, Step::Command, "SYST");
+        break;
+    case CMD_DELETE:
+        send(CMD_DELETE, Step::Command, "DELE " + argument);
+        break;
+    case CMD_RENAME:
+        m_renameTo = next.request.newName;
+        send(CMD_RENAME, Step::RenameFrom, "RNFR " + argument);
+        break;
+    case CMD_LIST:
+    case CMD_RETR:
+    case CMD_STOR:
+        startTransfer(std::move(next));
+        break;
+    default:
+        break;
+    }
 }
 
-void ControlWorker::setUpTransfer(std::uint16_t command, CommandRequest request,
-                                  const QByteArray& typeLine, const QByteArray& transferWord)
+// Sends a command line whose reply the conversation then waits for.
+void ControlWorker::send(std::uint16_t command, Step step, const QByteArray& line)
 {
-    m_control.busyEvent.set();
-    m_control.proceedEvent.reset();
-    const QByteArray transferLine = transferWord + request.argument;
-    m_data.request = std::move(request);
-    m_data.command = command;
-    m_data.address.port = m_links.nextDataPort;
-    m_transfer = command;
-    m_data.commandEvent.set();
-
-    if (!m_data.statusEvent.wait(ListeningWait)) {
-        m_links.gaveUp();
+    if (SendLine(*m_socket, m_view, line) <= 0) {
+        loseConnection(IDS_CONNECTION_LOST);
         return;
     }
-    if (m_data.status != STATUS_LISTENING) {
-        onDataStatus();   // the data worker could not listen: the transfer failed
-        return;
-    }
-    // Until the server opens the transfer, the UI thread reads the replies again.
-    clearBusy();
-
-    bool commandPending = false;
-    Wait outcome = Wait::Proceeded;
-    if (!typeLine.isEmpty()) {
-        sendLine(typeLine);
-        outcome = waitForGoAhead(commandPending);
-    }
-    if (outcome == Wait::Proceeded) {
-        const std::uint16_t port = m_data.address.port;
-        sendLine("PORT " + m_data.address.commaSeparated() + ',' + QByteArray::number(port / 256)
-                 + ',' + QByteArray::number(port % 256));
-        outcome = waitForGoAhead(commandPending);
-    }
-    if (outcome == Wait::Proceeded) {
-        m_control.transferAnswerDue = true;
-        sendLine(transferLine);
-        m_links.nextDataPort = FollowingDataPort(m_data.address.port);
-    } else {
-        abandonSetUp(outcome);
-    }
-    if (commandPending)
-        m_control.commandEvent.set();
+    m_awaited = Awaited{command, step, Clock::now() + m_links.timeouts.reply};
 }
 
-ControlWorker::Wait ControlWorker::waitForGoAhead(bool& commandPending)
+void ControlWorker::readReplies()
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + ReplyWait;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        platform::Event* const both[] = {&m_control.proceedEvent, &m_control.commandEvent};
-        // Once a command waits for the main loop, only the go-ahead is waited for.
-        const std::span<platform::Event* const> events(both, commandPending ? 1 : 2);
-        const int woke = left.count() > 0 ? platform::Event::waitAny(events, left) : -1;
-        if (woke == 0)
-            return Wait::Proceeded;
-        if (woke < 0)
-            return Wait::TimedOut;
-        const std::uint16_t command = m_control.command;
-        if (command == CMD_STOP)
-            return Wait::Stopped;
-        if (command == CMD_QUIT) {
-            commandPending = true;
-            return Wait::Quit;
+    QByteArray piece(static_cast<qsizetype>(ReceiveSize), Qt::Uninitialized);
+    const long received = m_socket->receive(piece.data(), ReceiveSize);
+    if (received <= 0) {   // the server has closed the connection
+        loseConnection(IDS_CONNECTION_LOST);
+        return;
+    }
+    for (const QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {
+        onReply(reply);
+        if (m_lost)
+            return;
+    }
+    if (m_reader.overflowed())
+        loseConnection(IDS_REPLY_TOO_LONG);
+}
+
+// Every reply goes to the view with the command it answers; a preliminary reply (1xx) leaves
+// the command waiting for its final one.
+void ControlWorker::onReply(const QByteArray& reply)
+{
+    const int code = ReplyReader::codeOf(reply);
+    const bool preliminary = code >= 100 && code < 200;
+    const std::optional<Awaited> answered = m_awaited;
+    if (answered && !preliminary)
+        m_awaited.reset();
+    FtpMessage message(WM_FTP_RECEIVED, 0, reply);
+    message.answers = answered ? answered->command : CMD_NONE;
+    m_view->Send(std::move(message));
+
+    if (code == ServiceClosing) {
+        loseConnection(IDS_CONNECTION_LOST);
+        return;
+    }
+    if (!answered)
+        return;
+    if (preliminary) {
+        if (answered->step == Step::TransferLine)
+            onTransferReply(Step::TransferLine, code);
+        return;
+    }
+    onFinalReply(*answered, code);
+}
+
+void ControlWorker::onFinalReply(const Awaited& answered, int code)
+{
+    switch (answered.step) {
+    case Step::TransferType:
+    case Step::TransferPort:
+    case Step::TransferLine:
+        onTransferReply(answered.step, code);
+        return;
+    case Step::RenameFrom:
+        if (code >= 300 && code < 400)
+            send(CMD_RENAME, Step::RenameTo, "RNTO " + m_renameTo);
+        else
+            m_status.ShowStatusId(IDS_RENAME_DENIED);
+        return;
+    case Step::RenameTo:
+        if (positive(code)) {
+            m_status.ShowStatusId(IDS_RENAMED);
+            m_view->Post({WM_FTP_REFRESH_PANE, 1});
         }
-        commandPending = true;   // a folder change or PWD: sent once the set-up is through
-    }
-}
-
-void ControlWorker::abandonSetUp(Wait reason)
-{
-    // The data worker still listens: a Stop ends its transfer as failed, anything else
-    // abandons it quietly.
-    if (reason == Wait::Stopped) {
-        m_data.command = CMD_STOP;
-        m_data.commandEvent.set();
         return;
+    case Step::Command:
+        break;
     }
-    m_data.status = STATUS_ABANDON;
-    m_data.proceedEvent.set();
-    m_transfer = CMD_NONE;
-    if (reason == Wait::TimedOut)
-        m_links.gaveUp();
+    if (answered.command == CMD_DELETE) {
+        if (positive(code)) {
+            m_status.ShowStatusId(IDS_DELETED);
+            m_view->Post({WM_FTP_REFRESH_PANE, 1});
+        }
+    } else if (code >= 400 && answered.command != CMD_SYST) {
+        // A refused folder change, working folder or transfer type: the red reply is in the log.
+        m_status.ShowStatusId(IDS_REJECTED);
+    }
 }
 
-void ControlWorker::sendLine(const QByteArray& line)
+// The server did not answer in time: the conversation is out of step, so the connection ends.
+void ControlWorker::onReplyTimeout()
 {
-    SendLine(*m_socket, m_view, line);
+    if (m_awaited && m_awaited->deadline && Clock::now() >= *m_awaited->deadline)
+        loseConnection(IDS_CONNECTION_LOST);
 }
 
-void ControlWorker::quit()
+// The connection can no longer be used: the transfer in progress ends, nothing more is sent or
+// read, and the UI thread disconnects.
+void ControlWorker::loseConnection(int textId)
 {
+    if (m_lost)
+        return;
+    m_lost = true;
+    m_awaited.reset();
+    if (m_transfer)
+        endTransfer(Verdict::Pending, Cause::Disconnected);
+    m_status.ShowStatusId(textId);
+    m_links.connectionLost();
+}
+
+bool ControlWorker::dropQueued(bool transfersOnly)
+{
+    std::deque<PostedCommand> dropped;   // ends a download's sibling file outside the lock
+    const std::lock_guard guard(m_control->requestLock);
+    auto& pending = m_control->pending;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (!transfersOnly || IsTransferCommand(it->command)) {
+            dropped.push_back(std::move(*it));
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return !dropped.empty();
+}
+
+// Busy while a transfer runs or waits in the queue. The UI thread sets it when it queues one.
+void ControlWorker::updateBusy()
+{
+    const std::lock_guard guard(m_control->requestLock);
+    const bool queued = std::ranges::any_of(m_control->pending, [](const PostedCommand& p) {
+        return IsTransferCommand(p.command);
+    });
+    if (!m_transfer && !queued)
+        m_control->busyEvent.reset();
+}
+
+void ControlWorker::goodbye()
+{
+    if (m_transfer) {
+        endTransfer(Verdict::Pending, Cause::Disconnected);
+        // The data worker gives the transfer back within one of its waits.
+        while (m_transfer && m_data.statusEvent.wait(m_links.timeouts.goodbye))
+            onDataStatus();
+    }
     m_data.command = CMD_QUIT;
     m_data.commandEvent.set();
-    sendLine("QUIT");
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + GoodbyeWait;
-    while (!m_hurry && Clock::now() < deadline) {
-        if (m_socket->waitReadable(HurryCheck) == platform::Socket::Readiness::Ready) {
-            ReceiveReply(*m_socket, *m_reader, m_view, 2048);
-            break;
+    if (!m_lost && SendLine(*m_socket, m_view, "QUIT") > 0) {
+        const auto deadline = Clock::now() + m_links.timeouts.goodbye;
+        bool answered = false;
+        while (!answered && !m_hurry && Clock::now() < deadline) {
+            if (m_socket->waitReadable(HurryCheck) != platform::Socket::Readiness::Ready)
+                continue;
+            QByteArray piece(static_cast<qsizetype>(ReceiveSize), Qt::Uninitialized);
+            const long received = m_socket->receive(piece.data(), ReceiveSize);
+            if (received <= 0)
+                break;
+            for (const QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {
+                m_view->Send({WM_FTP_RECEIVED, 0, reply});
+                answered = true;
+            }
         }
     }
     m_dataWorker.reset();   // joins it: it ends on CMD_QUIT
-    m_socket.reset();
-    m_finished = true;
 }

@@ -1,26 +1,44 @@
 #pragma once
 
 #include "engine/ConnectionBlock.h"
+#include "engine/ReplyReader.h"
 
 #include <QByteArray>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class DataWorker;
 namespace platform { class DeviceMemory; }
-class ReplyReader;
 class StatusSink;
 
-// The thread that carries out the commands the UI thread posts in the control block while a
-// connection is open: PWD, CWD and QUIT at once, and for LIST, RETR and STOR the active-mode
-// sequence (the data worker listens, TYPE, PORT, the transfer line), handing the transfer to
-// its data worker and reporting the end to the view. It reads no replies itself but the last
-// one after QUIT: the UI thread reads them and hands its verdicts back through the events.
+// The thread that owns one connection's control channel from the connect to the goodbye. It
+// connects and logs in, then carries out the commands that the UI thread queues in the control
+// block one at a time: it sends a command line, reads the server's replies itself, hands each
+// to the view (which logs it and learns what it answered) and goes on with the next command
+// only once the last one has been answered. A transfer (LIST, RETR, STOR) has one owner here,
+// from its request to its end: the data worker listens, TYPE and PORT, the transfer line, the
+// go-ahead, the data, the server's final word; every ending (done, refused, aborted, Stop,
+// time-out, a lost connection) goes through settleTransfer(), which leaves the engine idle.
 class ControlWorker {
 public:
+    enum class LoginResult { LoggedIn, NotResolved, NotConnected, Refused, Cancelled };
+
+    struct Timeouts {
+        // A reply to a command line (the login's replies have a shorter wait of their own).
+        std::chrono::milliseconds reply{5000};
+        std::chrono::milliseconds loginReply{2000};
+        // The server's final word on a transfer once the data connection has ended.
+        std::chrono::milliseconds finalReply{15000};
+        // The server's data connection after its go-ahead.
+        std::chrono::milliseconds dataConnection{10000};
+        std::chrono::milliseconds goodbye{2000};
+    };
+
     struct Links {
         StatusSink& status;
         std::atomic<std::uint16_t>& nextDataPort;
@@ -28,14 +46,16 @@ public:
         // into kernel mode around each read (none here).
         platform::DeviceMemory& memory;
         int (*kernelModeSwitch)(int);
-        // Runs on the UI thread when a reply never came: the connection is then ended there.
-        std::function<void()> gaveUp;
-        // Runs on the UI thread when a transfer no longer holds the control connection.
-        std::function<void()> idle;
+        Timeouts timeouts;
+        // Run on the UI thread: the end of the login, and the loss of a connection that was
+        // made (the server closed it, stopped answering or broke the protocol).
+        std::function<void(LoginResult)> loginEnded;
+        std::function<void()> connectionLost;
     };
 
-    // Takes over the connection that `control` holds now: its socket, reply reader and view.
-    ControlWorker(ConnectionBlock& control, Links links);
+    // `host` is the server's address or name, 8-bit; the control block holds the port, the
+    // profile and the view.
+    ControlWorker(std::shared_ptr<ConnectionBlock> control, QByteArray host, Links links);
     ControlWorker(const ControlWorker&) = delete;
     ControlWorker& operator=(const ControlWorker&) = delete;
     // Waits for the thread (and its data worker) to end.
@@ -47,34 +67,79 @@ public:
     bool finished() const { return m_finished; }
 
 private:
-    enum class Wait { Proceeded, TimedOut, Stopped, Quit };
+    // What the reply that is due answers.
+    enum class Step { Command, TransferType, TransferPort, TransferLine, RenameFrom, RenameTo };
+    struct Awaited {
+        std::uint16_t command = CMD_NONE;
+        Step step = Step::Command;
+        // None while a transfer's data moves: its final word may take as long as the data.
+        std::optional<std::chrono::steady_clock::time_point> deadline;
+    };
+    // The server's word on the transfer in progress, and why it ended on this side.
+    enum class Verdict { Pending, Confirmed, Refused, Aborted };
+    enum class Cause { None, Stopped, TimedOut, Disconnected };
+    struct Transfer {
+        std::uint16_t command = CMD_NONE;
+        bool lineSent = false;        // the transfer line has gone out
+        bool goAhead = false;         // the server has said 150 (or 125)
+        bool dataRunning = true;      // the data worker holds the transfer
+        std::int16_t dataStatus = STATUS_FAILED;
+        Verdict verdict = Verdict::Pending;
+        Cause cause = Cause::None;
+    };
 
     void run();
-    void onTransferVerdict();
-    bool onCommand();
-    void onDataStatus();
-    bool deferredBehindTransfer(std::uint16_t command);
-    // `transferWord` is the transfer line without the request's argument.
-    void setUpTransfer(std::uint16_t command, CommandRequest request, const QByteArray& typeLine,
-                       const QByteArray& transferWord);
-    Wait waitForGoAhead(bool& commandPending);
-    void abandonSetUp(Wait reason);
-    void sendLine(const QByteArray& line);
-    void clearBusy();
-    void quit();
 
-    ConnectionBlock& m_control;
+    // Connecting and logging in (ControlLogin.cpp).
+    LoginResult connectAndLogIn();
+    bool connectSocket(const platform::Ipv4Endpoint& server);
+    bool logIn();
+    // The next whole reply within the login's wait; empty on time-out, close or cancel.
+    QByteArray nextLoginReply();
+    bool cancelled();
+
+    // The conversation (ControlWorker.cpp).
+    void converse();
+    // Stop and Quit act at once: false for Quit.
+    bool onPostedControl();
+    void takeNextCommand();
+    void send(std::uint16_t command, Step step, const QByteArray& line);
+    void readReplies();
+    void onReply(const QByteArray& reply);
+    void onFinalReply(const Awaited& answered, int code);
+    void onReplyTimeout();
+    void loseConnection(int textId);
+    // Drops the commands not yet taken (only the transfers among them): true when any went.
+    bool dropQueued(bool transfersOnly);
+    void updateBusy();
+    void goodbye();
+
+    // The transfer in progress (ControlTransfer.cpp).
+    void startTransfer(PostedCommand posted);
+    void onDataStatus();
+    void onTransferReply(Step step, int code);
+    void sendPort();
+    void sendTransferLine();
+    void endTransfer(Verdict verdict, Cause cause = Cause::None);
+    void stopData();
+    void settleTransfer();
+
+    std::shared_ptr<ConnectionBlock> m_control;
+    const QByteArray m_host;
     Links m_links;
+    StatusSink& m_status;
+    ViewChannel* const m_view;
+
     std::shared_ptr<platform::Socket> m_socket;
-    std::shared_ptr<ReplyReader> m_reader;
-    ViewChannel* m_view;
-    platform::Ipv4Endpoint m_server;
+    ReplyReader m_reader;
+    std::deque<QByteArray> m_loginReplies;   // replies read during the login, not yet taken
+    std::optional<Awaited> m_awaited;
+    QByteArray m_renameTo;
+    std::optional<Transfer> m_transfer;
+    bool m_lost = false;
 
     ConnectionBlock m_data;
     std::unique_ptr<DataWorker> m_dataWorker;
-    // The transfer command in progress (the control block's word may be overwritten by Stop).
-    std::uint16_t m_transfer = CMD_NONE;
-    std::uint16_t m_deferred = CMD_NONE;   // a transfer waiting for the one in progress
     std::atomic<bool> m_hurry{false};
     std::atomic<bool> m_finished{false};
     std::thread m_thread;

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -59,11 +58,11 @@ bool DataWorker::transfer(std::uint16_t command)
 {
     m_lastReported = 0;
     m_shownAny = false;
-    m_displayName = !m_data.request.target.isEmpty() ? QFileInfo(m_data.request.target).fileName()
-                    : m_data.request.file           ? QFileInfo(m_data.request.file->fileName()).fileName()
+    m_displayName = m_data.request.download ? QFileInfo(m_data.request.download->target()).fileName()
+                    : m_data.request.file   ? QFileInfo(m_data.request.file->fileName()).fileName()
                                             : QStringLiteral("ROM.BIN");
     if (!listen()) {
-        finish(command, Outcome::Failed);
+        finish(Outcome::Failed);
         return true;
     }
     m_data.proceedEvent.reset();   // a go-ahead left over from a transfer that ended early
@@ -77,7 +76,7 @@ bool DataWorker::transfer(std::uint16_t command)
         outcome = command == CMD_STOR ? send(connection) : receive(connection, command == CMD_LIST);
     connection.close();
     m_data.sock.reset();
-    finish(command, outcome);
+    finish(outcome);
     return outcome != Outcome::Quit;
 }
 
@@ -104,7 +103,7 @@ DataWorker::Outcome DataWorker::waitForGoAhead()
     platform::Event* const events[] = {&m_data.proceedEvent, &m_data.commandEvent};
     for (;;) {
         if (platform::Event::waitAny(events, std::chrono::milliseconds::max()) == 0)
-            return m_data.status == STATUS_ABANDON ? Outcome::Abandoned : Outcome::Go;
+            return Outcome::Go;
         const std::uint16_t command = m_data.command;
         if (command == CMD_STOP)
             return Outcome::Stopped;
@@ -115,10 +114,20 @@ DataWorker::Outcome DataWorker::waitForGoAhead()
 
 DataWorker::Outcome DataWorker::accept(platform::Socket& connection)
 {
+    const auto deadline = std::chrono::steady_clock::now() + m_links.connectionWait;
     for (;;) {
-        const Outcome ready = waitForSocket(*m_data.sock, false);
-        if (ready != Outcome::Go)
-            return ready;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_status.ShowStatusId(IDS_NO_DATA_CONNECTION);
+            return Outcome::Failed;
+        }
+        Outcome outcome;
+        if (interrupted(outcome))
+            return outcome;
+        const auto ready = m_data.sock->waitReadable(CommandCheck);
+        if (ready == platform::Socket::Readiness::Failed)
+            return Outcome::Failed;
+        if (ready == platform::Socket::Readiness::TimedOut)
+            continue;
         platform::Ipv4Endpoint peer;
         platform::Socket caller = m_data.sock->accept(&peer);
         if (!caller.valid())
@@ -138,8 +147,10 @@ DataWorker::Outcome DataWorker::receive(platform::Socket& connection, bool listi
         const Outcome ready = waitForSocket(connection, false);
         if (ready != Outcome::Go)
             return ready;
-        if (listing && m_data.request.buffer.size() - total <= ListingChunk && !growListingBuffer(total))
+        if (listing && m_data.request.buffer.size() - total <= ListingChunk && !growListingBuffer(total)) {
+            m_status.ShowStatusId(IDS_LISTING_TOO_LONG);
             return Outcome::Failed;
+        }
         // A listing keeps one zero byte behind its text; a download reuses the whole buffer.
         char* const at = listing ? m_data.request.buffer.data() + total : m_data.request.buffer.data();
         const std::size_t room = listing ? std::min(ListingChunk, m_data.request.buffer.size() - total - 1)
@@ -148,11 +159,13 @@ DataWorker::Outcome DataWorker::receive(platform::Socket& connection, bool listi
         if (received < 0)
             return Outcome::Failed;
         if (received == 0) {   // the server closed the connection: everything has arrived
-            if (listing)
+            if (listing) {
                 m_data.request.length = total;
-            else
-                showProgress(total, true);
-            return Outcome::Done;
+                return Outcome::Done;
+            }
+            showProgress(total, true);
+            // The last buffered bytes reach the disk only now: a full disk shows here.
+            return m_data.request.file->flush() ? Outcome::Done : Outcome::Failed;
         }
         total += static_cast<std::uint64_t>(received);
         if (!listing) {
@@ -220,7 +233,8 @@ DataWorker::Outcome DataWorker::sendAll(platform::Socket& connection, const char
         const Outcome ready = waitForSocket(connection, true);
         if (ready != Outcome::Go)
             return ready;
-        const long sent = connection.send(data, size);
+        // Only what fits now, so that Stop is seen within one wait however slowly the server reads.
+        const long sent = connection.sendAvailable(data, size);
         if (sent < 0)
             return Outcome::Failed;
         data += sent;
@@ -266,53 +280,33 @@ void DataWorker::showProgress(std::uint64_t total, bool last)
     if (!last && !due)
         return;
     m_status.ShowStatus(QStringLiteral("%1: %2 of %3 Bytes.")
-                            .arg(m_displayName)
-                            .arg(total)
-                            .arg(m_data.request.length),
+                            .arg(m_displayName, QString::number(total), QString::number(m_data.request.length)),
                         false);
     m_lastReported = total;
     m_lastShown = now;
     m_shownAny = true;
 }
 
-void DataWorker::finish(std::uint16_t command, Outcome outcome)
+void DataWorker::finish(Outcome outcome)
 {
     if (m_data.request.file) {
         m_data.request.file->close();
-        if (command == CMD_RETR && !completeDownload(outcome == Outcome::Done))
-            outcome = Outcome::Failed;
+        if (m_data.request.file->error() != QFileDevice::NoError)
+            outcome = outcome == Outcome::Quit ? outcome : Outcome::Failed;
         m_data.request.file.reset();
     }
     switch (outcome) {
     case Outcome::Done:
         report(STATUS_DONE);
         break;
+    case Outcome::Go:
     case Outcome::Failed:
     case Outcome::Stopped:
         report(STATUS_FAILED);
         break;
-    case Outcome::Go:
-    case Outcome::Abandoned:
     case Outcome::Quit:
-        m_data.request.buffer.release();   // nobody takes it back
-        break;
+        break;   // the control worker is ending and takes nothing back
     }
-}
-
-// A complete download replaces the target; one that did not complete leaves no partial file
-// behind, and an older file of the same name as it was.
-bool DataWorker::completeDownload(bool complete)
-{
-    const QString received = m_data.request.file->fileName();
-    if (complete && !m_data.request.target.isEmpty()) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(received).toStdString(),
-                                QFile::encodeName(m_data.request.target).toStdString(), error);
-        complete = !error;
-    }
-    if (!complete)
-        QFile::remove(received);
-    return complete;
 }
 
 void DataWorker::report(std::int16_t status)

@@ -15,11 +15,15 @@ class StatusSink;
 // transfer the control worker hands over in the data block it listens on the data port,
 // reports that it listens, waits for the go-ahead that follows the server's 150 (or 125),
 // accepts the server's connection (from the server's own address only) and receives a listing
-// or a download, or sends an upload, until the transfer is complete, fails or is stopped.
+// or a download, or sends an upload, until the transfer is complete, fails or is stopped. It
+// gives every transfer back with exactly one report: STATUS_DONE when the data arrived whole
+// (the server closed the connection, and a download's file was written, flushed and closed
+// without an error) or went out whole, STATUS_FAILED otherwise.
 class DataWorker {
 public:
-    // The most text a listing may have; a longer one fails.
-    static constexpr std::size_t MaxListing = 512u * 1024 * 1024;
+    // The most text a listing may have (eight times a listing of 100 000 entries, more than a
+    // person could browse); a longer one fails.
+    static constexpr std::size_t MaxListing = 64u * 1024 * 1024;
     // How long one wait for the socket lasts before the worker looks for Stop again.
     static constexpr std::chrono::milliseconds CommandCheck{50};
     // A new progress text when the total has grown by more than this, and no more often than
@@ -31,6 +35,8 @@ public:
         StatusSink& status;
         platform::DeviceMemory& memory;
         int (*kernelModeSwitch)(int);
+        // How long the server may take to open the data connection after its go-ahead.
+        std::chrono::milliseconds connectionWait;
     };
 
     DataWorker(ConnectionBlock& data, Links links, platform::Ipv4Endpoint server);
@@ -42,7 +48,7 @@ public:
     void start();
 
 private:
-    enum class Outcome { Go, Done, Failed, Stopped, Abandoned, Quit };
+    enum class Outcome { Go, Done, Failed, Stopped, Quit };
 
     void run();
     // One transfer; false when the worker must end.
@@ -62,8 +68,7 @@ private:
     bool interrupted(Outcome& outcome);
     Outcome waitForSocket(const platform::Socket& socket, bool forWriting);
     void showProgress(std::uint64_t total, bool last);
-    void finish(std::uint16_t command, Outcome outcome);
-    bool completeDownload(bool complete);
+    void finish(Outcome outcome);
     void report(std::int16_t status);
 
     ConnectionBlock& m_data;

@@ -3,8 +3,6 @@
 // server's name, never outside the device with a local one, and send no command line with a
 // line break from outside.
 
-#include "engine/ControlLine.h"
-#include "engine/ReplyReader.h"
 #include "engine/SelectionSource.h"
 #include "resources/StringIds.h"
 #include "engine/TidewinderDoc.h"
@@ -21,8 +19,6 @@
 
 namespace {
 
-constexpr int ArgumentBytes = 260;
-constexpr std::chrono::milliseconds ExchangeTimeout{2000};
 const QString MemoryPseudoFile = QStringLiteral("ROM.BIN");
 
 // A name the server listed that may become a file in the current local folder.
@@ -39,11 +35,13 @@ void CTidewinderDoc::OnDownload()
     QString remotePath, localPath, name;
     std::int64_t size = 0;
     if (!m_selection || !m_selection->GetRemoteSelection(remotePath, localPath, size, name)
-        || !IsPlainFileName(name)
-        || !FitsInCommandLine(platform::wideToAnsi(remotePath, ArgumentBytes))) {
+        || !IsPlainFileName(name)) {
         ShowStatusId(IDS_CANNOT_DOWNLOAD);
         return;
     }
+    const std::optional<QByteArray> argument = RemoteArgument(remotePath);
+    if (!argument)
+        return;
     // The bytes go to a sibling of the target; it replaces the target once they are all there.
     const QString target = m_device->hostPath(localPath);
     auto received = std::make_unique<QTemporaryFile>(
@@ -58,12 +56,11 @@ void CTidewinderDoc::OnDownload()
         OnAscii();
     ShowStatusId(IDS_DOWNLOAD_STARTING);
     CommandRequest request;
-    request.argument = platform::wideToAnsi(remotePath, ArgumentBytes);
+    request.argument = *argument;
     request.file = std::move(received);
-    request.target = target;
+    request.download = std::make_unique<DownloadTarget>(sibling, target);
     request.length = static_cast<std::uint64_t>(size);
-    if (!StartTransfer(CMD_RETR, std::move(request)))
-        QFile::remove(sibling);
+    StartTransfer(CMD_RETR, std::move(request));
 }
 
 void CTidewinderDoc::OnUpload()
@@ -76,13 +73,11 @@ void CTidewinderDoc::OnUpload()
     std::int64_t size = 0;
     if (!m_selection || !m_selection->GetLocalSelection(localPath, remotePath, size, name))
         return;
-    const QByteArray argument = platform::wideToAnsi(remotePath, ArgumentBytes);
-    if (!FitsInCommandLine(argument)) {
-        ShowStatusId(IDS_ABORTED);
+    const std::optional<QByteArray> argument = RemoteArgument(remotePath);
+    if (!argument)
         return;
-    }
     CommandRequest request;
-    request.argument = argument;
+    request.argument = *argument;
     if (localPath == MemoryPseudoFile) {
         request.memoryBase = m_rom.RomBase;
         size = m_rom.RomLength;
@@ -118,12 +113,14 @@ void CTidewinderDoc::DeleteRemote()
     }
     if (m_settings->ConfirmDelete && !(m_dialogs.confirm && m_dialogs.confirm(loadString(IDS_CONFIRM_DELETE))))
         return;
-    m_controlBlock->command = CMD_DELETE;
-    const QByteArray reply = Exchange("DELE " + platform::wideToAnsi(remotePath, ArgumentBytes - 6));
-    if (reply.startsWith('2')) {
-        ShowStatusId(IDS_DELETED);
-        PostRefresh(1);
-    }
+    const std::optional<QByteArray> argument = RemoteArgument(remotePath);
+    if (!argument)
+        return;
+    // The control worker sends DELE once the commands before it have been answered; its reply
+    // reports the outcome.
+    CommandRequest request;
+    request.argument = *argument;
+    PostCommand(CMD_DELETE, std::move(request));
 }
 
 void CTidewinderDoc::DeleteLocal()
@@ -166,21 +163,15 @@ void CTidewinderDoc::RenameRemote()
     QString newName = remotePath;
     if (!m_dialogs.rename || !m_dialogs.rename(oldName, newName))
         return;
-    const QByteArray from = platform::wideToAnsi(oldName, ArgumentBytes - 6);
-    const QByteArray to = platform::wideToAnsi(newName, ArgumentBytes - 6);
-    if (!FitsInCommandLine(from) || !FitsInCommandLine(to)) {
-        ShowStatusId(IDS_CANNOT_RENAME);
+    const std::optional<QByteArray> from = RemoteArgument(oldName);
+    const std::optional<QByteArray> to = from ? RemoteArgument(newName) : std::nullopt;
+    if (!to)
         return;
-    }
-    m_controlBlock->command = CMD_RENAME;
-    if (!Exchange("RNFR " + from).startsWith('3')) {
-        ShowStatusId(IDS_RENAME_DENIED);
-        return;
-    }
-    if (Exchange("RNTO " + to).startsWith('2')) {
-        ShowStatusId(IDS_RENAMED);
-        PostRefresh(1);
-    }
+    // RNFR, and RNTO when the server is ready for it, go out through the control worker.
+    CommandRequest request;
+    request.argument = *from;
+    request.newName = *to;
+    PostCommand(CMD_RENAME, std::move(request));
 }
 
 void CTidewinderDoc::RenameLocal()
@@ -205,14 +196,6 @@ void CTidewinderDoc::RenameLocal()
     } else {
         ShowStatusId(IDS_CANNOT_RENAME);
     }
-}
-
-QByteArray CTidewinderDoc::Exchange(const QByteArray& command)
-{
-    ConnectionBlock& block = *m_controlBlock;
-    if (SendLine(*block.sock, m_view.get(), command) <= 0)
-        return {};
-    return ReceiveWholeReply(*block.sock, *block.reader, m_view.get(), ExchangeTimeout);
 }
 
 void CTidewinderDoc::PostRefresh(std::uintptr_t pane)

@@ -32,6 +32,9 @@ struct FtpMessage {
     QByteArray text;
     // WM_FTP_CONNECTED and WM_FTP_LISTING: the control block.
     ConnectionBlock* block = nullptr;
+    // WM_FTP_RECEIVED: the command word (CMD_CWD, CMD_PWD, ...) of the command line that the
+    // reply answers; CMD_NONE for the greeting, the login and a reply that nobody asked for.
+    std::uint16_t answers = 0;
 };
 
 // The view's side: handles one engine message on the UI thread.

@@ -1,7 +1,6 @@
 #include "engine/TidewinderDoc.h"
 
 #include "engine/ControlLine.h"
-#include "engine/ReplyReader.h"
 #include "engine/ControlWorker.h"
 #include "engine/DocumentContext.h"
 #include "resources/StringIds.h"
@@ -14,15 +13,14 @@
 #include "platform/DeviceMemory.h"
 #include "resources/StringTable.h"
 
-#include <QSocketNotifier>
+#include <algorithm>
 
 namespace {
 
 constexpr std::size_t ListingBufferSize = 100000;
 // One receive or one upload chunk: large enough that a fast link needs few system calls.
 constexpr std::size_t TransferChunkSize = 1024 * 1024;
-constexpr int ArgumentBytes = 260;   // the argument with its terminator
-constexpr std::size_t ModeReplySize = 2048;
+constexpr qsizetype ArgumentBytes = 259;   // the most a command's argument may hold
 
 } // namespace
 
@@ -40,7 +38,7 @@ bool CTidewinderDoc::OnNewDocument(const DocumentContext& context)
     m_settings = &context.settings;
     m_status = &context.status;
     KernelModeSwitch = nullptr;
-    m_controlBlock = std::make_unique<ConnectionBlock>();
+    m_controlBlock = std::make_shared<ConnectionBlock>();
     m_memory = std::make_unique<platform::DeviceMemory>(context.device);
     LoadHosts(m_hostList, context.device, context.appFolder, &m_loadNotice);
     if (m_hostList.empty())
@@ -95,21 +93,33 @@ void CTidewinderDoc::SetSelectionSource(const SelectionSource& selection)
 
 bool CTidewinderDoc::IsBusy() const
 {
-    return m_controlBlock && m_controlBlock->busyEvent.test();
+    return m_connecting || (m_controlBlock && m_controlBlock->busyEvent.test());
+}
+
+std::optional<QByteArray> CTidewinderDoc::RemoteArgument(const QString& path) const
+{
+    const QByteArray argument = platform::wideToAnsi(path);
+    if (!FitsInCommandLine(argument)) {
+        ShowStatusId(IDS_LINE_BREAK_IN_NAME);
+        return std::nullopt;
+    }
+    if (argument.size() > ArgumentBytes) {
+        ShowStatusId(IDS_PATH_TOO_LONG);
+        return std::nullopt;
+    }
+    return argument;
 }
 
 void CTidewinderDoc::ChangeRemoteFolder(const QString& path)
 {
     if (!m_connected)
         return;
-    const QByteArray folder = platform::wideToAnsi(path, ArgumentBytes);
-    if (!FitsInCommandLine(folder)) {
-        m_status->ShowStatus(QStringLiteral("A name with a line break cannot be sent."), true);
+    const std::optional<QByteArray> folder = RemoteArgument(path);
+    if (!folder)
         return;
-    }
     ShowStatusId(IDS_SETTING_FOLDER);
     CommandRequest request;
-    request.argument = folder;
+    request.argument = *folder;
     PostCommand(CMD_CWD, std::move(request));
 }
 
@@ -175,55 +185,36 @@ void CTidewinderDoc::SetTransferType(std::int32_t imageMode)
     ShowStatusId(imageMode ? IDS_MODE_BINARY : IDS_MODE_ASCII);
     if (!m_connected)
         return;
-    ConnectionBlock& block = *m_controlBlock;
-    SendLine(*block.sock, m_view.get(), imageMode ? "TYPE I" : "TYPE A");
-    ReceiveReply(*block.sock, *block.reader, m_view.get(), ModeReplySize);
+    CommandRequest request;
+    request.argument = imageMode ? "I" : "A";
+    PostCommand(CMD_TYPE, std::move(request));
 }
 
 void CTidewinderDoc::OnStop()
 {
-    PostCommand(CMD_STOP);
-}
-
-void CTidewinderDoc::OnTransferOpening()
-{
-    if (m_controlBlock->transferAnswerDue.exchange(false)) {
-        m_controlBlock->status = STATUS_GO;
-        m_controlBlock->statusEvent.set();
-    }
-}
-
-bool CTidewinderDoc::OnRequestRejected()
-{
-    ShowStatusId(IDS_REJECTED);
-    if (m_controlBlock->transferAnswerDue.exchange(false)) {
-        m_controlBlock->status = STATUS_ABANDON;
-        m_controlBlock->statusEvent.set();
-        return false;
-    }
-    return m_controlBlock->command == CMD_CWD;
-}
-
-void CTidewinderDoc::OnCommandAccepted()
-{
-    m_controlBlock->proceedEvent.set();
-}
-
-void CTidewinderDoc::PostCommand(std::uint16_t command)
-{
-    {
-        const std::lock_guard guard(m_controlBlock->requestLock);
-        m_controlBlock->command = command;
-    }
-    m_controlBlock->commandEvent.set();
+    if (m_connecting)
+        Disconnect();
+    else
+        PostCommand(CMD_STOP);
 }
 
 void CTidewinderDoc::PostCommand(std::uint16_t command, CommandRequest request)
 {
+    std::optional<PostedCommand> replaced;   // goes outside the lock (a download's file with it)
     {
         const std::lock_guard guard(m_controlBlock->requestLock);
-        m_controlBlock->request = std::move(request);
+        auto& pending = m_controlBlock->pending;
+        if (command == CMD_CWD || command == CMD_LIST) {
+            const auto waiting = std::ranges::find(pending, command, &PostedCommand::command);
+            if (waiting != pending.end()) {
+                replaced = std::move(*waiting);
+                pending.erase(waiting);
+            }
+        }
+        pending.push_back({command, std::move(request)});
         m_controlBlock->command = command;
+        if (IsTransferCommand(command))
+            m_controlBlock->busyEvent.set();
     }
     m_controlBlock->commandEvent.set();
 }
@@ -237,11 +228,11 @@ void CTidewinderDoc::ShowStatusId(int id) const
 // saying goodbye to its server stops waiting for the answer.
 void CTidewinderDoc::EndEngine()
 {
-    m_replyNotifier.reset();
     if (m_view)
         m_view->Close();
     if (m_controlThread)
         PostCommand(CMD_QUIT);
+    m_connectCursor.reset();
     RetireControlWorker();
     for (const std::unique_ptr<ControlWorker>& worker : m_endingWorkers)
         worker->hurry();

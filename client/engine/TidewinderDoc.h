@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/ConnectionBlock.h"
+#include "engine/ControlWorker.h"
 #include "framework/CommandTable.h"
+#include "framework/WaitCursor.h"
 #include "hosts/HostProfile.h"
 #include "hosts/HostStore.h"
 #include "hosts/RomRange.h"
@@ -12,12 +14,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class ControlWorker;
 class SelectionSource;
 class FtpMessageHandler;
-class QSocketNotifier;
 class QWidget;
 class StatusSink;
 class ViewChannel;
@@ -70,23 +71,19 @@ public:
     void SetDialogs(DocumentDialogs dialogs);
     void SetSelectionSource(const SelectionSource& selection);
 
-    // The control connection, on the UI thread.
+    // The control connection, on the UI thread. ConnectToHost starts connecting and returns at
+    // once; the connection is made (IsConnected) or given up (with its message box) later.
     bool ConnectToHost(const CHostProfile& profile);
-    bool Login();
     bool KeepAliveProbe();
     void CheckHostAlive();
-    void PollControlConnection();
     bool StartControlWorker();
     void ToggleConnection();
 
-    // Requests to the control worker and the verdicts on its replies, on the UI thread.
+    // Requests to the control worker, on the UI thread. Each is carried out once the commands
+    // before it have been answered.
     void ChangeRemoteFolder(const QString& path);
     void RequestWorkingFolder();
     void RequestListing();
-    void OnTransferOpening();
-    // Reply 550, 552 or 553. True when the refused command was a folder change, after which
-    // the view rebuilds the remote tree from the server's working folder.
-    bool OnRequestRejected();
     // Hands a download (CMD_RETR into `file`, open for writing) or an upload (CMD_STOR from
     // `file`, open for reading; none for the memory pseudo file) of `length` bytes to the
     // control worker. False when no chunk buffer could be had.
@@ -102,13 +99,15 @@ public:
     void OnUpload();
     void OnDelete();
     void OnRename();
-    // Stops the running transfer.
+    // Stops the running transfer, or the attempt to connect.
     void OnStop();
-    // Reply 200: the control worker may go on.
-    void OnCommandAccepted();
 
     bool IsConnected() const { return m_connected != 0; }
+    bool IsConnecting() const { return m_connecting; }
+    // Connecting, or a transfer asked for and not yet ended.
     bool IsBusy() const;
+    // How long the engine waits for the server (tests shorten them).
+    void SetTimeouts(const ControlWorker::Timeouts& timeouts) { m_timeouts = timeouts; }
 
     HostList m_hostList;
     // The memory range offered as the pseudo file "ROM.BIN"; the defaults until the ROM
@@ -122,22 +121,21 @@ public:
 
 private:
     void Disconnect();
-    void WatchControlSocket();
-    void OnControlWorkerGaveUp(unsigned connection);
+    void OnLoginEnded(unsigned connection, ControlWorker::LoginResult result);
+    void OnConnectionLost(unsigned connection);
     void ShowStatusId(int id) const;
     void SetTransferType(std::int32_t imageMode);
     void DeleteRemote();
     void DeleteLocal();
     void RenameRemote();
     void RenameLocal();
-    // One command line of a synchronous exchange and the whole reply to it (empty when none
-    // came, or when the line could not be sent).
-    QByteArray Exchange(const QByteArray& command);
+    // A remote path as a command's argument: none, with a status text, when it would not go
+    // out whole (too long, or with a line break).
+    std::optional<QByteArray> RemoteArgument(const QString& path) const;
     void PostRefresh(std::uintptr_t pane);
-    // Hands `command` to the control worker; with a request, that replaces the one waiting.
-    void PostCommand(std::uint16_t command);
-    void PostCommand(std::uint16_t command, CommandRequest request);
-    // A transfer of `request`, with a chunk buffer of its own.
+    // Queues `command` for the control worker. A folder change or a listing replaces one of
+    // its kind that is still waiting; a transfer makes the engine busy until it has ended.
+    void PostCommand(std::uint16_t command, CommandRequest request = {});
     void RetireControlWorker();
     void EndEngine();
 
@@ -146,14 +144,17 @@ private:
     const Settings* m_settings = nullptr;
     StatusSink* m_status = nullptr;
     HostsNotice m_loadNotice;   // until the window is up to show it
-    std::unique_ptr<ConnectionBlock> m_controlBlock;
+    // The open connection's block; a fresh one for each connection.
+    std::shared_ptr<ConnectionBlock> m_controlBlock;
     std::unique_ptr<ControlWorker> m_controlThread;
     // Workers of closed connections that may still be saying goodbye.
     std::vector<std::unique_ptr<ControlWorker>> m_endingWorkers;
     std::int32_t m_connected = 0;
-    unsigned m_connections = 0;   // connections made so far: tells a worker's connection apart
+    bool m_connecting = false;
+    std::optional<WaitCursor> m_connectCursor;   // shown while connecting
+    ControlWorker::Timeouts m_timeouts;
+    unsigned m_connections = 0;   // connections begun so far: tells a worker's connection apart
     std::unique_ptr<ViewChannel> m_view;
-    std::unique_ptr<QSocketNotifier> m_replyNotifier;
     std::vector<CommandTable::Registration> m_registrations;
     DocumentDialogs m_dialogs;
     const SelectionSource* m_selection = nullptr;

@@ -1,7 +1,14 @@
 #include "platform/Event.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +29,41 @@ std::condition_variable& eventSignal()
     return signal;
 }
 
+// Threads that wait for a descriptor as well cannot sleep on the condition variable: each
+// has a wake-up descriptor of its own, which set() writes while it is registered here.
+std::vector<int>& descriptorWaiters()
+{
+    static std::vector<int> waiters;
+    return waiters;
+}
+
+class WakeDescriptor {
+public:
+    WakeDescriptor() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~WakeDescriptor() { if (m_fd >= 0) ::close(m_fd); }
+    WakeDescriptor(const WakeDescriptor&) = delete;
+    WakeDescriptor& operator=(const WakeDescriptor&) = delete;
+
+    int fd() const { return m_fd; }
+    void drain() const
+    {
+        std::uint64_t count;
+        while (::read(m_fd, &count, sizeof count) > 0) {
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+void wake(int fd)
+{
+    const std::uint64_t one = 1;
+    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+
 } // namespace
 
 Event::Event(ResetMode mode, bool initiallySet)
@@ -35,6 +77,8 @@ void Event::set()
     {
         std::lock_guard guard(eventLock());
         m_set = true;
+        for (const int fd : descriptorWaiters())
+            wake(fd);
     }
     eventSignal().notify_all();
 }
@@ -59,13 +103,6 @@ bool Event::wait(std::chrono::milliseconds timeout)
 
 int Event::waitAny(std::span<Event* const> events, std::chrono::milliseconds timeout)
 {
-    const auto takeFirstSet = [events]() -> int {
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            if (events[i]->takeLocked())
-                return static_cast<int>(i);
-        }
-        return -1;
-    };
     // A time-out too long to add to the clock's reading waits without a deadline.
     const auto now = std::chrono::steady_clock::now();
     const bool endless = timeout >= std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -74,14 +111,60 @@ int Event::waitAny(std::span<Event* const> events, std::chrono::milliseconds tim
 
     std::unique_lock lock(eventLock());
     for (;;) {
-        const int taken = takeFirstSet();
+        const int taken = takeFirstSetLocked(events);
         if (taken >= 0)
             return taken;
         if (endless)
             eventSignal().wait(lock);
         else if (eventSignal().wait_until(lock, deadline) == std::cv_status::timeout)
-            return takeFirstSet();   // an event set just as the time ran out still counts
+            return takeFirstSetLocked(events);   // an event set just as the time ran out still counts
     }
+}
+
+int Event::waitAnyOrReadable(std::span<Event* const> events, int fd,
+                             std::chrono::milliseconds timeout)
+{
+    thread_local WakeDescriptor wakeUp;
+    const bool endless = timeout == std::chrono::milliseconds::max();
+    const auto deadline = endless ? std::chrono::steady_clock::time_point::max()
+                                  : std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        {
+            std::lock_guard guard(eventLock());
+            const int taken = takeFirstSetLocked(events);
+            if (taken >= 0)
+                return taken;
+            descriptorWaiters().push_back(wakeUp.fd());
+        }
+        int wait = -1;
+        if (!endless) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            wait = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60 * 60 * 1000));
+        }
+        pollfd entries[] = {{fd, POLLIN, 0}, {wakeUp.fd(), POLLIN, 0}};
+        const int ready = ::poll(entries, 2, wait);
+        {
+            std::lock_guard guard(eventLock());
+            std::erase(descriptorWaiters(), wakeUp.fd());
+            wakeUp.drain();
+            const int taken = takeFirstSetLocked(events);
+            if (taken >= 0)
+                return taken;
+        }
+        if (ready > 0 && entries[0].revents != 0)
+            return static_cast<int>(events.size());
+        if (ready == 0 && !endless && std::chrono::steady_clock::now() >= deadline)
+            return -1;
+    }
+}
+
+int Event::takeFirstSetLocked(std::span<Event* const> events)
+{
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i]->takeLocked())
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool Event::takeLocked()

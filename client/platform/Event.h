@@ -29,8 +29,15 @@ public:
     // only the first set one is consumed. Returns its index, or -1 on time-out.
     static int waitAny(std::span<Event* const> events, std::chrono::milliseconds timeout);
 
+    // The same, also watching the descriptor `fd`: returns events.size() when it has become
+    // readable (or closed) and no event was set first. The waiting thread uses no CPU.
+    static int waitAnyOrReadable(std::span<Event* const> events, int fd,
+                                 std::chrono::milliseconds timeout);
+
 private:
     bool takeLocked();
+    // The first set one of `events`, consumed; -1 when none is set. Under the events' lock.
+    static int takeFirstSetLocked(std::span<Event* const> events);
 
     const ResetMode m_mode;
     bool m_set;

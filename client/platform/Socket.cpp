@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -40,6 +41,13 @@ Socket::Readiness waitFor(int fd, short events, std::chrono::milliseconds timeou
     if (result < 0)
         return Socket::Readiness::Failed;
     return result == 0 ? Socket::Readiness::TimedOut : Socket::Readiness::Ready;
+}
+
+// Command lines go out at once instead of waiting to be joined with the next.
+void setNoDelay(int fd)
+{
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 QByteArray joinOctets(std::uint32_t address, char separator)
@@ -140,11 +148,33 @@ bool Socket::connect(const Ipv4Endpoint& to)
     do {
         result = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (result < 0 && errno == EINTR);
-    if (result == 0) {
-        const int on = 1;
-        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    }
+    if (result == 0)
+        setNoDelay(m_fd);
     return result == 0;
+}
+
+bool Socket::beginConnect(const Ipv4Endpoint& to)
+{
+    const int flags = fcntl(m_fd, F_GETFL);
+    if (flags < 0 || fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return false;
+    const sockaddr_in address = toSockaddr(to);
+    const int result = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    return result == 0 || errno == EINPROGRESS || errno == EINTR;
+}
+
+bool Socket::finishConnect()
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0
+        || !peerEndpoint())
+        return false;
+    const int flags = fcntl(m_fd, F_GETFL);
+    if (flags < 0 || fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+        return false;
+    setNoDelay(m_fd);
+    return true;
 }
 
 bool Socket::bind(const Ipv4Endpoint& to)
@@ -179,6 +209,17 @@ long Socket::send(const char* data, std::size_t size)
     do {
         result = ::send(m_fd, data, size, MSG_NOSIGNAL);
     } while (result < 0 && errno == EINTR);
+    return static_cast<long>(result);
+}
+
+long Socket::sendAvailable(const char* data, std::size_t size)
+{
+    ssize_t result;
+    do {
+        result = ::send(m_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
     return static_cast<long>(result);
 }
 

@@ -50,6 +50,10 @@ public:
     // Socket buffer sizes (a hint to the system).
     void setBufferSizes(int bytes);
     bool connect(const Ipv4Endpoint& to);
+    // Starts a connection without waiting for it: true when it is made or under way. The
+    // caller waits until the socket is writable, then asks finishConnect() how it went.
+    bool beginConnect(const Ipv4Endpoint& to);
+    bool finishConnect();
     // Binds with address reuse, so a port of a closed data connection can be bound again.
     bool bind(const Ipv4Endpoint& to);
     bool listen(int backlog);
@@ -57,6 +61,8 @@ public:
     Socket accept(Ipv4Endpoint* peer);
 
     long send(const char* data, std::size_t size);
+    // Sends what the socket's buffer takes now, without waiting: 0 when nothing fits.
+    long sendAvailable(const char* data, std::size_t size);
     long receive(char* data, std::size_t size);
     // True when the peer has closed the connection and nothing is left to read.
     bool peerClosed() const;

@@ -49,4 +49,10 @@ enum StringId : int {
     IDS_APP_FOLDER = 206,
     IDS_NO_MEMORY = 300,
     IDS_INVALID_PARAMS = 301,
+    // Texts of this client's own, for what the handheld's client did not report.
+    IDS_LINE_BREAK_IN_NAME = 400,
+    IDS_PATH_TOO_LONG = 401,
+    IDS_REPLY_TOO_LONG = 402,
+    IDS_LISTING_TOO_LONG = 403,
+    IDS_NO_DATA_CONNECTION = 404,
 };

@@ -60,6 +60,11 @@ constexpr std::array kStrings{
     StringEntry{IDS_APP_FOLDER, u"\\windows\\zendadevelopment\\tidewinder\\"},
     StringEntry{IDS_NO_MEMORY, u"Can't allocate memory."},
     StringEntry{IDS_INVALID_PARAMS, u"Invalid params or wrong format."},
+    StringEntry{IDS_LINE_BREAK_IN_NAME, u"A name with a line break cannot be sent."},
+    StringEntry{IDS_PATH_TOO_LONG, u"Path too long for the server. Nothing was sent."},
+    StringEntry{IDS_REPLY_TOO_LONG, u"The server sent a reply too long to read."},
+    StringEntry{IDS_LISTING_TOO_LONG, u"Listing too long to show (over 64 MB)."},
+    StringEntry{IDS_NO_DATA_CONNECTION, u"The server did not open the data connection."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, std::ranges::less{}, &StringEntry::id),

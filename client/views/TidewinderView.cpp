@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int KeepAlivePeriod = 60000;   // ms
-constexpr int PollPeriod = 250;          // ms
 
 } // namespace
 
@@ -80,7 +79,7 @@ void CTidewinderView::OnFtpMessage(const FtpMessage& message)
         OnFtpSent(message.text);
         break;
     case WM_FTP_RECEIVED:
-        OnFtpReceived(message.text);
+        OnFtpReceived(message.text, message.answers);
         break;
     case WM_FTP_RESERVED:
         break;
@@ -97,7 +96,6 @@ void CTidewinderView::OnFtpConnected(const ConnectionBlock& block)
     g_quietSelection = 1;
     m_remotePane->OnConnected(*block.profile);
     m_keepAliveTimer.start(KeepAlivePeriod, this);
-    m_pollTimer.start(PollPeriod, this);
 }
 
 void CTidewinderView::OnFtpDisconnected()
@@ -107,7 +105,6 @@ void CTidewinderView::OnFtpDisconnected()
     g_quietSelection = 1;
     m_remotePane->OnDisconnected();
     m_keepAliveTimer.stop();
-    m_pollTimer.stop();
 }
 
 void CTidewinderView::OnFtpListing(const QByteArray& listing)
@@ -123,7 +120,7 @@ void CTidewinderView::OnFtpSent(const QByteArray& line)
         update();
 }
 
-void CTidewinderView::OnFtpReceived(const QByteArray& reply)
+void CTidewinderView::OnFtpReceived(const QByteArray& reply, std::uint16_t answers)
 {
     ReceivedReply received = ReadReceivedReply(reply, m_settings.OmitDrivel != 0);
     for (LogLine& line : received.lines)
@@ -131,7 +128,7 @@ void CTidewinderView::OnFtpReceived(const QByteArray& reply)
     if (m_pane == PaneLog)
         update();
     for (const QByteArray& line : received.actionLines)
-        OnReplyLine(line);
+        OnReplyLine(line, answers);
 }
 
 void CTidewinderView::OnFtpRefreshPane(std::uintptr_t pane)
@@ -143,38 +140,19 @@ void CTidewinderView::OnFtpRefreshPane(std::uintptr_t pane)
         m_localPane->RefreshLocalFolder();
 }
 
-// The reply codes that drive the engine on.
-void CTidewinderView::OnReplyLine(const QByteArray& line)
+// The replies that move the view on. The engine has already acted on the rest: a transfer's
+// go-ahead and end, a refusal's status text, a lost connection.
+void CTidewinderView::OnReplyLine(const QByteArray& line, std::uint16_t answers)
 {
-    switch (ReplyCode(line)) {
-    case 125:   // data connection already open: as good as 150
-    case 150:
-        m_document.OnTransferOpening();
-        break;
-    case 200:
-        m_document.OnCommandAccepted();
-        break;
-    case 250:
-        if (!line.contains("DELE") && !line.contains("dele"))
-            m_document.RequestListing();
-        break;
-    case 257:
+    const int code = ReplyCode(line);
+    if (answers == CMD_PWD && code == 257) {
         m_remotePane->ShowWorkingFolder(line);
         m_document.RequestListing();
-        break;
-    case 421:
-        m_status.ShowStatusId(IDS_CONNECTION_LOST);
-        if (m_document.IsConnected())
-            m_document.ToggleConnection();
-        break;
-    case 550:
-    case 552:
-    case 553:
-        if (m_document.OnRequestRejected())
-            m_remotePane->ResetRemoteTree();
-        break;
-    default:
-        break;
+    } else if (answers == CMD_CWD && code >= 200 && code < 300) {
+        m_document.RequestListing();
+    } else if (answers == CMD_CWD && code >= 400 && code != 421) {
+        // The server is not where the tree says: start again from its working folder.
+        m_remotePane->ResetRemoteTree();
     }
 }
 
@@ -254,12 +232,8 @@ void CTidewinderView::resizeEvent(QResizeEvent* event)
 
 void CTidewinderView::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_keepAliveTimer.timerId()) {
-        if (m_settings.CheckAlive)
-            m_document.CheckHostAlive();
-    } else if (event->timerId() == m_pollTimer.timerId()) {
-        m_document.PollControlConnection();
-    }
+    if (event->timerId() == m_keepAliveTimer.timerId() && m_settings.CheckAlive)
+        m_document.CheckHostAlive();
     QWidget::timerEvent(event);
 }
 

@@ -36,7 +36,7 @@ class CTidewinderView : public QWidget,
                         public SelectionSource {
     Q_OBJECT
 public:
-    enum TimerId { KeepAliveTimer = 2, PollTimer = 3 };
+    enum TimerId { KeepAliveTimer = 2 };
 
     CTidewinderView(CTidewinderDoc& document, const ViewContext& context, QWidget* parent);
     ~CTidewinderView() override;
@@ -77,9 +77,10 @@ private:
     void OnFtpDisconnected();
     void OnFtpListing(const QByteArray& listing);
     void OnFtpSent(const QByteArray& line);
-    void OnFtpReceived(const QByteArray& reply);
+    void OnFtpReceived(const QByteArray& reply, std::uint16_t answers);
     void OnFtpRefreshPane(std::uintptr_t pane);
-    void OnReplyLine(const QByteArray& line);
+    // The reply actions, by what the reply answered (a command word of the engine).
+    void OnReplyLine(const QByteArray& line, std::uint16_t answers);
     void ShowPane(Pane pane);
     void RegisterCommands();
 
@@ -94,6 +95,5 @@ private:
     std::unique_ptr<LocalPane> m_localPane;
     std::unique_ptr<RemotePane> m_remotePane;
     QBasicTimer m_keepAliveTimer;
-    QBasicTimer m_pollTimer;
     std::vector<CommandTable::Registration> m_registrations;
 };

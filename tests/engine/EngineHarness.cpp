@@ -3,7 +3,19 @@
 #include "engine/ReplyReader.h"
 #include "resources/StringTable.h"
 
+#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <algorithm>
+
+bool ConnectAndWait(CTidewinderDoc& document, const CHostProfile& profile, int timeoutMs)
+{
+    if (!document.ConnectToHost(profile))
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (document.IsConnecting() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return document.IsConnected();
+}
 
 void RecordingStatus::ShowStatus(const QString& text, bool)
 {
@@ -59,40 +71,20 @@ void RecordingView::OnFtpMessage(const FtpMessage& message)
 {
     m_messages.push_back(message);
     if (message.id == WM_FTP_RECEIVED) {
-        runReplyAction(message.text);
+        runReplyAction(message.text, message.answers);
     } else if (message.id == WM_FTP_LISTING) {
         m_listings.push_back(message.text);
     }
 }
 
-void RecordingView::runReplyAction(const QByteArray& reply)
+// The view's reply actions, without the tree: the engine has acted on the rest.
+void RecordingView::runReplyAction(const QByteArray& reply, std::uint16_t answers)
 {
-    switch (ReplyReader::codeOf(reply)) {
-    case 125:
-    case 150:
-        m_document->OnTransferOpening();
-        break;
-    case 200:
-        m_document->OnCommandAccepted();
-        break;
-    case 250:
-        if (!reply.contains("DELE") && !reply.contains("dele"))
-            m_document->RequestListing();
-        break;
-    case 257:
+    const int code = ReplyReader::codeOf(reply);
+    if ((answers == CMD_PWD && code == 257) || (answers == CMD_CWD && code >= 200 && code < 300))
         m_document->RequestListing();
-        break;
-    case 421:
-        m_document->ToggleConnection();
-        break;
-    case 550:
-    case 552:
-    case 553:
-        m_document->OnRequestRejected();
-        break;
-    default:
-        break;
-    }
+    else if (answers == CMD_CWD && code >= 400 && code != 421)
+        m_document->RequestWorkingFolder();
 }
 
 int RecordingView::count(FtpMessageId id) const

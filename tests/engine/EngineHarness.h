@@ -12,6 +12,10 @@
 #include <mutex>
 #include <vector>
 
+// Connects as the Connect command does and runs the event loop until the login has ended:
+// true when the document is connected.
+bool ConnectAndWait(CTidewinderDoc& document, const CHostProfile& profile, int timeoutMs = 10000);
+
 class RecordingStatus : public StatusSink {
 public:
     void ShowStatus(const QString& text, bool scroll) override;
@@ -43,7 +47,7 @@ public:
     std::vector<std::uintptr_t> refreshes() const;
 
 private:
-    void runReplyAction(const QByteArray& reply);
+    void runReplyAction(const QByteArray& reply, std::uint16_t answers);
 
     CTidewinderDoc* m_document = nullptr;
     std::vector<FtpMessage> m_messages;

@@ -62,7 +62,7 @@ protected:
 
     bool connect()
     {
-        return m_document.ConnectToHost(m_profile);
+        return ConnectAndWait(m_document, m_profile, Patience);
     }
 
     bool waitForListings(std::size_t count)
@@ -75,14 +75,20 @@ protected:
         return QTest::qWaitFor([&] { return !m_document.IsBusy(); }, Patience);
     }
 
-    // Downloads `remote` into a new local file and waits for the end of the transfer.
+    // Downloads `remote` as the Download command does: into a sibling that replaces `local`
+    // once the download is complete.
     bool download(const QByteArray& remote, const QString& local)
     {
-        auto file = std::make_unique<QFile>(local);
+        const QString sibling = local + QStringLiteral(".part");
+        auto file = std::make_unique<QFile>(sibling);
         if (!file->open(QIODevice::WriteOnly))
             return false;
         m_document.OnBinary();
-        return m_document.StartTransfer(CMD_RETR, remote, std::move(file), 0);
+        CommandRequest request;
+        request.argument = remote;
+        request.file = std::move(file);
+        request.download = std::make_unique<DownloadTarget>(sibling, local);
+        return m_document.StartTransfer(CMD_RETR, std::move(request));
     }
 
     TempDevice m_device;
@@ -208,7 +214,7 @@ TEST_P(EngineServerTest, StopEndsADownloadAndLeavesNoPartialFile)
     ASSERT_TRUE(connect());
     const QString local = m_local.filePath("big.bin");
     ASSERT_TRUE(download("big.bin", local));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_document.IsBusy() && QFileInfo(local).size() > 0; }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_document.IsBusy() && QFileInfo(local + ".part").size() > 0; }, Patience));
     m_document.OnStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_ABORTED); }, Patience));
     ASSERT_TRUE(waitForIdle());

@@ -40,6 +40,10 @@ const ReplyCase kCases[] = {
      "250-Folder message\r\n200 not the end\r\n250 CWD ok.\r\n226 Transfer done.\r\n",
      {"250-Folder message\r\n200 not the end\r\n250 CWD ok.\r\n", "226 Transfer done.\r\n"}},
     {"line without a code is a reply of its own", "hello\r\n", {"hello\r\n"}},
+    {"the code alone closes", "226-Stats\r\n226\r\n250 Next.\r\n",
+     {"226-Stats\r\n226\r\n", "250 Next.\r\n"}},
+    {"the code with more digits does not close", "226-Stats\r\n2260 odd\r\n226 Done\r\n",
+     {"226-Stats\r\n2260 odd\r\n226 Done\r\n"}},
 };
 
 class ReplyReaderTest : public ::testing::TestWithParam<ReplyCase> {};
@@ -61,27 +65,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplyReaderTest, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
-TEST(ReplyReaderBounds, AnEndlessLineIsHandedOutInBoundedPieces)
+// Past a bound the reader gives up on the server: nothing more is handed out, so that a server
+// sending without end cannot keep the client reading.
+TEST(ReplyReaderBounds, ALineOrAReplyPastItsBoundEndsTheReading)
 {
-    ReplyReader reader;
-    const QByteArray noise(ReplyReader::MaxLine * 3, 'x');
-    const std::vector<QByteArray> replies = reader.feed(noise.constData(), static_cast<std::size_t>(noise.size()));
-    ASSERT_EQ(replies.size(), 3u);
-    for (const QByteArray& reply : replies)
-        EXPECT_EQ(reply.size(), ReplyReader::MaxLine);
-}
-
-TEST(ReplyReaderBounds, AnEndlessMultiLineReplyIsHandedOutAndItsClosingLineStillActs)
-{
-    ReplyReader reader;
-    QByteArray bytes = "250-start\r\n";
-    while (bytes.size() < ReplyReader::MaxReply + 100)
-        bytes += "250-more of the folder message\r\n";
-    bytes += "250 CWD ok.\r\n";
-    const std::vector<QByteArray> replies = reader.feed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    ASSERT_GE(replies.size(), 2u);
-    EXPECT_LE(replies.front().size(), ReplyReader::MaxReply + 64);
-    EXPECT_TRUE(replies.back().endsWith("\r\n250 CWD ok.\r\n"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray endlessReply = "250-start\r\n";
+    while (endlessReply.size() <= ReplyReader::MaxReply)
+        endlessReply += "250-more of the folder message\r\n";
+    const Case cases[] = {{"a line without end", "200 " + QByteArray(ReplyReader::MaxLine, 'x')},
+                          {"a reply that never closes", endlessReply}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyReader reader;
+        const QByteArray bytes = "200 First.\r\n" + c.bytes + "\r\n250 Later.\r\n";
+        const std::vector<QByteArray> replies =
+            reader.feed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        EXPECT_EQ(replies, std::vector<QByteArray>{"200 First.\r\n"});
+        EXPECT_TRUE(reader.overflowed());
+        EXPECT_TRUE(reader.feed("226 Done.\r\n", 11).empty());
+    }
 }
 
 TEST(ReplyReaderCode, ReadsThreeLeadingDigits)

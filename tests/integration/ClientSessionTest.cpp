@@ -10,7 +10,7 @@ TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
 {
     whenModal<CConnectDlg>([](CConnectDlg& dialog) { dialog.accept(); });
     ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT));
-    ASSERT_TRUE(m_app->document()->IsConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->document()->IsConnected(); }, Patience));
     EXPECT_TRUE(m_app->Commands().state(ID_FTP_CONNECT).checked);
     EXPECT_EQ(view().pane(), CTidewinderView::PaneRemote);
 

@@ -228,7 +228,7 @@ TEST_P(FileCommands, DeleteAsksWhenConfirmDeleteIsOnAndActsOnBothSides)
 
     m_answerYes = true;
     ASSERT_TRUE(run(ID_FTP_DELETE));
-    EXPECT_FALSE(QFile::exists(ftpServer().root() + "/welcome.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(ftpServer().root() + "/welcome.txt"); }, Patience));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !childTexts(remote().remoteFolder()).contains("welcome.txt"); }, Patience)) << logText();
 
     m_app->settings.ConfirmDelete = 0;
@@ -251,8 +251,7 @@ TEST_P(FileCommands, RenameWorksOnBothSidesAndARefusedRnfrSendsNoRnto)
     ASSERT_TRUE(selectRemote("welcome.txt"));
     renameTo(QStringLiteral("hello.txt"));
     ASSERT_TRUE(run(ID_FTP_RENAME));
-    EXPECT_EQ(lastStatus(), QStringLiteral("Rename successful."));
-    EXPECT_TRUE(QFile::exists(ftpServer().root() + "/hello.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ftpServer().root() + "/hello.txt"); }, Patience));
     ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("hello.txt") && listingSettled(); }, Patience)) << logText();
 
     ASSERT_TRUE(selectRemote("hello.txt"));
@@ -260,7 +259,7 @@ TEST_P(FileCommands, RenameWorksOnBothSidesAndARefusedRnfrSendsNoRnto)
     renameTo(QStringLiteral("again.txt"));
     const int rntoBefore = rntoLines();
     ASSERT_TRUE(run(ID_FTP_RENAME));
-    EXPECT_EQ(lastStatus(), QStringLiteral("Rename denied by host."));
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Rename denied by host.")));
     EXPECT_EQ(rntoLines(), rntoBefore);
 
     QFile(deviceFile("old.txt")).open(QIODevice::WriteOnly);
@@ -269,7 +268,7 @@ TEST_P(FileCommands, RenameWorksOnBothSidesAndARefusedRnfrSendsNoRnto)
     ASSERT_TRUE(selectLocal("old.txt"));
     renameTo(QStringLiteral("\\new.txt"));
     ASSERT_TRUE(run(ID_FTP_RENAME));
-    EXPECT_EQ(lastStatus(), QStringLiteral("Rename successful."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusShows(QStringLiteral("Rename successful.")); }, Patience));
     EXPECT_EQ(deviceRoot(), QStringList{"new.txt"});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(view().localPane().root()).contains("new.txt"); }, Patience));

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QTest>
 #include <memory>
 
 namespace {
@@ -173,6 +174,7 @@ TEST_F(RunningClient, ConnectShowsTheChosenHostOrCancelled)
     hosts().front()->Address = QStringLiteral("127.0.0.1");
     app->settings.FTPPort = 1;
     runWithDialog<CConnectDlg>(ID_FTP_CONNECT, [](CConnectDlg& dialog) { dialog.accept(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 10000));
     const QStringList lines = app->mainWindow()->statusBox()->windowText().split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.mid(lines.size() - 2),
               QStringList({QStringLiteral("Connecting to host NASA. Please wait..."),

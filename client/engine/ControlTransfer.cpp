@@ -1,0 +1,176 @@
+// The life of one transfer in the control worker: the data worker listens, TYPE (for a
+// listing) and PORT, the transfer line, the server's go-ahead, the data, the server's final
+// word. Whatever ends it (the server's word, the data worker's report, Stop, a time-out, a
+// lost connection) ends it through settleTransfer(), which reports the end once and leaves
+// the engine idle.
+
+#include "engine/ControlWorker.h"
+#include "engine/ViewChannel.h"
+#include "framework/StatusSink.h"
+#include "resources/StringIds.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int FailedCue = 0;
+constexpr int DoneCue = 1;
+
+bool positive(int code)
+{
+    return code >= 200 && code < 300;
+}
+
+bool preliminary(int code)
+{
+    return code >= 100 && code < 200;
+}
+
+} // namespace
+
+void ControlWorker::startTransfer(PostedCommand posted)
+{
+    m_transfer = Transfer{posted.command};
+    m_data.request = std::move(posted.request);
+    m_data.command = posted.command;
+    m_data.address.port = m_links.nextDataPort;
+    m_data.commandEvent.set();
+}
+
+// The data worker listens (the set-up goes on), or gives the transfer back.
+void ControlWorker::onDataStatus()
+{
+    if (!m_transfer)
+        return;
+    Transfer& transfer = *m_transfer;
+    const std::int16_t status = m_data.status;
+    if (status == STATUS_LISTENING) {
+        if (transfer.verdict != Verdict::Pending || transfer.cause != Cause::None)
+            return;   // ended meanwhile: the data worker has been told to stop
+        if (transfer.command == CMD_LIST)
+            send(CMD_LIST, Step::TransferType, "TYPE A");
+        else
+            sendPort();
+        return;
+    }
+    transfer.dataRunning = false;
+    transfer.dataStatus = status;
+    // The data has ended; the server's final word on it now has a deadline of its own.
+    if (status == STATUS_DONE && transfer.verdict == Verdict::Pending && m_awaited)
+        m_awaited->deadline = Clock::now() + m_links.timeouts.finalReply;
+    settleTransfer();
+}
+
+void ControlWorker::onTransferReply(Step step, int code)
+{
+    // A transfer that has ended on this side (Stop, say) takes nothing more from the server:
+    // its late replies end only the wait for them.
+    if (!m_transfer || m_transfer->verdict != Verdict::Pending || m_transfer->cause != Cause::None)
+        return;
+    Transfer& transfer = *m_transfer;
+    switch (step) {
+    case Step::TransferType:
+        if (positive(code))
+            sendPort();
+        else
+            endTransfer(Verdict::Refused);
+        return;
+    case Step::TransferPort:
+        if (positive(code))
+            sendTransferLine();
+        else
+            endTransfer(Verdict::Refused);
+        return;
+    case Step::TransferLine:
+        if (preliminary(code)) {
+            if (!transfer.goAhead) {
+                transfer.goAhead = true;
+                m_data.status = STATUS_GO;
+                m_data.proceedEvent.set();
+                if (m_awaited)
+                    m_awaited->deadline.reset();
+            }
+        } else if (positive(code)) {
+            // Done before any go-ahead: no data connection was opened, nothing moved.
+            endTransfer(transfer.goAhead ? Verdict::Confirmed : Verdict::Aborted);
+        } else {
+            endTransfer(transfer.goAhead ? Verdict::Aborted : Verdict::Refused);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void ControlWorker::sendPort()
+{
+    const std::uint16_t port = m_data.address.port;
+    send(m_transfer->command, Step::TransferPort,
+         "PORT " + m_data.address.commaSeparated() + ',' + QByteArray::number(port / 256) + ','
+             + QByteArray::number(port % 256));
+}
+
+void ControlWorker::sendTransferLine()
+{
+    const QByteArray word = m_transfer->command == CMD_LIST   ? QByteArray("LIST")
+                            : m_transfer->command == CMD_RETR ? "RETR " + m_data.request.argument
+                                                              : "STOR " + m_data.request.argument;
+    send(m_transfer->command, Step::TransferLine, word);
+    m_transfer->lineSent = true;
+    m_links.nextDataPort = FollowingDataPort(m_data.address.port);
+}
+
+// Records how the transfer ends; the data side stops unless the server confirmed the transfer
+// (the data worker then reads on until the server closes the data connection).
+void ControlWorker::endTransfer(Verdict verdict, Cause cause)
+{
+    Transfer& transfer = *m_transfer;
+    if (verdict != Verdict::Pending)
+        transfer.verdict = verdict;
+    if (cause != Cause::None && transfer.cause == Cause::None)
+        transfer.cause = cause;
+    if (transfer.verdict != Verdict::Confirmed || transfer.cause != Cause::None)
+        stopData();
+    settleTransfer();
+}
+
+void ControlWorker::stopData()
+{
+    if (!m_transfer->dataRunning)
+        return;
+    m_data.command = CMD_STOP;
+    m_data.commandEvent.set();
+}
+
+// The one place a transfer ends: once the data worker has given it back and either the
+// server has had its final word or this side ended it. Complete only when the data arrived
+// whole, the server confirmed it and a download's file replaced its target.
+void ControlWorker::settleTransfer()
+{
+    const Transfer transfer = *m_transfer;
+    if (transfer.dataRunning)
+        return;
+    if (transfer.dataStatus == STATUS_DONE && transfer.verdict == Verdict::Pending
+        && transfer.cause == Cause::None)
+        return;   // the server's final word is still due
+    m_transfer.reset();
+    CommandRequest request = std::move(m_data.request);
+    const bool complete = transfer.dataStatus == STATUS_DONE && transfer.verdict == Verdict::Confirmed
+                          && transfer.cause == Cause::None
+                          && (!request.download || request.download->commit());
+    if (complete && transfer.command == CMD_LIST) {
+        m_view->Post({WM_FTP_LISTING, 0,
+                      QByteArray(request.buffer.data(), static_cast<qsizetype>(request.length)),
+                      m_control.get()});
+    } else if (complete) {
+        m_status.PlayCue(DoneCue);
+        m_view->Post({WM_FTP_TRANSFER_DONE});
+        m_view->Post({WM_FTP_REFRESH_PANE, transfer.command == CMD_STOR ? 1u : 0u});
+    } else if (transfer.verdict == Verdict::Refused && transfer.cause == Cause::None) {
+        m_status.ShowStatusId(IDS_REJECTED);
+    } else {
+        m_status.PlayCue(FailedCue);
+        m_status.ShowStatusId(IDS_ABORTED);
+    }
+    updateBusy();
+}
