@@ -268,7 +268,7 @@ TEST_P(FileCommands, RenameWorksOnBothSidesAndARefusedRnfrSendsNoRnto)
     ASSERT_TRUE(selectLocal("old.txt"));
     renameTo(QStringLiteral("\\new.txt"));
     ASSERT_TRUE(run(ID_FTP_RENAME));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return statusShows(QStringLiteral("Rename successful.")); }, Patience));
+    EXPECT_EQ(lastStatus(), QStringLiteral("Rename successful."));
     EXPECT_EQ(deviceRoot(), QStringList{"new.txt"});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(view().localPane().root()).contains("new.txt"); }, Patience));
