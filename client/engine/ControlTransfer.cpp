@@ -56,7 +56,7 @@ void ControlWorker::onDataStatus()
     transfer.dataRunning = false;
     transfer.dataStatus = status;
     // The data has ended; the server's final word on it now has a deadline of its own.
-    if (status == STATUS_DONE && transfer.verdict == Verdict::Pending && m_awaited)
+    if (m_awaited && !m_awaited->deadline)
         m_awaited->deadline = Clock::now() + m_links.timeouts.finalReply;
     settleTransfer();
 }

@@ -1,0 +1,407 @@
+// The engine against a scripted server that answers as real servers do on their unhappy paths:
+// refusals, aborts, a lost connection in the middle of a transfer, Stop at any moment, replies
+// in pieces or without end. Whatever happens, the engine ends up idle, no partial file is left,
+// an older file stays as it was, the user is told, and the next command works.
+
+#include "EngineHarness.h"
+
+#include "engine/DocumentContext.h"
+#include "engine/SelectionSource.h"
+#include "framework/MessageBoxSeam.h"
+#include "framework/Settings.h"
+#include "resources/StringIds.h"
+#include "support/ScriptedFtpServer.h"
+#include "support/TempDevice.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Patience = 10000;   // ms: a generous bound for loopback exchanges
+constexpr qint64 FileSize = 4 * 1024 * 1024;
+
+QJsonObject send(const char* text) { return {{"send", text}}; }
+QJsonObject sendData(int limit) { return {{"sendData", "file"}, {"limit", limit}}; }
+const QJsonObject Connect{{"connect", true}};
+const QJsonObject CloseData{{"closeData", true}};
+const QJsonObject CloseControl{{"closeControl", true}};
+const QJsonObject Silent{{"silent", true}};
+const QJsonObject DataWithoutEnd{{"sendDataForever", true}};
+const QJsonObject ReadAll{{"readData", true}};
+
+QJsonObject rule(const char* command, const QJsonArray& steps)
+{
+    return {{"command", command}, {"steps", steps}};
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A selection of the test's choosing, for the file commands.
+class FixedSelection : public SelectionSource {
+public:
+    Pane pane() const override { return PaneRemote; }
+    bool GetLocalSelection(QString&, QString&, std::int64_t&, QString&) const override { return false; }
+    bool GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size,
+                            QString& name) const override
+    {
+        remotePath = QStringLiteral("/") + name_;
+        localPath = QStringLiteral("\\") + name_;
+        size = 0;
+        name = name_;
+        return true;
+    }
+    QString name_ = QStringLiteral("gone.txt");
+};
+
+class HostileServer {
+public:
+    explicit HostileServer(const QJsonArray& rules, const QJsonObject& extra = {})
+    {
+        QJsonObject script = extra;
+        script["files"] = QJsonObject{{"big.bin", QJsonObject{{"size", FileSize}}}};
+        script["rules"] = rules;
+        m_server = std::make_unique<ScriptedFtpServer>(script);
+        m_settings.FTPPort = m_server->port();
+        m_settings.ConfirmDelete = 0;
+        const DocumentContext context{m_device.device(), m_device.installDataFolder(),
+                                      QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
+        m_document.OnNewDocument(context);
+        m_document.SetTimeouts({std::chrono::milliseconds(1500), std::chrono::milliseconds(2000),
+                                std::chrono::milliseconds(1500), std::chrono::milliseconds(1500),
+                                std::chrono::milliseconds(500)});
+        m_view.attach(m_document);
+        m_document.SetSelectionSource(m_selection);
+        m_document.NextDataPort = static_cast<std::uint16_t>(20000 + QCoreApplication::applicationPid() % 20000);
+        m_profile.UserName = QStringLiteral("user");
+        m_profile.Password = QStringLiteral("secret");
+        setMessageBoxShower([this](QWidget*, const QString& text) { m_messageBoxes.push_back(text); });
+    }
+
+    ~HostileServer() { setMessageBoxShower({}); }
+
+    bool connect() { return ConnectAndWait(m_document, m_profile, Patience); }
+
+    bool waitIdle()
+    {
+        return QTest::qWaitFor([&] { return !m_document.IsBusy(); }, Patience);
+    }
+
+    bool listAgain()
+    {
+        const std::size_t before = m_view.listings().size();
+        m_document.RequestListing();
+        return QTest::qWaitFor([&] { return m_view.listings().size() > before; }, Patience);
+    }
+
+    // A download as the Download command makes it: into a sibling that replaces `local`.
+    void download(const QString& local)
+    {
+        const QString sibling = local + QStringLiteral(".part");
+        auto file = std::make_unique<QFile>(sibling);
+        ASSERT_TRUE(file->open(QIODevice::WriteOnly));
+        CommandRequest request;
+        request.argument = "big.bin";
+        request.file = std::move(file);
+        request.download = std::make_unique<DownloadTarget>(sibling, local);
+        request.length = FileSize;
+        m_document.OnBinary();
+        ASSERT_TRUE(m_document.StartTransfer(CMD_RETR, std::move(request)));
+    }
+
+    void upload(const QString& local)
+    {
+        auto file = std::make_unique<QFile>(local);
+        ASSERT_TRUE(file->open(QIODevice::ReadOnly));
+        m_document.OnBinary();
+        ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, "copy.bin", std::move(file), FileSize));
+    }
+
+    std::unique_ptr<ScriptedFtpServer> m_server;
+    TempDevice m_device;
+    QTemporaryDir m_local;
+    Settings m_settings;
+    RecordingStatus m_status;
+    RecordingView m_view;
+    FixedSelection m_selection;
+    CTidewinderDoc m_document;
+    CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("Scripted server")};
+    std::vector<QString> m_messageBoxes;
+};
+
+// Every way a transfer can end, for each kind of transfer.
+struct Ending {
+    const char* name;
+    const char* command;   // "LIST", "RETR" or "STOR"
+    QJsonArray steps;      // the server's answer to the transfer line
+    bool stop;             // Stop is pressed once the transfer runs
+    int statusId;          // what the user is told
+    bool connectionLost;   // the server ended the session
+};
+
+std::vector<Ending> endings()
+{
+    std::vector<Ending> cases;
+    for (const char* command : {"LIST", "RETR", "STOR"}) {
+        const bool upload = QByteArray(command) == "STOR";
+        const QJsonObject partial = upload ? QJsonObject{{"readData", 65536}} : sendData(65536);
+        const QJsonObject untilClosed = upload ? ReadAll : DataWithoutEnd;
+        cases.push_back({"refused 550", command, {send("550 Not enough privileges.\r\n")}, false, IDS_REJECTED, false});
+        cases.push_back({"refused 553", command, {send("553 Not allowed.\r\n")}, false, IDS_REJECTED, false});
+        cases.push_back({"refused 425", command, {send("425 Can't open data connection.\r\n")}, false, IDS_REJECTED, false});
+        cases.push_back({"aborted 426", command,
+                         {send("150 Here it comes.\r\n"), Connect, partial, CloseData,
+                          send("426 Connection closed; transfer aborted.\r\n")},
+                         false, IDS_ABORTED, false});
+        cases.push_back({"aborted 451", command,
+                         {send("150 Here it comes.\r\n"), Connect, partial, CloseData,
+                          send("451 Local error in processing.\r\n")},
+                         false, IDS_ABORTED, false});
+        cases.push_back({"ended without a go-ahead", command, {send("226 Nothing to send.\r\n")}, false, IDS_ABORTED, false});
+        cases.push_back({"stopped", command,
+                         {send("150 Here it comes.\r\n"), Connect, untilClosed, send("426 Transfer aborted.\r\n")},
+                         true, IDS_ABORTED, false});
+        cases.push_back({"421 in the middle", command,
+                         {send("150 Here it comes.\r\n"), Connect, partial, send("421 Timeout.\r\n"), CloseControl},
+                         false, IDS_CONNECTION_LOST, true});
+        cases.push_back({"control connection closed in the middle", command,
+                         {send("150 Here it comes.\r\n"), Connect, partial, CloseControl},
+                         false, IDS_CONNECTION_LOST, true});
+        cases.push_back({"go-ahead, then silence", command,
+                         {send("150 Here it comes.\r\n"), Silent}, false, IDS_NO_DATA_CONNECTION, true});
+    }
+    return cases;
+}
+
+class TransferEndings : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
+{
+    const Ending& ending = GetParam();
+    const QByteArray command = ending.command;
+    // Only the first transfer of that kind misbehaves; the listing afterwards is a plain one.
+    QJsonObject first = rule(ending.command, ending.steps);
+    first["nth"] = 1;
+    HostileServer server(QJsonArray{first});
+    ASSERT_TRUE(server.connect());
+
+    const QString local = server.m_local.filePath("big.bin");
+    QFile older(local);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("the older file");
+    older.close();
+    if (command == "LIST") {
+        server.m_document.RequestListing();
+    } else if (command == "RETR") {
+        server.download(local);
+    } else {
+        QFile big(server.m_local.filePath("upload.bin"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(ScriptedFtpServer::patternBytes(FileSize));
+        big.close();
+        server.upload(big.fileName());
+    }
+    ASSERT_TRUE(server.m_document.IsBusy());
+    if (ending.stop) {
+        ASSERT_TRUE(server.m_server->waitForCommand(command, Patience));
+        QTest::qWait(100);   // the data moves
+        server.m_document.OnStop();
+    }
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(ending.statusId); }, Patience));
+    ASSERT_TRUE(server.waitIdle());
+    EXPECT_EQ(server.m_view.count(WM_FTP_TRANSFER_DONE), 0);
+    if (command == "LIST")
+        EXPECT_TRUE(server.m_view.listings().empty());
+    // An older file of the same name is as it was, and nothing else is left in its folder.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(server.m_local.path()).entryList(QDir::Files).size() <= 2; }, Patience));
+    EXPECT_EQ(readFile(local), "the older file");
+    EXPECT_FALSE(QFile::exists(local + ".part"));
+
+    if (ending.connectionLost) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
+        ASSERT_TRUE(server.connect());
+    }
+    EXPECT_TRUE(server.listAgain());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, TransferEndings, ::testing::ValuesIn(endings()),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                             std::string name = std::string(info.param.command) + "_" + info.param.name;
+                             std::replace_if(name.begin(), name.end(),
+                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+TEST(HostileServer, ADownloadCutShortAndConfirmedByTheServerReplacesNothing)
+{
+    // The server sends half the file and closes the data connection, then says 426: the end of
+    // the data alone does not make the download complete.
+    HostileServer server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(FileSize / 2),
+                                                  CloseData, send("426 Transfer aborted.\r\n")})});
+    ASSERT_TRUE(server.connect());
+    const QString local = server.m_local.filePath("big.bin");
+    QFile older(local);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older");
+    older.close();
+    server.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_ABORTED); }, Patience));
+    ASSERT_TRUE(server.waitIdle());
+    EXPECT_EQ(readFile(local), "older");
+    EXPECT_EQ(server.m_status.cues(), std::vector<int>{0});
+}
+
+TEST(HostileServer, DisconnectDuringATransferLeavesACleanEngineForTheNextConnection)
+{
+    HostileServer server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd})});
+    ASSERT_TRUE(server.connect());
+    const QString local = server.m_local.filePath("big.bin");
+    server.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(local + ".part").size() > 0; }, Patience));
+    server.m_document.ToggleConnection();
+    EXPECT_FALSE(server.m_document.IsConnected());
+    EXPECT_FALSE(server.m_document.IsBusy());
+
+    ASSERT_TRUE(server.connect());
+    EXPECT_FALSE(server.m_document.IsBusy());
+    EXPECT_TRUE(server.listAgain());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(local + ".part"); }, Patience));
+    EXPECT_FALSE(QFile::exists(local));
+}
+
+TEST(HostileServer, StopReachesATransferThatWaitsForASilentServer)
+{
+    HostileServer server(QJsonArray{rule("LIST", {Silent})});
+    ASSERT_TRUE(server.connect());
+    server.m_document.RequestListing();
+    ASSERT_TRUE(server.m_server->waitForCommand("LIST", Patience));
+    ASSERT_TRUE(server.m_document.IsBusy());   // Stop is offered while the server is silent
+    server.m_document.OnStop();
+    ASSERT_TRUE(server.waitIdle());
+    EXPECT_TRUE(server.m_status.showedId(IDS_ABORTED));
+    // The server never answered the listing: the connection it left hanging is ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
+}
+
+TEST(HostileServer, DeleteAndRenameWaitForTheListingSetUpAndReadTheirOwnReplies)
+{
+    // The listing's TYPE is answered late; the DELE is refused. A DELE sent at once would take
+    // the listing's 200 for its own.
+    HostileServer server(QJsonArray{rule("TYPE", {QJsonObject{{"sleep", 300}}, send("200 Type set.\r\n")}),
+                                    rule("DELE", {send("550 No such file.\r\n")}),
+                                    rule("RNFR", {send("550 No such file.\r\n")})});
+    ASSERT_TRUE(server.connect());
+    server.m_document.RequestListing();
+    server.m_document.OnDelete();
+    server.m_document.OnRename();   // no rename dialog: nothing is sent
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.listings().size() == 1; }, Patience));
+    ASSERT_TRUE(server.m_server->waitForCommand("DELE", Patience));
+    QTest::qWait(200);
+    EXPECT_FALSE(server.m_status.showedId(IDS_DELETED));
+    QList<QByteArray> sent = server.m_server->commands();
+    sent.erase(sent.begin(), sent.begin() + 2);   // USER, PASS
+    ASSERT_GE(sent.size(), 4);
+    EXPECT_EQ(sent[0], "TYPE A");
+    EXPECT_TRUE(sent[1].startsWith("PORT "));
+    EXPECT_EQ(sent[2], "LIST");
+    EXPECT_EQ(sent[3], "DELE /gone.txt");
+}
+
+TEST(HostileServer, LongPathsAreRefusedNotCut)
+{
+    HostileServer server(QJsonArray{});
+    ASSERT_TRUE(server.connect());
+    const QString longPath = QStringLiteral("/") + QString(300, QLatin1Char('a')) + QStringLiteral("/report.txt");
+    server.m_document.ChangeRemoteFolder(longPath);
+    server.m_selection.name_ = QString(270, QLatin1Char('b'));
+    server.m_document.OnDelete();
+    server.m_document.RequestWorkingFolder();
+    ASSERT_TRUE(server.m_server->waitForCommand("PWD", Patience));
+    EXPECT_TRUE(server.m_status.showedId(IDS_PATH_TOO_LONG));
+    for (const QByteArray& line : server.m_server->commands())
+        EXPECT_FALSE(line.startsWith("CWD") || line.startsWith("DELE")) << line.constData();
+}
+
+struct Hostility {
+    const char* name;
+    QJsonObject script;
+    bool connects;    // the login goes through
+    int statusId;     // shown when the connection is given up (0: stays connected)
+};
+
+TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
+{
+    QJsonArray endlessGreeting{send("220-Welcome\r\n"), QJsonObject{{"sendRepeated", "220-more\r\n"}, {"times", -1}}};
+    const Hostility cases[] = {
+        {"replies in single bytes", QJsonObject{{"split", 1}}, true, 0},
+        {"a 1 MiB reply line",
+         QJsonObject{{"rules", QJsonArray{rule("PWD", {send("257 \""), QJsonObject{{"sendRepeated", "a"}, {"times", 1 << 20}},
+                                                       send("\" is here.\r\n")})}}},
+         true, IDS_REPLY_TOO_LONG},
+        {"a multi-line reply that never closes",
+         QJsonObject{{"rules", QJsonArray{rule("PWD", {send("257-start\r\n"),
+                                                       QJsonObject{{"sendRepeated", "257-more\r\n"}, {"times", -1}}})}}},
+         true, IDS_REPLY_TOO_LONG},
+        {"a greeting that never ends", QJsonObject{{"greeting", endlessGreeting}}, false, 0},
+        {"a server that says nothing", QJsonObject{{"greeting", QJsonArray{Silent}}}, false, 0},
+    };
+    for (const Hostility& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileServer server(c.script["rules"].toArray(), c.script);
+        ASSERT_EQ(server.connect(), c.connects);
+        if (!c.connects) {
+            EXPECT_EQ(server.m_messageBoxes, std::vector<QString>{QStringLiteral("Could not login")});
+            continue;
+        }
+        server.m_document.RequestWorkingFolder();
+        if (c.statusId == 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_view.listings().size() == 1; }, Patience));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(c.statusId); }, Patience));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
+        }
+    }
+}
+
+TEST(HostileServer, ADataConnectionFromAnotherAddressIsHungUpOn)
+{
+    const QJsonObject stranger{{"connect", true}, {"from", "127.0.0.2"}};
+    HostileServer server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), stranger, sendData(1000), CloseData,
+                                                  Connect, sendData(int(FileSize)), CloseData,
+                                                  send("226 Transfer complete.\r\n")})});
+    ASSERT_TRUE(server.connect());
+    const QString local = server.m_local.filePath("big.bin");
+    server.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+    EXPECT_EQ(readFile(local), ScriptedFtpServer::patternBytes(FileSize));
+}
+
+TEST(HostileServer, AListingWithoutEndIsCutAtItsBoundAndTheClientStaysUsable)
+{
+    HostileServer server(QJsonArray{[] {
+        QJsonObject endless = rule("LIST", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd,
+                                            send("426 Transfer aborted.\r\n")});
+        endless["nth"] = 1;
+        return endless;
+    }()});
+    ASSERT_TRUE(server.connect());
+    server.m_document.RequestListing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_LISTING_TOO_LONG); }, 60000));
+    ASSERT_TRUE(server.waitIdle());
+    EXPECT_TRUE(server.listAgain());
+}
+
+} // namespace
