@@ -86,7 +86,7 @@ bool CTidewinderDoc::StartControlWorker()
     ViewChannel* const view = m_view.get();
     m_controlThread = std::make_unique<ControlWorker>(
         m_controlBlock, platform::wideToAnsi(m_controlBlock->profile->Address, TextBytes),
-        ControlWorker::Links{*m_status, NextDataPort, *m_memory, KernelModeSwitch, m_timeouts,
+        ControlWorker::Links{*m_status, NextDataPort, *m_memory, KernelModeSwitch, m_tuning,
                              [this, view, connection](ControlWorker::LoginResult result) {
                                  view->Call([this, connection, result] { OnLoginEnded(connection, result); });
                              },

@@ -56,7 +56,7 @@ bool ControlWorker::connectSocket(const platform::Ipv4Endpoint& server)
             break;
     }
     m_control->sock = m_socket;
-    return m_socket->finishConnect() && m_socket->setTimeouts(m_links.timeouts.loginReply);
+    return m_socket->finishConnect() && m_socket->setTimeouts(m_links.tuning.loginReply);
 }
 
 // Logged in when the server answers PASS with 230, or USER already with 230 (PASS is then
@@ -78,7 +78,7 @@ bool ControlWorker::logIn()
 
 QByteArray ControlWorker::nextLoginReply()
 {
-    const auto deadline = Clock::now() + m_links.timeouts.loginReply;
+    const auto deadline = Clock::now() + m_links.tuning.loginReply;
     while (m_loginReplies.empty()) {
         if (cancelled() || m_reader.overflowed() || Clock::now() >= deadline)
             return {};

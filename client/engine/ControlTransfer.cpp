@@ -57,7 +57,7 @@ void ControlWorker::onDataStatus()
     transfer.dataStatus = status;
     // The data has ended; the server's final word on it now has a deadline of its own.
     if (m_awaited && !m_awaited->deadline)
-        m_awaited->deadline = Clock::now() + m_links.timeouts.finalReply;
+        m_awaited->deadline = Clock::now() + m_links.tuning.finalReply;
     settleTransfer();
 }
 

@@ -63,13 +63,13 @@ void ControlWorker::run()
         m_dataWorker = std::make_unique<DataWorker>(
             m_data,
             DataWorker::Links{m_status, m_links.memory, m_links.kernelModeSwitch,
-                              m_links.timeouts.dataConnection},
+                              m_links.tuning.dataConnection, m_links.tuning.dataSocketBuffer},
             m_control->address);
         m_dataWorker->start();
         converse();
         goodbye();
     }
-    dropQueued(false);
+    dropQueued();
     m_socket.reset();
     m_finished = true;
 }
@@ -100,21 +100,32 @@ void ControlWorker::converse()
 // Stop and Quit do not wait their turn: they are looked for before anything else is done.
 bool ControlWorker::onPostedControl()
 {
+    std::deque<PostedCommand> stopped;   // ends a download's sibling file outside the lock
     bool stop = false;
     {
         const std::lock_guard guard(m_control->requestLock);
         auto& pending = m_control->pending;
         if (std::ranges::any_of(pending, [](const PostedCommand& p) { return p.command == CMD_QUIT; }))
             return false;
-        stop = std::erase_if(pending, [](const PostedCommand& p) { return p.command == CMD_STOP; }) > 0;
+        // Stop ends the transfers asked for before it, not those asked for after it.
+        const auto lastStop = std::ranges::find(pending.rbegin(), pending.rend(), CMD_STOP, &PostedCommand::command);
+        stop = lastStop != pending.rend();
+        std::deque<PostedCommand> kept;
+        const auto reached = stop ? std::distance(pending.begin(), lastStop.base()) : 0;
+        for (std::ptrdiff_t i = 0; i < std::ssize(pending); ++i) {
+            PostedCommand& posted = pending[static_cast<std::size_t>(i)];
+            if (i >= reached || !(IsTransferCommand(posted.command) || posted.command == CMD_STOP))
+                kept.push_back(std::move(posted));
+            else if (posted.command != CMD_STOP)
+                stopped.push_back(std::move(posted));
+        }
+        pending.swap(kept);
     }
     if (stop) {
-        // Stop ends the transfer in progress and every transfer asked for behind it; the end is
-        // reported once.
-        const bool dropped = dropQueued(true);
+        // The end is reported once, for the transfer in progress or for those that never began.
         if (m_transfer) {
             endTransfer(Verdict::Pending, Cause::Stopped);
-        } else if (dropped) {
+        } else if (!stopped.empty()) {
             m_status.PlayCue(FailedCue);
             m_status.ShowStatusId(IDS_ABORTED);
         }
@@ -171,7 +182,7 @@ void ControlWorker::send(std::uint16_t command, Step step, const QByteArray& lin
         loseConnection(IDS_CONNECTION_LOST);
         return;
     }
-    m_awaited = Awaited{command, step, Clock::now() + m_links.timeouts.reply};
+    m_awaited = Awaited{command, step, Clock::now() + m_links.tuning.reply};
 }
 
 void ControlWorker::readReplies()
@@ -273,20 +284,11 @@ void ControlWorker::loseConnection(int textId)
     m_links.connectionLost();
 }
 
-bool ControlWorker::dropQueued(bool transfersOnly)
+void ControlWorker::dropQueued()
 {
     std::deque<PostedCommand> dropped;   // ends a download's sibling file outside the lock
     const std::lock_guard guard(m_control->requestLock);
-    auto& pending = m_control->pending;
-    for (auto it = pending.begin(); it != pending.end();) {
-        if (!transfersOnly || IsTransferCommand(it->command)) {
-            dropped.push_back(std::move(*it));
-            it = pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    return !dropped.empty();
+    dropped.swap(m_control->pending);
 }
 
 // Busy while a transfer runs or waits in the queue. The UI thread sets it when it queues one.
@@ -305,13 +307,13 @@ void ControlWorker::goodbye()
     if (m_transfer) {
         endTransfer(Verdict::Pending, Cause::Disconnected);
         // The data worker gives the transfer back within one of its waits.
-        while (m_transfer && m_data.statusEvent.wait(m_links.timeouts.goodbye))
+        while (m_transfer && m_data.statusEvent.wait(m_links.tuning.goodbye))
             onDataStatus();
     }
     m_data.command = CMD_QUIT;
     m_data.commandEvent.set();
     if (!m_lost && SendLine(*m_socket, m_view, "QUIT") > 0) {
-        const auto deadline = Clock::now() + m_links.timeouts.goodbye;
+        const auto deadline = Clock::now() + m_links.tuning.goodbye;
         bool answered = false;
         while (!answered && !m_hurry && Clock::now() < deadline) {
             if (m_socket->waitReadable(HurryCheck) != platform::Socket::Readiness::Ready)

@@ -28,7 +28,7 @@ class ControlWorker {
 public:
     enum class LoginResult { LoggedIn, NotResolved, NotConnected, Refused, Cancelled };
 
-    struct Timeouts {
+    struct Tuning {
         // A reply to a command line (the login's replies have a shorter wait of their own).
         std::chrono::milliseconds reply{5000};
         std::chrono::milliseconds loginReply{2000};
@@ -37,6 +37,9 @@ public:
         // The server's data connection after its go-ahead.
         std::chrono::milliseconds dataConnection{10000};
         std::chrono::milliseconds goodbye{2000};
+        // The data connections' socket buffers: room for several transfer chunks, so that
+        // neither side waits for the other while it reads or writes the disk.
+        int dataSocketBuffer = 4 * 1024 * 1024;
     };
 
     struct Links {
@@ -46,7 +49,7 @@ public:
         // into kernel mode around each read (none here).
         platform::DeviceMemory& memory;
         int (*kernelModeSwitch)(int);
-        Timeouts timeouts;
+        Tuning tuning;
         // Run on the UI thread: the end of the login, and the loss of a connection that was
         // made (the server closed it, stopped answering or broke the protocol).
         std::function<void(LoginResult)> loginEnded;
@@ -109,8 +112,8 @@ private:
     void onFinalReply(const Awaited& answered, int code);
     void onReplyTimeout();
     void loseConnection(int textId);
-    // Drops the commands not yet taken (only the transfers among them): true when any went.
-    bool dropQueued(bool transfersOnly);
+    // Drops the commands not yet taken.
+    void dropQueued();
     void updateBusy();
     void goodbye();
 

@@ -14,9 +14,6 @@ namespace {
 constexpr std::uint16_t PortAttempts = 100;   // data ports tried after one that is taken
 constexpr int ListenBacklog = 1;
 constexpr std::size_t ListingChunk = 32768;   // the most one receive of a listing asks for
-// The data connection's socket buffers: room for several transfer chunks, so that neither side
-// waits for the other while it reads or writes the disk.
-constexpr int DataSocketBuffer = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -85,7 +82,7 @@ bool DataWorker::listen()
     auto listening = std::make_shared<platform::Socket>(platform::Socket::tcp());
     if (!listening->valid())
         return false;
-    listening->setBufferSizes(DataSocketBuffer);   // the accepted connection inherits them
+    listening->setBufferSizes(m_links.socketBuffer);   // the accepted connection inherits them
     for (std::uint16_t attempt = 0; !listening->bind(m_data.address); ++attempt) {
         if (attempt == PortAttempts)
             return false;

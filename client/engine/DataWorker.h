@@ -37,6 +37,7 @@ public:
         int (*kernelModeSwitch)(int);
         // How long the server may take to open the data connection after its go-ahead.
         std::chrono::milliseconds connectionWait;
+        int socketBuffer;   // bytes
     };
 
     DataWorker(ConnectionBlock& data, Links links, platform::Ipv4Endpoint server);

@@ -106,8 +106,9 @@ public:
     bool IsConnecting() const { return m_connecting; }
     // Connecting, or a transfer asked for and not yet ended.
     bool IsBusy() const;
-    // How long the engine waits for the server (tests shorten them).
-    void SetTimeouts(const ControlWorker::Timeouts& timeouts) { m_timeouts = timeouts; }
+    // How long the engine waits for the server, and its data connections' buffers (tests
+    // shorten and shrink them).
+    void SetTuning(const ControlWorker::Tuning& tuning) { m_tuning = tuning; }
 
     HostList m_hostList;
     // The memory range offered as the pseudo file "ROM.BIN"; the defaults until the ROM
@@ -152,7 +153,7 @@ private:
     std::int32_t m_connected = 0;
     bool m_connecting = false;
     std::optional<WaitCursor> m_connectCursor;   // shown while connecting
-    ControlWorker::Timeouts m_timeouts;
+    ControlWorker::Tuning m_tuning;
     unsigned m_connections = 0;   // connections begun so far: tells a worker's connection apart
     std::unique_ptr<ViewChannel> m_view;
     std::vector<CommandTable::Registration> m_registrations;

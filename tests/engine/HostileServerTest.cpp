@@ -79,9 +79,10 @@ public:
         const DocumentContext context{m_device.device(), m_device.installDataFolder(),
                                       QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
         m_document.OnNewDocument(context);
-        m_document.SetTimeouts({std::chrono::milliseconds(1500), std::chrono::milliseconds(2000),
-                                std::chrono::milliseconds(1500), std::chrono::milliseconds(1500),
-                                std::chrono::milliseconds(500)});
+        // Short waits, and data socket buffers as small as a machine may have them.
+        m_document.SetTuning({std::chrono::milliseconds(1500), std::chrono::milliseconds(2000),
+                              std::chrono::milliseconds(1500), std::chrono::milliseconds(1500),
+                              std::chrono::milliseconds(500), 64 * 1024});
         m_view.attach(m_document);
         m_document.SetSelectionSource(m_selection);
         m_document.NextDataPort = static_cast<std::uint16_t>(20000 + QCoreApplication::applicationPid() % 20000);
@@ -294,6 +295,28 @@ TEST(HostileServer, StopReachesATransferThatWaitsForASilentServer)
     EXPECT_TRUE(server.m_status.showedId(IDS_ABORTED));
     // The server never answered the listing: the connection it left hanging is ended.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
+}
+
+TEST(HostileServer, StopReachesAnUploadToAServerThatStopsReading)
+{
+    // Far more than any socket buffers hold, so that the sender finds them full.
+    constexpr qint64 Size = 64 * 1024 * 1024;
+    HostileServer server(QJsonArray{rule("STOR", {send("150 Go on.\r\n"), Connect, QJsonObject{{"readData", 65536}},
+                                                  QJsonObject{{"sleep", 60000}}})});
+    ASSERT_TRUE(server.connect());
+    QFile big(server.m_local.filePath("upload.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(Size));
+    big.close();
+    auto file = std::make_unique<QFile>(big.fileName());
+    ASSERT_TRUE(file->open(QIODevice::ReadOnly));
+    ASSERT_TRUE(server.m_document.StartTransfer(CMD_STOR, "copy.bin", std::move(file), Size));
+    ASSERT_TRUE(server.m_server->waitForCommand("STOR", Patience));
+    QTest::qWait(300);   // the buffers fill up
+    server.m_document.OnStop();
+    // Not held up by a send that waits for the server: well before the server's pause ends.
+    EXPECT_TRUE(server.waitIdle());
+    EXPECT_TRUE(server.m_status.showedId(IDS_ABORTED));
 }
 
 TEST(HostileServer, DeleteAndRenameWaitForTheListingSetUpAndReadTheirOwnReplies)
