@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -261,6 +262,25 @@ TEST_F(LocalPaneTest, RefreshReadsTheCurrentFolderAgain)
     EXPECT_EQ(children("\\Docs"), QStringList({"b.txt", "d.txt"}));
     EXPECT_EQ(pane->currentFolder(), item("\\Docs"));
     EXPECT_EQ(pane->localPath(), "\\Docs\\");
+}
+
+// The Local pane brought forward gives its tree the keyboard focus. In a tree that has no current
+// item yet, Qt then makes the root current by itself: that is no selection of the user's, so no
+// status text is shown and nothing is selected; a tap afterwards selects as always.
+TEST_F(LocalPaneTest, FocusSelectsNothing)
+{
+    create();
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    pane->tree()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->tree()->hasFocus(); }));
+    EXPECT_EQ(pane->tree()->currentItem(), nullptr);
+    EXPECT_EQ(pane->currentFolder(), pane->root());
+    EXPECT_TRUE(status.texts.isEmpty()) << status.texts.join(" | ").toStdString();
+
+    select("");
+    EXPECT_EQ(lastStatus(), "Select: My Machine (Local) (Folder) ");
 }
 
 TEST_F(LocalPaneTest, SelectionForCommands)
