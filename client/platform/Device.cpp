@@ -177,10 +177,8 @@ std::optional<std::filesystem::path> Device::nativePath(const QString& folderPat
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
         || name.contains(u'/') || name.contains(QChar(u'\0')))
         return std::nullopt;
-    std::filesystem::path path(QFile::encodeName(m_root).toStdString());
-    bool existing = true;
-    for (const QString& component : deviceComponents(folderPath))
-        appendEntry(path, component, existing);
+    std::filesystem::path path = nativePath(folderPath);
+    bool existing = true;   // in a folder that does not exist no entry matches
     appendEntry(path, name, existing);
     return path;
 }

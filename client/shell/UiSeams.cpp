@@ -13,7 +13,7 @@ UiSeams::UiSeams(std::function<QWidget*()> mainWindow)
             HandheldMessageBox box(parent ? parent : mainWindow(), text);
             box.exec();
         }
-        if (m_unattended)
+        if (m_unattended)   // also when the end came while the box was open, unread
             std::fprintf(stderr, "%s\n", qPrintable(text));
     }))
     , m_previousQuestion(setQuestionAsker([this, mainWindow](QWidget* parent, const QString& question) {
