@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -16,7 +17,6 @@ HandheldMessageBox::HandheldMessageBox(QWidget* parent, const QString& text, Kin
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Tidewinder"));
-    setMaximumWidth(ScreenWidth);
     auto* icon = new QLabel(this);
     const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     const auto picture = kind == Kind::Question ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxWarning;
@@ -43,5 +43,15 @@ HandheldMessageBox::HandheldMessageBox(QWidget* parent, const QString& text, Kin
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// Sized when shown, in its final font and style: as wide as the text wants but no wider than
+// the screen, and as tall as the text then needs, wrapped at that width (a file path at its
+// slashes). A layout's fixed size would take the text's own idea of its width, which passes
+// the screen's. Sized before the dialog centres itself.
+void HandheldMessageBox::showEvent(QShowEvent* event)
+{
+    const int width = std::min(ScreenWidth, layout()->totalSizeHint().width());
+    setFixedSize(width, layout()->totalHeightForWidth(width));
+    QDialog::showEvent(event);
 }

@@ -11,4 +11,7 @@ public:
     enum class Kind { Warning, Question };
 
     HandheldMessageBox(QWidget* parent, const QString& text, Kind kind = Kind::Warning);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

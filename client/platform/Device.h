@@ -1,14 +1,22 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 namespace platform {
 
 // The handheld's file system: one folder on this machine. Device paths use backslashes
 // ("\Windows\Fonts\x.ttf", "\" for the root) and are case-insensitive like the handheld's.
+//
+// A device name is stored on this machine as its bytes in the ANSI code page (AnsiCodePage.h):
+// a name that came from a server with bytes that are not UTF-8 holds them as U+DC80..U+DCFF
+// and is stored with exactly those bytes again. Qt's own file names go through UTF-8 and lose
+// such bytes, so files are reached through nativePath() and the calls below, never through a
+// QString path of this machine.
 class Device {
 public:
     // Chooses the device folder: `commandLineFolder` (the folder named with --device) unless
@@ -26,12 +34,30 @@ public:
 
     const QString& root() const { return m_root; }
 
-    // Maps a device path to a path on this machine. Each component that exists is matched
-    // whatever its case (an exact match first); the components after the first missing one
-    // are taken as written. A trailing backslash is kept as a trailing slash. A slash
-    // separates like a backslash; empty components and "." are skipped, and ".." goes up one
-    // component but stays at the root when already there, so the result never leaves root().
+    // Maps a device path to the path on this machine that the file system takes, each name
+    // in its stored bytes. Each component that exists is matched whatever its case (an exact
+    // match first); the components after the first missing one are taken as written. A
+    // trailing backslash is kept as a trailing slash. A slash separates like a backslash;
+    // empty components and "." are skipped, and ".." goes up one component but stays at the
+    // root when already there, so the result never leaves root().
+    std::filesystem::path nativePath(const QString& devicePath) const;
+
+    // The path on this machine of the entry `name` of the device folder `folderPath`: the name
+    // is one entry whatever it holds (a backslash in it is part of the name, never a
+    // separator), matched whatever its case as above. Nothing for a name that cannot be one
+    // entry: empty, "." or "..", or holding a slash or a NUL.
+    std::optional<std::filesystem::path> nativePath(const QString& folderPath,
+                                                    const QString& name) const;
+
+    // nativePath() as text, for paths whose names are UTF-8 (the program's own files).
     QString hostPath(const QString& devicePath) const;
+
+    // Removes the file at `devicePath`; false when there is none or it cannot be removed.
+    bool removeFile(const QString& devicePath) const;
+
+    // Renames the file `from` to `to` (both device paths); an existing entry of the new name
+    // is not replaced. False when the rename cannot be done.
+    bool renameFile(const QString& from, const QString& to) const;
 
 private:
     explicit Device(QString root);
@@ -60,9 +86,14 @@ public:
     void close();
 
 private:
+    struct Entry {
+        QString name;
+        std::string stored;   // the name's bytes on this machine
+    };
+
     const Device& m_device;
-    QStringList m_pending;
-    QString m_folder;
+    std::deque<Entry> m_pending;
+    std::filesystem::path m_folder;
 };
 
 } // namespace platform

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <cstdint>
@@ -266,12 +267,14 @@ int CTidewinderApp::ExitInstance()
 
 int CTidewinderApp::Run(const QStringList& arguments)
 {
-    if (!InitInstance(arguments))
-        return m_exitCode;
+    // Taken over before start-up, whose boxes wait for a person too.
     platform::TerminationSignals termination;
     connect(&termination, &platform::TerminationSignals::terminationRequested, this,
-            [this] { m_commands.run(ID_APP_EXIT); });
-    QApplication::exec();
+            [this] { OnTerminationRequested(); });
+    if (!InitInstance(arguments))
+        return m_exitCode;
+    if (!m_terminating)
+        QApplication::exec();
     return ExitInstance();
 }
 
@@ -317,6 +320,22 @@ void CTidewinderApp::OnAppExit()
 {
     if (m_pMainWnd)
         m_pMainWnd->close();
+}
+
+// SIGTERM or SIGINT (a logout, a service manager): the normal end, saving what it saves, but
+// without waiting for anyone. The open dialogs are cancelled and every running event loop
+// ends (a dialog opened while they unwind returns at once); from here on messages go to
+// standard error, and questions are answered No.
+void CTidewinderApp::OnTerminationRequested()
+{
+    m_terminating = true;
+    m_uiSeams.stopAsking();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+    QCoreApplication::exit(0);
 }
 
 // New keeps the one document: it is the live session, whose connection block and host list

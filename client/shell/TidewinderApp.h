@@ -35,8 +35,8 @@ public:
     // The normal end: closes the main window when it is still open (which closes the
     // document), then writes the settings. Returns the exit code.
     int ExitInstance();
-    // Start-up, the message loop (until the main window closes, also on SIGTERM or SIGINT)
-    // and the end; returns the exit code.
+    // Start-up, the message loop (until the main window closes, or SIGTERM or SIGINT comes,
+    // whatever dialog is open then) and the end; returns the exit code.
     int Run(const QStringList& arguments);
     int exitCode() const { return m_exitCode; }
 
@@ -84,6 +84,7 @@ private:
     void OnAppAbout();
     void OnAppExit();
     void OnFileNew();
+    void OnTerminationRequested();
 
     CommandTable m_commands;
     std::vector<CommandTable::Registration> m_registrations;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CMainFrame* m_pMainWnd = nullptr;
     int m_exitCode = 0;
+    bool m_terminating = false;
 };
 
 // The one application object, or none.

@@ -5,13 +5,20 @@
 #include "platform/UiBridge.h"
 
 #include <QApplication>
+#include <cstdio>
 
 UiSeams::UiSeams(std::function<QWidget*()> mainWindow)
-    : m_previousMessageBox(setMessageBoxShower([mainWindow](QWidget* parent, const QString& text) {
-        HandheldMessageBox box(parent ? parent : mainWindow(), text);
-        box.exec();
+    : m_previousMessageBox(setMessageBoxShower([this, mainWindow](QWidget* parent, const QString& text) {
+        if (!m_unattended) {
+            HandheldMessageBox box(parent ? parent : mainWindow(), text);
+            box.exec();
+        }
+        if (m_unattended)   // also when the end came while the box was open, unread
+            std::fprintf(stderr, "%s\n", qPrintable(text));
     }))
-    , m_previousQuestion(setQuestionAsker([mainWindow](QWidget* parent, const QString& question) {
+    , m_previousQuestion(setQuestionAsker([this, mainWindow](QWidget* parent, const QString& question) {
+        if (m_unattended)
+            return false;
         HandheldMessageBox box(parent ? parent : mainWindow(), question,
                                HandheldMessageBox::Kind::Question);
         return box.exec() == QDialog::Accepted;

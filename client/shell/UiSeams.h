@@ -16,7 +16,13 @@ public:
     UiSeams& operator=(const UiSeams&) = delete;
     ~UiSeams();
 
+    // From here on no box waits for a person (the program is ending on a signal): a message
+    // goes to standard error instead, as does the message of a box that was open then and
+    // closed unread, and a question is answered No.
+    void stopAsking() { m_unattended = true; }
+
 private:
+    bool m_unattended = false;
     MessageBoxShower m_previousMessageBox;
     QuestionAsker m_previousQuestion;
     WaitCursor::Shower m_previousWaitCursor;

@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
+#include "views/PaneTree.h"
 #include "views/QuietSelection.h"
 #include "views/TreePanes.h"
 
@@ -98,7 +99,7 @@ void LocalPane::CreateLocalPane()
 {
     m_deviceLabel = readDeviceLabel();
 
-    m_localTree = new QTreeWidget(m_parent);
+    m_localTree = new PaneTree(m_parent);
     m_localTree->setObjectName(QString::number(ControlId));
     tree_panes::setUpTree(*m_localTree);
     m_localTree->setFont(m_treeFont);

@@ -5,6 +5,7 @@
 #include "platform/AnsiCodePage.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
+#include "views/PaneTree.h"
 #include "views/QuietSelection.h"
 #include "views/RemoteItem.h"
 #include "views/TreePanes.h"
@@ -61,7 +62,7 @@ RemotePane::~RemotePane()
 void RemotePane::CreateRemotePane()
 {
     m_remoteRootLabel = disconnectedLabel();
-    m_remoteTree = new QTreeWidget(m_parent);
+    m_remoteTree = new PaneTree(m_parent);
     m_remoteTree->setObjectName(QString::number(ControlId));
     tree_panes::setUpTree(*m_remoteTree);
     m_remoteTree->setFont(m_treeFont);

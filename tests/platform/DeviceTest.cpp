@@ -1,15 +1,22 @@
+#include "platform/AnsiCodePage.h"
 #include "platform/Device.h"
+#include "platform/DeviceFile.h"
 #include "support/TempDevice.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 
 using platform::Device;
+using platform::DeviceFile;
 using platform::FileSearch;
 using platform::FoundFile;
+using platform::IncomingFile;
 
 namespace {
 
@@ -198,4 +205,143 @@ TEST_F(FileSearchTest, WildcardsMatchTheLastComponentWhateverItsCase)
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(names(c.pattern), c.names);
     }
+}
+
+namespace {
+
+// Every entry below `folder` on this machine, as stored bytes relative to it.
+std::set<std::string> storedEntries(const std::filesystem::path& folder)
+{
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries.insert(std::filesystem::relative(entry.path(), folder).native());
+    return entries;
+}
+
+void writeStored(const std::filesystem::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readStored(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+QByteArray readAll(std::unique_ptr<DeviceFile> file)
+{
+    return file ? file->readAll() : QByteArray("(not opened)");
+}
+
+class StoredNames : public DeviceTest {
+protected:
+    void SetUp() override { QDir().mkpath(root + "/Sub"); }
+
+    std::filesystem::path sub() const { return std::filesystem::path(root.toStdString()) / "Sub"; }
+};
+
+} // namespace
+
+// A name from a server keeps its bytes on this machine, and lands in the folder it was meant
+// for as one file, however its bytes look: the names travel as the code page's text.
+TEST_F(StoredNames, ADownloadedNameKeepsItsBytesInItsFolder)
+{
+    const struct {
+        const char* bytes;
+        bool reachableByPath;   // a backslash in a name reads as a separator in a device path
+    } cases[] = {
+        {"plain.txt", true},
+        {"caf\xc3\xa9.txt", true},     // UTF-8
+        {"caf\xe9-x.txt", true},       // Latin-1
+        {"\xc3\x28.txt", true},        // a lead byte without its continuation
+        {"\xed\xa0\x80.txt", true},    // an encoded surrogate
+        {"\xc0\xaf", true},            // an overlong slash
+        {"\xff\xfe\x80", true},
+        {"\\Sub\\caf\xe9-x.txt", false},
+        {"a\\b.txt", false},
+        {"..\\..\\up.txt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string stored = c.bytes;
+        const QString name = platform::ansiToWide(c.bytes);
+        // The folder as the local pane names it, in another case than the stored one.
+        const std::optional<std::filesystem::path> target = device.nativePath("\\sub\\", name);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(*target, sub() / stored);
+
+        std::unique_ptr<IncomingFile> incoming = IncomingFile::create(*target);
+        ASSERT_TRUE(incoming);
+        EXPECT_EQ(incoming->name(), name);
+        EXPECT_EQ(incoming->write("12345"), 5);
+        ASSERT_TRUE(incoming->replaceTarget());
+        incoming.reset();
+        EXPECT_EQ(storedEntries(root.toStdString()), (std::set<std::string>{"Sub", "Sub/" + stored, "Windows"}));
+        EXPECT_EQ(readStored(sub() / stored), "12345");
+
+        // The file search shows it under the same name, and finds it by that name.
+        FileSearch search(device);
+        const std::optional<FoundFile> listed = search.first("\\Sub\\*.*");
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->name, name);
+        EXPECT_EQ(listed->size, 5u);
+        EXPECT_FALSE(search.next());
+        if (c.reachableByPath) {
+            const QString path = "\\SUB\\" + name;
+            ASSERT_TRUE(search.first(path));
+            EXPECT_EQ(readAll(DeviceFile::openForReading(device.nativePath(path))), "12345");
+            ASSERT_TRUE(device.renameFile(path, "\\Sub\\renamed " + name));
+            EXPECT_EQ(readStored(sub() / ("renamed " + stored)), "12345");
+            EXPECT_TRUE(device.removeFile("\\Sub\\renamed " + name));
+        } else {
+            std::filesystem::remove(sub() / stored);
+        }
+        EXPECT_EQ(storedEntries(sub()), std::set<std::string>{});
+    }
+}
+
+TEST_F(StoredNames, ANameThatCannotBeOneEntryHasNoPath)
+{
+    for (const QString& name : {QString(), QStringLiteral("."), QStringLiteral(".."),
+                                QStringLiteral("a/b"), QStringLiteral("../up"),
+                                QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))}) {
+        EXPECT_FALSE(device.nativePath("\\Sub\\", name)) << name.toStdString();
+    }
+    // Inside a device path a NUL cannot cut a name short either.
+    EXPECT_EQ(device.nativePath(QStringLiteral("\\Sub\\..") + QChar(u'\0') + QStringLiteral("x")),
+              sub() / "..?x");
+}
+
+TEST_F(StoredNames, AnIncompleteDownloadLeavesTheOlderFileAsItWas)
+{
+    writeStored(sub() / "caf\xe9.txt", "older");
+    const std::filesystem::path target = *device.nativePath("\\Sub\\", platform::ansiToWide("caf\xe9.txt"));
+    {
+        std::unique_ptr<IncomingFile> incoming = IncomingFile::create(target);
+        ASSERT_TRUE(incoming);
+        incoming->write("partial");
+        EXPECT_EQ(storedEntries(sub()).size(), 2u);   // the target and its sibling
+    }
+    EXPECT_EQ(storedEntries(sub()), std::set<std::string>{"caf\xe9.txt"});
+    EXPECT_EQ(readStored(target), "older");
+
+    // A folder that has gone away takes nothing, and nothing is made for it.
+    EXPECT_FALSE(IncomingFile::create(sub() / "Gone" / "x.txt"));
+    EXPECT_EQ(storedEntries(sub()), std::set<std::string>{"caf\xe9.txt"});
+}
+
+TEST_F(StoredNames, RenameAndRemoveTouchOnlyTheNamedFile)
+{
+    writeStored(sub() / "a\xe9", "a");
+    writeStored(sub() / "b\xe9", "b");
+    const QString a = "\\Sub\\" + platform::ansiToWide("a\xe9");
+    const QString b = "\\Sub\\" + platform::ansiToWide("b\xe9");
+    EXPECT_FALSE(device.renameFile(a, b));   // an existing file is not replaced
+    EXPECT_FALSE(device.renameFile("\\Sub\\missing", "\\Sub\\other"));
+    EXPECT_FALSE(device.removeFile("\\Sub"));   // a folder is not a file
+    EXPECT_FALSE(device.removeFile("\\Sub\\missing"));
+    EXPECT_EQ(readStored(sub() / "a\xe9"), "a");
+    EXPECT_EQ(readStored(sub() / "b\xe9"), "b");
+    EXPECT_FALSE(DeviceFile::openForReading(sub()));
 }

@@ -1,4 +1,5 @@
 #include "engine/TidewinderDoc.h"
+#include "hosts/HostStore.h"
 #include "framework/CommandIds.h"
 #include "framework/MessageBoxSeam.h"
 #include "platform/Device.h"
@@ -11,6 +12,7 @@
 #include "shell/StatusBox.h"
 #include "shell/TidewinderApp.h"
 #include "shell/ToolBarCtrl.h"
+#include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
 
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QFile>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QFontInfo>
 #include <QMenu>
@@ -287,6 +290,87 @@ TEST_F(ShellApp, TerminationSignalEndsLikeExit)
     EXPECT_EQ(app->Run({QStringLiteral("tidewinder")}), 0);
     EXPECT_EQ(app->mainWindow(), nullptr);
     EXPECT_EQ(settingsKey().queryDword(QStringLiteral("Left")), 1u);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// With the user's password key unusable, the program shows boxes about passwords that wait
+// for OK. SIGTERM ends it whatever box or dialog is open: what can be saved is saved (stored
+// passwords as they were, none in the clear), and the texts go to standard error.
+TEST_F(ShellApp, TerminationSignalEndsWhateverDialogIsOpen)
+{
+    const struct {
+        const char* name;
+        bool protectedPassword;   // in the hosts file: a box at start-up says it cannot be read
+        int command;              // run once the main window is up; 0: none
+        const char* reported;     // on standard error
+    } cases[] = {
+        {"box at start-up", true, 0, "cannot be read until it is mended"},
+        {"box at the end", false, ID_APP_EXIT, "could not be protected and were not saved: \"Typed\""},
+        {"About box", false, ID_APP_ABOUT, ""},
+    };
+    device.installDataFolder();
+    const QString keyFile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tidewinder/protection.key";
+    const QString hostsFile = hostsFilePath(device.device(), kAppFolder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(keyFile);
+        ASSERT_TRUE(SaveHosts(makeList({{"h", "Kept", "u", c.protectedPassword ? "secret" : "", ""}}),
+                              device.device(), kAppFolder));
+        const QByteArray saved = readFile(hostsFile);
+        QDir().mkpath(QFileInfo(keyFile).path());
+        QFile key(keyFile);
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("short");
+        key.close();
+        settingsKey().setDword(QStringLiteral("Splash"), 0);
+
+        app = std::make_unique<CTidewinderApp>();
+        bool commanded = false;
+        bool signalled = false;
+        bool gaveUp = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (gaveUp && dialog)
+                dialog->reject();
+            if (dialog && !signalled) {
+                signalled = true;
+                std::raise(SIGTERM);
+            }
+            if (c.command && !commanded && app->mainWindow() && app->mainWindow()->isVisible()) {
+                commanded = true;
+                if (c.command == ID_APP_EXIT)   // a password typed during the run
+                    app->document()->m_hostList.push_back(makeProfile({"h2", "Typed", "u", "typed", ""}));
+                QTimer::singleShot(0, [&] { app->Commands().run(c.command); });
+            }
+        });
+        watch.start(10);
+        QTimer::singleShot(60000, [&] { gaveUp = true; });   // instead of waiting for ever
+        testing::internal::CaptureStderr();
+        const int exitCode = app->Run({QStringLiteral("tidewinder")});
+        const std::string reported = testing::internal::GetCapturedStderr();
+        watch.stop();
+
+        EXPECT_TRUE(signalled);
+        EXPECT_FALSE(gaveUp);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(app->mainWindow(), nullptr);
+        EXPECT_NE(reported.find(c.reported), std::string::npos) << reported;
+        if (c.command == ID_APP_EXIT) {
+            HostList stored;
+            LoadHosts(stored, device.device(), kAppFolder);
+            EXPECT_EQ(fieldsOf(stored), (QList<QStringList>{{"h", "Kept", "u", "", ""},
+                                                            {"h2", "Typed", "u", "", ""}}));
+        } else {
+            EXPECT_EQ(readFile(hostsFile), saved);
+        }
+        app.reset();
+    }
 }
 
 TEST_F(ShellApp, DeviceNamedOnTheCommandLineIsOpened)

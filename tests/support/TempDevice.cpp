@@ -1,6 +1,8 @@
 #include "support/TempDevice.h"
 
 #include <QDir>
+#include <QFile>
+#include <filesystem>
 #include <stdexcept>
 
 TempDevice::TempDevice()
@@ -19,6 +21,13 @@ TempDevice::TempDevice()
     if (!m_device)
         throw std::runtime_error("cannot create the test device");
     platform::Device::setCurrent(*m_device);
+}
+
+// QTemporaryDir removes by Qt's file names, which cannot name a file whose name is not UTF-8.
+TempDevice::~TempDevice()
+{
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString(), error);
 }
 
 QString TempDevice::installDataFolder() const

@@ -2,6 +2,7 @@
 
 #include "framework/StatusSink.h"
 #include "hosts/RomRange.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/Registry.h"
 #include "resources/SharedFonts.h"
 #include "support/TempDevice.h"
@@ -10,8 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -261,6 +265,54 @@ TEST_F(LocalPaneTest, RefreshReadsTheCurrentFolderAgain)
     EXPECT_EQ(children("\\Docs"), QStringList({"b.txt", "d.txt"}));
     EXPECT_EQ(pane->currentFolder(), item("\\Docs"));
     EXPECT_EQ(pane->localPath(), "\\Docs\\");
+}
+
+// The Local pane brought forward gives its tree the keyboard focus. In a tree that has no current
+// item yet, Qt then makes the root current by itself: that is no selection of the user's, so no
+// status text is shown and nothing is selected; a tap afterwards selects as always.
+TEST_F(LocalPaneTest, FocusSelectsNothing)
+{
+    create();
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    pane->tree()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->tree()->hasFocus(); }));
+    EXPECT_EQ(pane->tree()->currentItem(), nullptr);
+    EXPECT_EQ(pane->currentFolder(), pane->root());
+    EXPECT_TRUE(status.texts.isEmpty()) << status.texts.join(" | ").toStdString();
+
+    select("");
+    EXPECT_EQ(lastStatus(), "Select: My Machine (Local) (Folder) ");
+}
+
+// A file whose name holds bytes that are not UTF-8 (as a server's Latin-1 name is downloaded)
+// is shown, found for a command, and reached by its path through the device.
+TEST_F(LocalPaneTest, AFileWhoseNameIsNotUtf8IsShownAndReachable)
+{
+    makeFolder("\\Sub");
+    const std::filesystem::path sub = temp.device().nativePath("\\Sub");
+    std::ofstream(sub / "caf\xe9-x.txt", std::ios::binary) << "12345";
+    const QString name = platform::ansiToWide("caf\xe9-x.txt");
+    create();
+    expand("\\Sub");
+    EXPECT_EQ(children("\\Sub"), QStringList{name});
+    select("\\Sub\\" + name);
+    EXPECT_EQ(lastStatus(), "Select: " + name + " - 5 Bytes");
+
+    QString localPath;
+    QString selected;
+    std::int64_t size = 0;
+    ASSERT_TRUE(pane->GetSelection(localPath, selected, size));
+    EXPECT_EQ(localPath, "\\Sub\\" + name);
+    EXPECT_EQ(size, 5);
+    // Renamed and removed by that path through the device.
+    const QString renamed = "\\Sub\\" + platform::ansiToWide("d\xe9j\xe0.txt");
+    ASSERT_TRUE(temp.device().renameFile(localPath, renamed));
+    EXPECT_TRUE(std::filesystem::exists(sub / "d\xe9j\xe0.txt"));
+    ASSERT_TRUE(temp.device().removeFile(renamed));
+    pane->RefreshLocalFolder();
+    EXPECT_EQ(children("\\Sub"), QStringList());
 }
 
 TEST_F(LocalPaneTest, SelectionForCommands)

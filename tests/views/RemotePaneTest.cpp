@@ -7,6 +7,7 @@
 #include "views/RemoteItem.h"
 #include "views/TreePanes.h"
 
+#include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -201,6 +202,34 @@ TEST_F(RemotePaneTest, ConnectNamesTheRootAndAsksForTheFirstFolder)
         EXPECT_EQ(find(QStringLiteral("stale")), nullptr);
         EXPECT_EQ(requests.calls, row.calls) << row.initialFolder.toStdString();
     }
+}
+
+// The keyboard focus reaches the tree only after the connection has rebuilt it, as when the
+// main window becomes active again once the Connect dialog has closed. Qt then makes the root
+// the current item by itself: that is no selection, and the initial folder stays current.
+TEST_F(RemotePaneTest, FocusArrivingAfterConnectKeepsTheInitialFolder)
+{
+    QWidget connectDialog;
+    view.show();
+    connectDialog.show();
+    connectDialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&connectDialog));
+    tree().setFocus();   // the Remote pane comes forward while the dialog is still active
+    g_quietSelection = 1;
+    pane.OnConnected(demoProfile(QStringLiteral("/pub/")));
+    connectDialog.close();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree().hasFocus(); }));
+
+    pane.ShowListing("drwxr-xr-x 2 ftp ftp 512 Jan 12 10:15 docs\r\n");
+    g_quietSelection = 0;
+    EXPECT_EQ(chainOf(pane.remoteFolder()), QStringLiteral("pub"));
+    ASSERT_NE(find(QStringLiteral("pub/docs")), nullptr);
+    EXPECT_EQ(pane.remotePath(), QStringLiteral("/pub/"));
+    requests.calls.clear();
+    tree().setCurrentItem(find(QStringLiteral("pub/docs")));
+    EXPECT_EQ(requests.calls, QStringList{QStringLiteral("CWD /pub/docs")});
 }
 
 TEST_F(RemotePaneTest, ALongRootLabelIsCutForTheItemOnly)
