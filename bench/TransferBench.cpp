@@ -172,27 +172,17 @@ public:
     // Downloads as the Download command does: into a sibling that replaces `target` at the end.
     std::optional<EngineRun> download(const QByteArray& remote, const QString& target)
     {
-        const QString sibling = QFileInfo(target).dir().filePath(
-            QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part"));
-        auto received = std::make_unique<QFile>(sibling);
-        if (!received->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        CommandRequest request = DownloadRequest(remote, target, 0);
+        if (!request.received)
             return std::nullopt;
-        CommandRequest request;
-        request.argument = remote;
-        request.file = std::move(received);
-        request.download = std::make_unique<DownloadTarget>(sibling, target);
         return transfer(CMD_RETR, std::move(request));
     }
 
     std::optional<EngineRun> upload(const QString& local, const QByteArray& remote)
     {
-        auto file = std::make_unique<QFile>(local);
-        if (!file->open(QIODevice::ReadOnly))
+        CommandRequest request = UploadRequest(local, remote);
+        if (!request.file)
             return std::nullopt;
-        CommandRequest request;
-        request.argument = remote;
-        request.length = static_cast<std::uint64_t>(file->size());
-        request.file = std::move(file);
         return transfer(CMD_STOR, std::move(request));
     }
 

@@ -9,13 +9,12 @@
 // Each connection has a control block of its own, so that nothing of an ended connection
 // (a transfer, a flag, a command) reaches the next one.
 
-#include "engine/DownloadTarget.h"
+#include "platform/DeviceFile.h"
 #include "platform/Event.h"
 #include "platform/PageBuffer.h"
 #include "platform/Socket.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -69,12 +68,12 @@ struct CommandRequest {
     QByteArray argument;
     // A rename: the new remote path.
     QByteArray newName;
-    // The local file of a download (open for writing) or an upload (open for reading); none
-    // for an upload of the memory pseudo file "ROM.BIN".
-    std::unique_ptr<QFile> file;
-    // A download: the local file that the received file (`file`, a sibling in the same
-    // folder) replaces once it is complete.
-    std::unique_ptr<DownloadTarget> download;
+    // The local file of an upload, open for reading; none for an upload of the memory pseudo
+    // file "ROM.BIN".
+    std::unique_ptr<platform::DeviceFile> file;
+    // The local file of a download: a sibling of the target, which it replaces once the
+    // download is complete, and which goes with the request otherwise.
+    std::unique_ptr<platform::IncomingFile> received;
     // An upload of the memory pseudo file: the first device address of the range.
     std::uint32_t memoryBase = 0;
     // Expected size of a download or upload, or the size of the listing buffer; after a

@@ -157,7 +157,7 @@ void ControlWorker::settleTransfer()
     CommandRequest request = std::move(m_data.request);
     const bool complete = transfer.dataStatus == STATUS_DONE && transfer.verdict == Verdict::Confirmed
                           && transfer.cause == Cause::None
-                          && (!request.download || request.download->commit());
+                          && (!request.received || request.received->replaceTarget());
     if (complete && transfer.command == CMD_LIST) {
         m_view->Post({WM_FTP_LISTING, 0,
                       QByteArray(request.buffer.data(), static_cast<qsizetype>(request.length)),

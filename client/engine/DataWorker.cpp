@@ -5,7 +5,6 @@
 #include "platform/DeviceMemory.h"
 #include "resources/StringIds.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
@@ -55,8 +54,8 @@ bool DataWorker::transfer(std::uint16_t command)
 {
     m_lastReported = 0;
     m_shownAny = false;
-    m_displayName = m_data.request.download ? QFileInfo(m_data.request.download->target()).fileName()
-                    : m_data.request.file   ? QFileInfo(m_data.request.file->fileName()).fileName()
+    m_displayName = m_data.request.received ? m_data.request.received->name()
+                    : m_data.request.file   ? m_data.request.file->name()
                                             : QStringLiteral("ROM.BIN");
     if (!listen()) {
         finish(Outcome::Failed);
@@ -162,11 +161,11 @@ DataWorker::Outcome DataWorker::receive(platform::Socket& connection, bool listi
             }
             showProgress(total, true);
             // The last buffered bytes reach the disk only now: a full disk shows here.
-            return m_data.request.file->flush() ? Outcome::Done : Outcome::Failed;
+            return m_data.request.received->flush() ? Outcome::Done : Outcome::Failed;
         }
         total += static_cast<std::uint64_t>(received);
         if (!listing) {
-            if (m_data.request.file->write(at, received) != received)
+            if (m_data.request.received->write(at, received) != received)
                 return Outcome::Failed;
             showProgress(total, false);
         }
@@ -284,12 +283,11 @@ void DataWorker::showProgress(std::uint64_t total, bool last)
     m_shownAny = true;
 }
 
+// A download's file stays open: the control worker has it replace its target, or drops it.
 void DataWorker::finish(Outcome outcome)
 {
     if (m_data.request.file) {
         m_data.request.file->close();
-        if (m_data.request.file->error() != QFileDevice::NoError)
-            outcome = outcome == Outcome::Quit ? outcome : Outcome::Failed;
         m_data.request.file.reset();
     }
     switch (outcome) {

@@ -13,9 +13,7 @@
 #include "platform/Device.h"
 #include "resources/StringTable.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <filesystem>
 
 namespace {
 
@@ -43,13 +41,11 @@ void CTidewinderDoc::OnDownload()
     if (!argument)
         return;
     // The bytes go to a sibling of the target; it replaces the target once they are all there.
-    const QString target = m_device->hostPath(localPath);
-    auto received = std::make_unique<QTemporaryFile>(
-        QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(name)));
-    received->setAutoRemove(false);
-    if (!received->open())
+    const std::optional<std::filesystem::path> target =
+        m_device->nativePath(localPath.chopped(name.size()), name);
+    std::unique_ptr<platform::IncomingFile> received = target ? platform::IncomingFile::create(*target) : nullptr;
+    if (!received)
         return;
-    const QString sibling = received->fileName();
     if (ImageMode)
         OnBinary();
     else
@@ -57,8 +53,7 @@ void CTidewinderDoc::OnDownload()
     ShowStatusId(IDS_DOWNLOAD_STARTING);
     CommandRequest request;
     request.argument = *argument;
-    request.file = std::move(received);
-    request.download = std::make_unique<DownloadTarget>(sibling, target);
+    request.received = std::move(received);
     request.length = static_cast<std::uint64_t>(size);
     StartTransfer(CMD_RETR, std::move(request));
 }
@@ -82,8 +77,8 @@ void CTidewinderDoc::OnUpload()
         request.memoryBase = m_rom.RomBase;
         size = m_rom.RomLength;
     } else {
-        request.file = std::make_unique<QFile>(m_device->hostPath(localPath));
-        if (!request.file->open(QIODevice::ReadOnly)) {
+        request.file = platform::DeviceFile::openForReading(m_device->nativePath(localPath));
+        if (!request.file) {
             ShowStatusId(IDS_ABORTED);
             return;
         }
@@ -133,7 +128,7 @@ void CTidewinderDoc::DeleteLocal()
     }
     if (m_settings->ConfirmDelete && !(m_dialogs.confirm && m_dialogs.confirm(loadString(IDS_CONFIRM_DELETE))))
         return;
-    if (QFile::remove(m_device->hostPath(localPath))) {
+    if (m_device->removeFile(localPath)) {
         ShowStatusId(IDS_DELETED);
         PostRefresh(0);
     } else {
@@ -190,7 +185,7 @@ void CTidewinderDoc::RenameLocal()
     // out of the device. An existing file is not replaced.
     if (!newName.startsWith(QLatin1Char('\\')))
         newName = localPath.left(localPath.lastIndexOf(QLatin1Char('\\')) + 1) + newName;
-    if (QFile::rename(m_device->hostPath(oldName), m_device->hostPath(newName))) {
+    if (m_device->renameFile(oldName, newName)) {
         ShowStatusId(IDS_RENAMED);
         PostRefresh(0);
     } else {

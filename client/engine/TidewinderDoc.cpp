@@ -147,16 +147,6 @@ void CTidewinderDoc::RequestListing()
     PostCommand(CMD_LIST, std::move(request));
 }
 
-bool CTidewinderDoc::StartTransfer(std::uint16_t command, const QByteArray& remotePath,
-                                   std::unique_ptr<QFile> file, std::uint64_t length)
-{
-    CommandRequest request;
-    request.argument = remotePath;
-    request.file = std::move(file);
-    request.length = length;
-    return StartTransfer(command, std::move(request));
-}
-
 bool CTidewinderDoc::StartTransfer(std::uint16_t command, CommandRequest request)
 {
     request.buffer = platform::PageBuffer::commit(TransferChunkSize);

@@ -84,12 +84,9 @@ public:
     void ChangeRemoteFolder(const QString& path);
     void RequestWorkingFolder();
     void RequestListing();
-    // Hands a download (CMD_RETR into `file`, open for writing) or an upload (CMD_STOR from
-    // `file`, open for reading; none for the memory pseudo file) of `length` bytes to the
-    // control worker. False when no chunk buffer could be had.
-    bool StartTransfer(std::uint16_t command, const QByteArray& remotePath,
-                       std::unique_ptr<QFile> file, std::uint64_t length);
-    // The same with the whole request: a download's target, an upload's memory range.
+    // Hands a download (CMD_RETR into `received`) or an upload (CMD_STOR from `file`; none for
+    // the memory pseudo file) of `length` bytes to the control worker, with a chunk buffer of
+    // its own. False when no buffer could be had.
     bool StartTransfer(std::uint16_t command, CommandRequest request);
     // The transfer type, also sent before each download and upload: ASCII or image.
     void OnAscii();

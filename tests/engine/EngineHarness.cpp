@@ -4,6 +4,7 @@
 #include "resources/StringTable.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -15,6 +16,24 @@ bool ConnectAndWait(CTidewinderDoc& document, const CHostProfile& profile, int t
     while (document.IsConnecting() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return document.IsConnected();
+}
+
+CommandRequest DownloadRequest(const QByteArray& remote, const QString& local, std::uint64_t length)
+{
+    CommandRequest request;
+    request.argument = remote;
+    request.received = platform::IncomingFile::create(QFile::encodeName(local).toStdString());
+    request.length = length;
+    return request;
+}
+
+CommandRequest UploadRequest(const QString& local, const QByteArray& remote)
+{
+    CommandRequest request;
+    request.argument = remote;
+    request.file = platform::DeviceFile::openForReading(QFile::encodeName(local).toStdString());
+    request.length = request.file ? static_cast<std::uint64_t>(request.file->size()) : 0;
+    return request;
 }
 
 void RecordingStatus::ShowStatus(const QString& text, bool)

@@ -16,6 +16,11 @@
 // true when the document is connected.
 bool ConnectAndWait(CTidewinderDoc& document, const CHostProfile& profile, int timeoutMs = 10000);
 
+// A download of `remote` into a sibling that replaces `local` when complete, as the Download
+// command makes it; an upload of `local` to `remote`. Empty requests when a file cannot be had.
+CommandRequest DownloadRequest(const QByteArray& remote, const QString& local, std::uint64_t length);
+CommandRequest UploadRequest(const QString& local, const QByteArray& remote);
+
 class RecordingStatus : public StatusSink {
 public:
     void ShowStatus(const QString& text, bool scroll) override;

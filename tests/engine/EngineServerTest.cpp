@@ -11,7 +11,9 @@
 #include "support/TempDevice.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,20 +77,11 @@ protected:
         return QTest::qWaitFor([&] { return !m_document.IsBusy(); }, Patience);
     }
 
-    // Downloads `remote` as the Download command does: into a sibling that replaces `local`
-    // once the download is complete.
     bool download(const QByteArray& remote, const QString& local)
     {
-        const QString sibling = local + QStringLiteral(".part");
-        auto file = std::make_unique<QFile>(sibling);
-        if (!file->open(QIODevice::WriteOnly))
-            return false;
         m_document.OnBinary();
-        CommandRequest request;
-        request.argument = remote;
-        request.file = std::move(file);
-        request.download = std::make_unique<DownloadTarget>(sibling, local);
-        return m_document.StartTransfer(CMD_RETR, std::move(request));
+        CommandRequest request = DownloadRequest(remote, local, 0);
+        return request.received && m_document.StartTransfer(CMD_RETR, std::move(request));
     }
 
     TempDevice m_device;
@@ -175,10 +168,8 @@ TEST_P(EngineServerTest, DownloadsAndUploadsByteExact)
     EXPECT_EQ(m_view.refreshes(), std::vector<std::uintptr_t>{0});
     ASSERT_TRUE(waitForIdle());
 
-    auto upload = std::make_unique<QFile>(local);
-    ASSERT_TRUE(upload->open(QIODevice::ReadOnly));
     m_document.OnBinary();
-    ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, "copy.bin", std::move(upload), content.size()));
+    ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, UploadRequest(local, "copy.bin")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 2; }, Patience));
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(ftpServer().root() + "/copy.bin") == content; }, Patience));
@@ -214,7 +205,12 @@ TEST_P(EngineServerTest, StopEndsADownloadAndLeavesNoPartialFile)
     ASSERT_TRUE(connect());
     const QString local = m_local.filePath("big.bin");
     ASSERT_TRUE(download("big.bin", local));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_document.IsBusy() && QFileInfo(local + ".part").size() > 0; }, Patience));
+    const auto partialSize = [&] {
+        const QFileInfoList parts =
+            QDir(m_local.path()).entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+        return parts.isEmpty() ? 0 : parts.front().size();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_document.IsBusy() && partialSize() > 0; }, Patience));
     m_document.OnStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_ABORTED); }, Patience));
     ASSERT_TRUE(waitForIdle());

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -107,27 +108,28 @@ public:
         return QTest::qWaitFor([&] { return m_view.listings().size() > before; }, Patience);
     }
 
-    // A download as the Download command makes it: into a sibling that replaces `local`.
     void download(const QString& local)
     {
-        const QString sibling = local + QStringLiteral(".part");
-        auto file = std::make_unique<QFile>(sibling);
-        ASSERT_TRUE(file->open(QIODevice::WriteOnly));
-        CommandRequest request;
-        request.argument = "big.bin";
-        request.file = std::move(file);
-        request.download = std::make_unique<DownloadTarget>(sibling, local);
-        request.length = FileSize;
         m_document.OnBinary();
+        CommandRequest request = DownloadRequest("big.bin", local, FileSize);
+        ASSERT_TRUE(request.received);
         ASSERT_TRUE(m_document.StartTransfer(CMD_RETR, std::move(request)));
     }
 
     void upload(const QString& local)
     {
-        auto file = std::make_unique<QFile>(local);
-        ASSERT_TRUE(file->open(QIODevice::ReadOnly));
         m_document.OnBinary();
-        ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, "copy.bin", std::move(file), FileSize));
+        CommandRequest request = UploadRequest(local, "copy.bin");
+        ASSERT_TRUE(request.file);
+        ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, std::move(request)));
+    }
+
+    // The bytes a download has written so far into its sibling file; -1 when there is none.
+    qint64 partialSize() const
+    {
+        const QFileInfoList parts =
+            QDir(m_local.path()).entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+        return parts.isEmpty() ? -1 : parts.front().size();
     }
 
     std::unique_ptr<ScriptedFtpServer> m_server;
@@ -227,9 +229,8 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
     if (command == "LIST")
         EXPECT_TRUE(server.m_view.listings().empty());
     // An older file of the same name is as it was, and nothing else is left in its folder.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(server.m_local.path()).entryList(QDir::Files).size() <= 2; }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
     EXPECT_EQ(readFile(local), "the older file");
-    EXPECT_FALSE(QFile::exists(local + ".part"));
 
     if (ending.connectionLost) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
@@ -271,7 +272,7 @@ TEST(HostileServer, DisconnectDuringATransferLeavesACleanEngineForTheNextConnect
     ASSERT_TRUE(server.connect());
     const QString local = server.m_local.filePath("big.bin");
     server.download(local);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(local + ".part").size() > 0; }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.partialSize() > 0; }, Patience));
     server.m_document.ToggleConnection();
     EXPECT_FALSE(server.m_document.IsConnected());
     EXPECT_FALSE(server.m_document.IsBusy());
@@ -279,7 +280,7 @@ TEST(HostileServer, DisconnectDuringATransferLeavesACleanEngineForTheNextConnect
     ASSERT_TRUE(server.connect());
     EXPECT_FALSE(server.m_document.IsBusy());
     EXPECT_TRUE(server.listAgain());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(local + ".part"); }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
     EXPECT_FALSE(QFile::exists(local));
 }
 
@@ -308,9 +309,7 @@ TEST(HostileServer, StopReachesAnUploadToAServerThatStopsReading)
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(Size));
     big.close();
-    auto file = std::make_unique<QFile>(big.fileName());
-    ASSERT_TRUE(file->open(QIODevice::ReadOnly));
-    ASSERT_TRUE(server.m_document.StartTransfer(CMD_STOR, "copy.bin", std::move(file), Size));
+    server.upload(big.fileName());
     ASSERT_TRUE(server.m_server->waitForCommand("STOR", Patience));
     QTest::qWait(300);   // the buffers fill up
     server.m_document.OnStop();
