@@ -80,12 +80,18 @@ void RemotePane::CreateRemotePane()
 QTreeWidgetItem* RemotePane::InsertRemoteFolder(QTreeWidgetItem* parent, const QByteArray& text,
                                                 std::int64_t size)
 {
+    QTreeWidgetItem* const item = addFolder(parent, text, size);
+    makeVisible(item);
+    return item;
+}
+
+QTreeWidgetItem* RemotePane::addFolder(QTreeWidgetItem* parent, const QByteArray& text, std::int64_t size)
+{
     auto* item = new RemoteItem(RemoteEntry{1, 0, text, size});
     if (parent)
         parent->addChild(item);
     else
         m_remoteTree->addTopLevelItem(item);
-    makeVisible(item);
     return item;
 }
 
@@ -232,12 +238,14 @@ void RemotePane::buildFolderChain(QByteArrayView path)
                                                   : path.toByteArray();
     if (!components.endsWith('/'))
         components.append('/');
+    // The chain is made visible once, at its end: a server's path may be thousands deep.
     QTreeWidgetItem* parent = m_remoteRoot;
     for (qsizetype start = 0; start < components.size();) {
         const qsizetype slash = components.indexOf('/', start);
-        parent = InsertRemoteFolder(parent, components.mid(start, slash - start), 0);
+        parent = addFolder(parent, components.mid(start, slash - start), 0);
         start = slash + 1;
     }
+    makeVisible(parent);
     m_remoteFolder = parent;
 }
 

@@ -88,6 +88,8 @@ private:
     void buildFolderChain(QByteArrayView path);
     void deleteChildren(QTreeWidgetItem& folder);
     void makeVisible(QTreeWidgetItem* item);
+    // A new folder item as the last child of `parent` (a top-level item when none).
+    QTreeWidgetItem* addFolder(QTreeWidgetItem* parent, const QByteArray& text, std::int64_t size);
     void requestFolder(const QString& path);
 
     QWidget* m_parent;
