@@ -9,12 +9,14 @@
 #include "engine/SelectionSource.h"
 #include "framework/MessageBoxSeam.h"
 #include "framework/Settings.h"
+#include "platform/AnsiCodePage.h"
 #include "resources/StringIds.h"
 #include "support/ScriptedFtpServer.h"
 #include "support/TempDevice.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <filesystem>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,12 +61,13 @@ public:
                             QString& name) const override
     {
         remotePath = QStringLiteral("/") + name_;
-        localPath = QStringLiteral("\\") + name_;
+        localPath = folder_ + name_;
         size = 0;
         name = name_;
         return true;
     }
     QString name_ = QStringLiteral("gone.txt");
+    QString folder_ = QStringLiteral("\\");
 };
 
 class HostileServer {
@@ -340,6 +343,54 @@ TEST(HostileServer, DeleteAndRenameWaitForTheListingSetUpAndReadTheirOwnReplies)
     EXPECT_TRUE(sent[1].startsWith("PORT "));
     EXPECT_EQ(sent[2], "LIST");
     EXPECT_EQ(sent[3], "DELE /gone.txt");
+}
+
+TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStays)
+{
+    struct Case {
+        const char* name;
+        QJsonArray rules;
+    };
+    const Case cases[] = {
+        {"TYPE refused", QJsonArray{rule("TYPE", {send("504 Type not implemented.\r\n")})}},
+        {"PORT refused", QJsonArray{rule("PORT", {send("500 Illegal PORT command.\r\n")})}},
+        {"everything refused", QJsonArray{rule("*", {send("500 Unknown command.\r\n")})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonArray rules = c.rules;
+        for (const char* login : {"PASS", "USER"})   // the login still goes through
+            rules.prepend(rule(login, {send(login == QByteArray("USER") ? "331 Go on.\r\n" : "230 In.\r\n")}));
+        HostileServer server(rules);
+        ASSERT_TRUE(server.connect());
+        server.m_document.RequestListing();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_REJECTED); }, Patience));
+        EXPECT_TRUE(server.waitIdle());
+        server.m_document.ChangeRemoteFolder(QStringLiteral("/pub"));
+        ASSERT_TRUE(server.m_server->waitForCommand("CWD", Patience));
+        QTest::qWait(200);
+        EXPECT_TRUE(server.m_document.IsConnected());
+        EXPECT_FALSE(server.m_status.showedId(IDS_CONNECTION_LOST));
+        EXPECT_EQ(server.m_status.ids().back(), IDS_REJECTED);   // not "Setting new working directory."
+    }
+}
+
+TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
+{
+    HostileServer server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
+                                                  send("226 Transfer complete.\r\n")})});
+    ASSERT_TRUE(server.connect());
+    const std::filesystem::path sub = server.m_device.device().nativePath(QStringLiteral("\\Sub"));
+    ASSERT_TRUE(std::filesystem::create_directory(sub));
+    server.m_selection.name_ = platform::ansiToWide("caf\xe9-x.txt");
+    server.m_selection.folder_ = QStringLiteral("\\Sub\\");
+    server.m_document.OnDownload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+    EXPECT_TRUE(server.m_server->commands().contains(QByteArray("RETR /caf\xe9-x.txt")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(sub))
+        names.push_back(entry.path().filename().native());
+    EXPECT_EQ(names, std::vector<std::string>{"caf\xe9-x.txt"});
 }
 
 TEST(HostileServer, LongPathsAreRefusedNotCut)
