@@ -114,7 +114,7 @@ struct ConnectionBlock {
     std::shared_ptr<platform::Socket> sock;
     // Control block: the server. Data block: the device's own address (the local address of
     // the control connection) and the data port of the current transfer.
-    platform::Ipv4Endpoint address;
+    platform::Endpoint address;
 
     const CHostProfile* profile = nullptr;   // control block: the open connection's profile
     ViewChannel* view = nullptr;             // control block: where the engine's messages go

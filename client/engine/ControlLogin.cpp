@@ -24,26 +24,33 @@ constexpr int LoggedIn = 230;
 
 ControlWorker::LoginResult ControlWorker::connectAndLogIn()
 {
-    std::uint32_t address;
-    if (platform::scansAsDottedQuad(m_host)) {
-        address = platform::inetAddress(m_host);
-    } else if (const std::optional<std::uint32_t> found = platform::resolveIPv4(m_host)) {
-        address = *found;
-    } else {
+    // A text that scans as a dotted address is taken as one, whatever inet_addr makes of it;
+    // an IPv6 address is taken as written; a name is looked up, and its addresses are tried
+    // in the resolver's order until one answers.
+    std::vector<platform::Endpoint> servers;
+    if (platform::scansAsDottedQuad(m_host))
+        servers.push_back(platform::Endpoint::ipv4(platform::inetAddress(m_host), m_control->port));
+    else if (const std::optional<platform::Endpoint> literal = platform::Endpoint::fromLiteral(m_host, m_control->port))
+        servers.push_back(*literal);
+    else
+        servers = platform::resolve(m_host, m_control->port);
+    if (servers.empty())
         return LoginResult::NotResolved;
-    }
-    m_control->address = {address, m_control->port};
-    if (!connectSocket(m_control->address))
+    const auto answered = std::ranges::find_if(servers, [this](const platform::Endpoint& server) {
+        return !cancelled() && connectSocket(server);
+    });
+    if (answered == servers.end())
         return cancelled() ? LoginResult::Cancelled : LoginResult::NotConnected;
+    m_control->address = *answered;
     if (!logIn())
         return cancelled() ? LoginResult::Cancelled : LoginResult::Refused;
     return LoginResult::LoggedIn;
 }
 
 // The connect takes the system's usual time, unless Stop or Disconnect comes first.
-bool ControlWorker::connectSocket(const platform::Ipv4Endpoint& server)
+bool ControlWorker::connectSocket(const platform::Endpoint& server)
 {
-    m_socket = std::make_shared<platform::Socket>(platform::Socket::tcp());
+    m_socket = std::make_shared<platform::Socket>(platform::Socket::tcp(server.family()));
     if (!m_socket->valid() || !m_socket->beginConnect(server))
         return false;
     for (;;) {

@@ -33,7 +33,7 @@ void ControlWorker::startTransfer(PostedCommand posted)
     m_transfer = Transfer{posted.command};
     m_data.request = std::move(posted.request);
     m_data.command = posted.command;
-    m_data.address.port = m_links.nextDataPort;
+    m_data.address.setPort(m_links.nextDataPort);
     m_data.commandEvent.set();
 }
 
@@ -104,10 +104,15 @@ void ControlWorker::onTransferReply(Step step, int code)
 
 void ControlWorker::sendPort()
 {
-    const std::uint16_t port = m_data.address.port;
-    send(m_transfer->command, Step::TransferPort,
-         "PORT " + m_data.address.commaSeparated() + ',' + QByteArray::number(port / 256) + ','
-             + QByteArray::number(port % 256));
+    const std::uint16_t port = m_data.address.port();
+    // PORT cannot carry an IPv6 address: on an IPv6 connection the port goes out with EPRT.
+    if (m_data.address.isIPv6())
+        send(m_transfer->command, Step::TransferPort,
+             "EPRT |2|" + m_data.address.addressText() + '|' + QByteArray::number(port) + '|');
+    else
+        send(m_transfer->command, Step::TransferPort,
+             "PORT " + m_data.address.commaSeparated() + ',' + QByteArray::number(port / 256) + ','
+                 + QByteArray::number(port % 256));
 }
 
 void ControlWorker::sendTransferLine()
@@ -117,7 +122,7 @@ void ControlWorker::sendTransferLine()
                                                               : "STOR " + m_data.request.argument;
     send(m_transfer->command, Step::TransferLine, word);
     m_transfer->lineSent = true;
-    m_links.nextDataPort = FollowingDataPort(m_data.address.port);
+    m_links.nextDataPort = FollowingDataPort(m_data.address.port());
 }
 
 // Records how the transfer ends; the data side stops unless the server confirmed the transfer

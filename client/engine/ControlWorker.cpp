@@ -57,9 +57,9 @@ void ControlWorker::run()
         m_data.active = 1;
         m_data.isControl = 0;
         // Data connections go to the address the server already knows us by.
-        m_data.address = {m_socket->localEndpoint().value_or(platform::Ipv4Endpoint{}).address,
-                          m_links.nextDataPort};
-        m_data.port = m_data.address.port;
+        m_data.address = m_socket->localEndpoint().value_or(platform::Endpoint{});
+        m_data.address.setPort(m_links.nextDataPort);
+        m_data.port = m_data.address.port();
         m_dataWorker = std::make_unique<DataWorker>(
             m_data,
             DataWorker::Links{m_status, m_links.memory, m_links.kernelModeSwitch,

@@ -95,7 +95,7 @@ private:
 
     // Connecting and logging in (ControlLogin.cpp).
     LoginResult connectAndLogIn();
-    bool connectSocket(const platform::Ipv4Endpoint& server);
+    bool connectSocket(const platform::Endpoint& server);
     bool logIn();
     // The next whole reply within the login's wait; empty on time-out, close or cancel.
     QByteArray nextLoginReply();

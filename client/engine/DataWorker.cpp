@@ -16,7 +16,7 @@ constexpr std::size_t ListingChunk = 32768;   // the most one receive of a listi
 
 } // namespace
 
-DataWorker::DataWorker(ConnectionBlock& data, Links links, platform::Ipv4Endpoint server)
+DataWorker::DataWorker(ConnectionBlock& data, Links links, platform::Endpoint server)
     : m_data(data)
     , m_status(links.status)
     , m_links(links)
@@ -78,16 +78,16 @@ bool DataWorker::transfer(std::uint16_t command)
 
 bool DataWorker::listen()
 {
-    auto listening = std::make_shared<platform::Socket>(platform::Socket::tcp());
+    auto listening = std::make_shared<platform::Socket>(platform::Socket::tcp(m_data.address.family()));
     if (!listening->valid())
         return false;
     listening->setBufferSizes(m_links.socketBuffer);   // the accepted connection inherits them
     for (std::uint16_t attempt = 0; !listening->bind(m_data.address); ++attempt) {
         if (attempt == PortAttempts)
             return false;
-        m_data.address.port = FollowingDataPort(m_data.address.port);
+        m_data.address.setPort(FollowingDataPort(m_data.address.port()));
     }
-    m_data.port = m_data.address.port;
+    m_data.port = m_data.address.port();
     if (!listening->listen(ListenBacklog))
         return false;
     m_data.sock = std::move(listening);
@@ -124,12 +124,12 @@ DataWorker::Outcome DataWorker::accept(platform::Socket& connection)
             return Outcome::Failed;
         if (ready == platform::Socket::Readiness::TimedOut)
             continue;
-        platform::Ipv4Endpoint peer;
+        platform::Endpoint peer;
         platform::Socket caller = m_data.sock->accept(&peer);
         if (!caller.valid())
             return Outcome::Failed;
         // Only the server may deliver the data; anybody else is hung up on.
-        if (peer.address == m_server.address) {
+        if (peer.sameAddress(m_server)) {
             connection = std::move(caller);
             return Outcome::Go;
         }

@@ -40,7 +40,7 @@ public:
         int socketBuffer;   // bytes
     };
 
-    DataWorker(ConnectionBlock& data, Links links, platform::Ipv4Endpoint server);
+    DataWorker(ConnectionBlock& data, Links links, platform::Endpoint server);
     DataWorker(const DataWorker&) = delete;
     DataWorker& operator=(const DataWorker&) = delete;
     // Waits for the thread; it ends on CMD_QUIT.
@@ -75,7 +75,7 @@ private:
     ConnectionBlock& m_data;
     StatusSink& m_status;
     Links m_links;
-    const platform::Ipv4Endpoint m_server;
+    const platform::Endpoint m_server;
 
     std::uint64_t m_lastReported = 0;
     std::chrono::steady_clock::time_point m_lastShown;

@@ -2,7 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -17,18 +17,37 @@ namespace platform {
 
 namespace {
 
-sockaddr_in toSockaddr(const Ipv4Endpoint& endpoint)
+socklen_t toSockaddr(const Endpoint& endpoint, sockaddr_storage& storage)
 {
-    sockaddr_in address{};
+    storage = {};
+    if (endpoint.isIPv6()) {
+        auto& address = reinterpret_cast<sockaddr_in6&>(storage);
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(endpoint.port());
+        std::memcpy(address.sin6_addr.s6_addr, endpoint.bytes().data(), 16);
+        address.sin6_scope_id = endpoint.scope();
+        return sizeof address;
+    }
+    auto& address = reinterpret_cast<sockaddr_in&>(storage);
     address.sin_family = AF_INET;
-    address.sin_port = htons(endpoint.port);
-    address.sin_addr.s_addr = htonl(endpoint.address);
-    return address;
+    address.sin_port = htons(endpoint.port());
+    std::memcpy(&address.sin_addr, endpoint.bytes().data(), 4);
+    return sizeof address;
 }
 
-Ipv4Endpoint fromSockaddr(const sockaddr_in& address)
+std::optional<Endpoint> fromSockaddr(const sockaddr_storage& storage)
 {
-    return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
+    if (storage.ss_family == AF_INET6) {
+        const auto& address = reinterpret_cast<const sockaddr_in6&>(storage);
+        return Endpoint(Endpoint::Family::IPv6, address.sin6_addr.s6_addr, ntohs(address.sin6_port),
+                        address.sin6_scope_id);
+    }
+    if (storage.ss_family == AF_INET) {
+        const auto& address = reinterpret_cast<const sockaddr_in&>(storage);
+        return Endpoint(Endpoint::Family::IPv4, reinterpret_cast<const std::uint8_t*>(&address.sin_addr),
+                        ntohs(address.sin_port));
+    }
+    return std::nullopt;
 }
 
 Socket::Readiness waitFor(int fd, short events, std::chrono::milliseconds timeout)
@@ -50,57 +69,7 @@ void setNoDelay(int fd)
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-QByteArray joinOctets(std::uint32_t address, char separator)
-{
-    QByteArray text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        text += QByteArray::number((address >> shift) & 0xFF);
-        if (shift)
-            text += separator;
-    }
-    return text;
-}
-
 } // namespace
-
-QByteArray Ipv4Endpoint::dotted() const
-{
-    return joinOctets(address, '.');
-}
-
-QByteArray Ipv4Endpoint::commaSeparated() const
-{
-    return joinOctets(address, ',');
-}
-
-bool scansAsDottedQuad(const QByteArray& text)
-{
-    int parts[4];
-    return std::sscanf(text.constData(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3])
-           == 4;
-}
-
-std::uint32_t inetAddress(const QByteArray& text)
-{
-    return ntohl(inet_addr(text.constData()));
-}
-
-std::optional<std::uint32_t> resolveIPv4(const QByteArray& hostName)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* results = nullptr;
-    if (getaddrinfo(hostName.constData(), nullptr, &hints, &results) != 0 || !results)
-        return std::nullopt;
-    std::optional<std::uint32_t> address;
-    for (const addrinfo* entry = results; entry && !address; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET)
-            address = fromSockaddr(*reinterpret_cast<const sockaddr_in*>(entry->ai_addr)).address;
-    }
-    freeaddrinfo(results);
-    return address;
-}
 
 Socket::Socket(Socket&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
@@ -121,9 +90,10 @@ Socket::~Socket()
     close();
 }
 
-Socket Socket::tcp()
+Socket Socket::tcp(Endpoint::Family family)
 {
-    return Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
+    return Socket(::socket(family == Endpoint::Family::IPv6 ? AF_INET6 : AF_INET,
+                           SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
 }
 
 bool Socket::setTimeouts(std::chrono::milliseconds timeout)
@@ -141,25 +111,27 @@ void Socket::setBufferSizes(int bytes)
     setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
 }
 
-bool Socket::connect(const Ipv4Endpoint& to)
+bool Socket::connect(const Endpoint& to)
 {
-    const sockaddr_in address = toSockaddr(to);
+    sockaddr_storage address;
+    const socklen_t length = toSockaddr(to, address);
     int result;
     do {
-        result = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        result = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), length);
     } while (result < 0 && errno == EINTR);
     if (result == 0)
         setNoDelay(m_fd);
     return result == 0;
 }
 
-bool Socket::beginConnect(const Ipv4Endpoint& to)
+bool Socket::beginConnect(const Endpoint& to)
 {
     const int flags = fcntl(m_fd, F_GETFL);
     if (flags < 0 || fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) < 0)
         return false;
-    const sockaddr_in address = toSockaddr(to);
-    const int result = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    sockaddr_storage address;
+    const socklen_t length = toSockaddr(to, address);
+    const int result = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), length);
     return result == 0 || errno == EINPROGRESS || errno == EINTR;
 }
 
@@ -177,12 +149,13 @@ bool Socket::finishConnect()
     return true;
 }
 
-bool Socket::bind(const Ipv4Endpoint& to)
+bool Socket::bind(const Endpoint& to)
 {
     const int on = 1;
     setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const sockaddr_in address = toSockaddr(to);
-    return ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    sockaddr_storage address;
+    const socklen_t length = toSockaddr(to, address);
+    return ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
 }
 
 bool Socket::listen(int backlog)
@@ -190,16 +163,16 @@ bool Socket::listen(int backlog)
     return ::listen(m_fd, backlog) == 0;
 }
 
-Socket Socket::accept(Ipv4Endpoint* peer)
+Socket Socket::accept(Endpoint* peer)
 {
-    sockaddr_in address{};
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
     int fd;
     do {
         fd = ::accept4(m_fd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0 && peer)
-        *peer = fromSockaddr(address);
+        *peer = fromSockaddr(address).value_or(Endpoint{});
     return Socket(fd);
 }
 
@@ -254,22 +227,20 @@ Socket::Readiness Socket::waitWritable(std::chrono::milliseconds timeout) const
     return waitFor(m_fd, POLLOUT, timeout);
 }
 
-std::optional<Ipv4Endpoint> Socket::localEndpoint() const
+std::optional<Endpoint> Socket::localEndpoint() const
 {
-    sockaddr_in address{};
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0
-        || address.sin_family != AF_INET)
+    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return std::nullopt;
     return fromSockaddr(address);
 }
 
-std::optional<Ipv4Endpoint> Socket::peerEndpoint() const
+std::optional<Endpoint> Socket::peerEndpoint() const
 {
-    sockaddr_in address{};
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (getpeername(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0
-        || address.sin_family != AF_INET)
+    if (getpeername(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return std::nullopt;
     return fromSockaddr(address);
 }
