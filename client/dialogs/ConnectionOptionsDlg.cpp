@@ -36,6 +36,7 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     , m_connectionList(new QListWidget(this))
     , m_checkAliveBox(new QCheckBox(QStringLiteral("Check server periodically "), this))
     , m_omitDrivelBox(new QCheckBox(QStringLiteral("Omit multiline messages in log"), this))
+    , m_passiveModeBox(new QCheckBox(QStringLiteral("Passive mode (behind a firewall)"), this))
     , m_portEdit(new QLineEdit(this))
 {
     m_connectionList->setObjectName(QString::number(IDC_CONNECTIONS));
@@ -45,6 +46,7 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     m_connectionList->setMinimumHeight(m_connectionList->fontMetrics().height() * VisibleConnections);
     m_checkAliveBox->setObjectName(QString::number(IDC_CHECK_ALIVE));
     m_omitDrivelBox->setObjectName(QString::number(IDC_OMIT_DRIVEL));
+    m_passiveModeBox->setObjectName(QString::number(IDC_PASSIVE_MODE));
     m_portEdit->setObjectName(QString::number(IDC_PORT));
     m_portEdit->setFixedWidth(m_portEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
 
@@ -64,6 +66,7 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     layout->addWidget(group, 1);
     layout->addWidget(m_checkAliveBox);
     layout->addWidget(m_omitDrivelBox);
+    layout->addWidget(m_passiveModeBox);
     layout->addLayout(portRow);
     addButtonRow();
 }
@@ -74,6 +77,7 @@ void CConnectionOptionsDlg::initDialog()
 {
     m_checkAliveBox->setChecked(m_checkAlive != 0);
     m_omitDrivelBox->setChecked(m_omitDrivel != 0);
+    m_passiveModeBox->setChecked(m_passiveMode != 0);
     m_portEdit->setText(QString::number(m_port));
     m_connectionList->clear();
     m_lookup = std::make_unique<platform::DialUpLookup>(
@@ -107,6 +111,7 @@ void CConnectionOptionsDlg::accept()
     }
     m_checkAlive = m_checkAliveBox->isChecked() ? 1 : 0;
     m_omitDrivel = m_omitDrivelBox->isChecked() ? 1 : 0;
+    m_passiveMode = m_passiveModeBox->isChecked() ? 1 : 0;
     m_port = port;
     CHandheldDialog::accept();
 }

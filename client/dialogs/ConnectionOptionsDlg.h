@@ -14,11 +14,12 @@ class QLineEdit;
 class QListWidget;
 
 // Connection Options (dialog 141): the periodic server check, omission of multi-line replies
-// from the log, the FTP port and the dial-up connection to use.
+// from the log, passive data connections, the FTP port and the dial-up connection to use.
 class CConnectionOptionsDlg : public CHandheldDialog {
     Q_OBJECT
 public:
-    enum ControlId { IDC_CONNECTIONS = 1008, IDC_CHECK_ALIVE = 1014, IDC_OMIT_DRIVEL = 1015, IDC_PORT = 1016 };
+    enum ControlId { IDC_CONNECTIONS = 1008, IDC_CHECK_ALIVE = 1014, IDC_OMIT_DRIVEL = 1015, IDC_PORT = 1016,
+                     IDC_PASSIVE_MODE = 1017 };
     static constexpr std::int32_t MinPort = 1;
     static constexpr std::int32_t MaxPort = 10000;
 
@@ -28,6 +29,7 @@ public:
     QString m_connection;
     std::int32_t m_checkAlive = 0;
     std::int32_t m_omitDrivel = 0;
+    std::int32_t m_passiveMode = 0;
     std::int32_t m_port = 0;
 
     // Takes the selected connection (the stored one stays while the list is still being
@@ -50,6 +52,7 @@ private:
     QListWidget* m_connectionList;
     QCheckBox* m_checkAliveBox;
     QCheckBox* m_omitDrivelBox;
+    QCheckBox* m_passiveModeBox;
     QLineEdit* m_portEdit;
 };
 

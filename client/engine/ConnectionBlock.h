@@ -76,6 +76,9 @@ struct CommandRequest {
     std::unique_ptr<platform::IncomingFile> received;
     // An upload of the memory pseudo file: the first device address of the range.
     std::uint32_t memoryBase = 0;
+    // A transfer: the client connects to the server for the data (EPSV or PASV) instead of
+    // waiting for the server to connect (PORT or EPRT).
+    bool passive = false;
     // Expected size of a download or upload, or the size of the listing buffer; after a
     // listing, the length of its text.
     std::uint64_t length = 0;

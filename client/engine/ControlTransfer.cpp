@@ -5,6 +5,7 @@
 // the engine idle.
 
 #include "engine/ControlWorker.h"
+#include "engine/PassiveReply.h"
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
 #include "resources/StringIds.h"
@@ -15,6 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int FailedCue = 0;
 constexpr int DoneCue = 1;
+constexpr int CannotOpenData = 425;
 
 bool positive(int code)
 {
@@ -28,16 +30,34 @@ bool preliminary(int code)
 
 } // namespace
 
+// Active mode: the data worker listens first, then TYPE (for a listing) and PORT go out.
+// Passive mode: TYPE and EPSV (or PASV) go out first, then the data worker connects.
 void ControlWorker::startTransfer(PostedCommand posted)
 {
-    m_transfer = Transfer{posted.command};
+    m_transfer = Transfer{posted.command, posted.request.passive};
     m_data.request = std::move(posted.request);
-    m_data.command = posted.command;
-    m_data.address.setPort(m_links.nextDataPort);
+    if (!m_transfer->passive) {
+        // The server connects to the address it already knows this client by.
+        m_data.address = m_socket->localEndpoint().value_or(platform::Endpoint{});
+        m_data.address.setPort(m_links.nextDataPort);
+        engageDataWorker();
+    } else if (m_transfer->command == CMD_LIST) {
+        m_transfer->dataRunning = false;
+        send(CMD_LIST, Step::TransferType, "TYPE A");
+    } else {
+        m_transfer->dataRunning = false;
+        sendPassive();
+    }
+}
+
+void ControlWorker::engageDataWorker()
+{
+    m_transfer->dataRunning = true;
+    m_data.command = m_transfer->command;
     m_data.commandEvent.set();
 }
 
-// The data worker listens (the set-up goes on), or gives the transfer back.
+// The data worker is ready (listening, or connected to the server), or gives the transfer back.
 void ControlWorker::onDataStatus()
 {
     if (!m_transfer)
@@ -47,7 +67,9 @@ void ControlWorker::onDataStatus()
     if (status == STATUS_LISTENING) {
         if (transfer.verdict != Verdict::Pending || transfer.cause != Cause::None)
             return;   // ended meanwhile: the data worker has been told to stop
-        if (transfer.command == CMD_LIST)
+        if (transfer.passive)
+            sendTransferLine();
+        else if (transfer.command == CMD_LIST)
             send(CMD_LIST, Step::TransferType, "TYPE A");
         else
             sendPort();
@@ -61,7 +83,7 @@ void ControlWorker::onDataStatus()
     settleTransfer();
 }
 
-void ControlWorker::onTransferReply(Step step, int code)
+void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code)
 {
     // A transfer that has ended on this side (Stop, say) takes nothing more from the server:
     // its late replies end only the wait for them.
@@ -70,10 +92,15 @@ void ControlWorker::onTransferReply(Step step, int code)
     Transfer& transfer = *m_transfer;
     switch (step) {
     case Step::TransferType:
-        if (positive(code))
-            sendPort();
-        else
+        if (!positive(code))
             endTransfer(Verdict::Refused);
+        else if (transfer.passive)
+            sendPassive();
+        else
+            sendPort();
+        return;
+    case Step::TransferPassive:
+        onPassiveReply(reply, code);
         return;
     case Step::TransferPort:
         if (positive(code))
@@ -94,6 +121,9 @@ void ControlWorker::onTransferReply(Step step, int code)
             // Done before any go-ahead: no data connection was opened, nothing moved.
             endTransfer(transfer.goAhead ? Verdict::Confirmed : Verdict::Aborted);
         } else {
+            // A server that cannot connect back in active mode: passive mode would help.
+            if (code == CannotOpenData && !transfer.passive)
+                m_status.ShowStatusId(IDS_TRY_PASSIVE);
             endTransfer(transfer.goAhead ? Verdict::Aborted : Verdict::Refused);
         }
         return;
@@ -115,6 +145,39 @@ void ControlWorker::sendPort()
                  + QByteArray::number(port % 256));
 }
 
+// EPSV, unless the server has said it does not know it: then PASV, which IPv4 alone has.
+void ControlWorker::sendPassive()
+{
+    const bool plain = m_extendedPassiveRefused && !m_control->address.isIPv6();
+    m_transfer->plainPassive = plain;
+    send(m_transfer->command, Step::TransferPassive, plain ? "PASV" : "EPSV");
+}
+
+// The data connection goes to the port the server names, always at the control connection's
+// own server: the address inside a 227 reply is not used (servers behind NAT name private
+// addresses, and a foreign one would aim the client at a third host).
+void ControlWorker::onPassiveReply(const QByteArray& reply, int code)
+{
+    Transfer& transfer = *m_transfer;
+    if (!transfer.plainPassive && (code == 500 || code == 501 || code == 502)
+        && !m_control->address.isIPv6()) {
+        m_extendedPassiveRefused = true;
+        sendPassive();
+        return;
+    }
+    const std::optional<std::uint16_t> port =
+        positive(code) ? (transfer.plainPassive ? PassivePort(reply) : ExtendedPassivePort(reply)) : std::nullopt;
+    if (!port) {
+        if (positive(code))
+            m_status.ShowStatusId(IDS_NO_PASSIVE_PORT);
+        endTransfer(Verdict::Refused);
+        return;
+    }
+    m_data.address = m_control->address;
+    m_data.address.setPort(*port);
+    engageDataWorker();
+}
+
 void ControlWorker::sendTransferLine()
 {
     const QByteArray word = m_transfer->command == CMD_LIST   ? QByteArray("LIST")
@@ -122,7 +185,8 @@ void ControlWorker::sendTransferLine()
                                                               : "STOR " + m_data.request.argument;
     send(m_transfer->command, Step::TransferLine, word);
     m_transfer->lineSent = true;
-    m_links.nextDataPort = FollowingDataPort(m_data.address.port());
+    if (!m_transfer->passive)
+        m_links.nextDataPort = FollowingDataPort(m_data.address.port());
 }
 
 // Records how the transfer ends; the data side stops unless the server confirmed the transfer

@@ -56,14 +56,12 @@ void ControlWorker::run()
     if (result == LoginResult::LoggedIn) {
         m_data.active = 1;
         m_data.isControl = 0;
-        // Data connections go to the address the server already knows us by.
-        m_data.address = m_socket->localEndpoint().value_or(platform::Endpoint{});
-        m_data.address.setPort(m_links.nextDataPort);
-        m_data.port = m_data.address.port();
+        m_data.port = m_links.nextDataPort;
         m_dataWorker = std::make_unique<DataWorker>(
             m_data,
             DataWorker::Links{m_status, m_links.memory, m_links.kernelModeSwitch,
-                              m_links.tuning.dataConnection, m_links.tuning.dataSocketBuffer},
+                              m_links.tuning.dataConnection, m_links.tuning.dataStall,
+                              m_links.tuning.dataSocketBuffer},
             m_control->address);
         m_dataWorker->start();
         converse();
@@ -223,19 +221,20 @@ void ControlWorker::onReply(const QByteArray& reply)
         return;
     if (preliminary) {
         if (answered->step == Step::TransferLine)
-            onTransferReply(Step::TransferLine, code);
+            onTransferReply(Step::TransferLine, reply, code);
         return;
     }
-    onFinalReply(*answered, code);
+    onFinalReply(*answered, reply, code);
 }
 
-void ControlWorker::onFinalReply(const Awaited& answered, int code)
+void ControlWorker::onFinalReply(const Awaited& answered, const QByteArray& reply, int code)
 {
     switch (answered.step) {
     case Step::TransferType:
     case Step::TransferPort:
+    case Step::TransferPassive:
     case Step::TransferLine:
-        onTransferReply(answered.step, code);
+        onTransferReply(answered.step, reply, code);
         return;
     case Step::RenameFrom:
         if (code >= 300 && code < 400)

@@ -36,6 +36,8 @@ public:
         std::chrono::milliseconds finalReply{15000};
         // The server's data connection after its go-ahead.
         std::chrono::milliseconds dataConnection{10000};
+        // A data connection on which nothing moves.
+        std::chrono::milliseconds dataStall{60000};
         std::chrono::milliseconds goodbye{2000};
         // The data connections' socket buffers: room for several transfer chunks, so that
         // neither side waits for the other while it reads or writes the disk.
@@ -71,7 +73,7 @@ public:
 
 private:
     // What the reply that is due answers.
-    enum class Step { Command, TransferType, TransferPort, TransferLine, RenameFrom, RenameTo };
+    enum class Step { Command, TransferType, TransferPort, TransferPassive, TransferLine, RenameFrom, RenameTo };
     struct Awaited {
         std::uint16_t command = CMD_NONE;
         Step step = Step::Command;
@@ -83,6 +85,8 @@ private:
     enum class Cause { None, Stopped, TimedOut, Disconnected };
     struct Transfer {
         std::uint16_t command = CMD_NONE;
+        bool passive = false;         // the client opens the data connection
+        bool plainPassive = false;    // PASV was sent, not EPSV
         bool lineSent = false;        // the transfer line has gone out
         bool goAhead = false;         // the server has said 150 (or 125)
         bool dataRunning = true;      // the data worker holds the transfer
@@ -109,7 +113,7 @@ private:
     void send(std::uint16_t command, Step step, const QByteArray& line);
     void readReplies();
     void onReply(const QByteArray& reply);
-    void onFinalReply(const Awaited& answered, int code);
+    void onFinalReply(const Awaited& answered, const QByteArray& reply, int code);
     void onReplyTimeout();
     void loseConnection(int textId);
     // Drops the commands not yet taken.
@@ -120,8 +124,12 @@ private:
     // The transfer in progress (ControlTransfer.cpp).
     void startTransfer(PostedCommand posted);
     void onDataStatus();
-    void onTransferReply(Step step, int code);
+    void onTransferReply(Step step, const QByteArray& reply, int code);
     void sendPort();
+    void sendPassive();
+    void onPassiveReply(const QByteArray& reply, int code);
+    // Hands the transfer to the data worker: to listen (active) or to connect (passive).
+    void engageDataWorker();
     void sendTransferLine();
     void endTransfer(Verdict verdict, Cause cause = Cause::None);
     void stopData();
@@ -140,6 +148,7 @@ private:
     QByteArray m_renameTo;
     std::optional<Transfer> m_transfer;
     bool m_lost = false;
+    bool m_extendedPassiveRefused = false;   // the server does not know EPSV: PASV from now on
 
     ConnectionBlock m_data;
     std::unique_ptr<DataWorker> m_dataWorker;

@@ -57,16 +57,15 @@ bool DataWorker::transfer(std::uint16_t command)
     m_displayName = m_data.request.received ? m_data.request.received->name()
                     : m_data.request.file   ? m_data.request.file->name()
                                             : QStringLiteral("ROM.BIN");
-    if (!listen()) {
-        finish(Outcome::Failed);
-        return true;
-    }
-    m_data.proceedEvent.reset();   // a go-ahead left over from a transfer that ended early
-    report(STATUS_LISTENING);
-
+    const bool passive = m_data.request.passive;
     platform::Socket connection;
-    Outcome outcome = waitForGoAhead();
-    if (outcome == Outcome::Go)
+    Outcome outcome = passive ? connectToServer(connection) : listen() ? Outcome::Go : Outcome::Failed;
+    if (outcome == Outcome::Go) {
+        m_data.proceedEvent.reset();   // a go-ahead left over from a transfer that ended early
+        report(STATUS_LISTENING);
+        outcome = waitForGoAhead();
+    }
+    if (outcome == Outcome::Go && !passive)
         outcome = accept(connection);
     if (outcome == Outcome::Go)
         outcome = command == CMD_STOR ? send(connection) : receive(connection, command == CMD_LIST);
@@ -74,6 +73,32 @@ bool DataWorker::transfer(std::uint16_t command)
     m_data.sock.reset();
     finish(outcome);
     return outcome != Outcome::Quit;
+}
+
+// Passive mode: the connection to the port the server named, within the connection wait.
+DataWorker::Outcome DataWorker::connectToServer(platform::Socket& connection)
+{
+    connection = platform::Socket::tcp(m_data.address.family());
+    if (!connection.valid())
+        return Outcome::Failed;
+    connection.setBufferSizes(m_links.socketBuffer);
+    if (!connection.beginConnect(m_data.address))
+        return Outcome::Failed;
+    const auto deadline = std::chrono::steady_clock::now() + m_links.connectionWait;
+    for (;;) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_status.ShowStatusId(IDS_NO_DATA_CONNECTION);
+            return Outcome::Failed;
+        }
+        Outcome outcome;
+        if (interrupted(outcome))
+            return outcome;
+        const auto ready = connection.waitWritable(CommandCheck);
+        if (ready == platform::Socket::Readiness::Failed)
+            return Outcome::Failed;
+        if (ready == platform::Socket::Readiness::Ready)
+            return connection.finishConnect() ? Outcome::Go : Outcome::Failed;
+    }
 }
 
 bool DataWorker::listen()
@@ -113,7 +138,8 @@ DataWorker::Outcome DataWorker::accept(platform::Socket& connection)
     const auto deadline = std::chrono::steady_clock::now() + m_links.connectionWait;
     for (;;) {
         if (std::chrono::steady_clock::now() >= deadline) {
-            m_status.ShowStatusId(IDS_NO_DATA_CONNECTION);
+            // In active mode the server connects back: a firewall or NAT on the way stops that.
+            m_status.ShowStatusId(IDS_TRY_PASSIVE);
             return Outcome::Failed;
         }
         Outcome outcome;
@@ -253,9 +279,16 @@ bool DataWorker::interrupted(Outcome& outcome)
     return true;
 }
 
+// A data connection on which nothing moves for the stall wait has been given up by the server
+// (or the network): the transfer fails instead of waiting for ever.
 DataWorker::Outcome DataWorker::waitForSocket(const platform::Socket& socket, bool forWriting)
 {
+    const auto deadline = std::chrono::steady_clock::now() + m_links.stallWait;
     for (;;) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_status.ShowStatusId(IDS_DATA_STALLED);
+            return Outcome::Failed;
+        }
         Outcome outcome;
         if (interrupted(outcome))
             return outcome;

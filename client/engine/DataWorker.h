@@ -11,11 +11,12 @@ struct ConnectionBlock;
 namespace platform { class DeviceMemory; }
 class StatusSink;
 
-// The thread that moves the bytes of one active-mode data connection at a time: for each
-// transfer the control worker hands over in the data block it listens on the data port,
-// reports that it listens, waits for the go-ahead that follows the server's 150 (or 125),
-// accepts the server's connection (from the server's own address only) and receives a listing
-// or a download, or sends an upload, until the transfer is complete, fails or is stopped. It
+// The thread that moves the bytes of one data connection at a time: for each transfer the
+// control worker hands over in the data block it listens on the data port (active mode) or
+// connects to the port the server named (passive mode), reports that it is ready, waits for
+// the go-ahead that follows the server's 150 (or 125), in active mode accepts the server's
+// connection (from the server's own address only), and receives a listing or a download, or
+// sends an upload, until the transfer is complete, fails or is stopped. It
 // gives every transfer back with exactly one report: STATUS_DONE when the data arrived whole
 // (the server closed the connection, and a download's file was written, flushed and closed
 // without an error) or went out whole, STATUS_FAILED otherwise.
@@ -37,6 +38,8 @@ public:
         int (*kernelModeSwitch)(int);
         // How long the server may take to open the data connection after its go-ahead.
         std::chrono::milliseconds connectionWait;
+        // How long a data connection may stay still before the transfer fails.
+        std::chrono::milliseconds stallWait;
         int socketBuffer;   // bytes
     };
 
@@ -56,6 +59,7 @@ private:
     bool transfer(std::uint16_t command);
     // Binds the listening socket to the data port, or to the next free one after it.
     bool listen();
+    Outcome connectToServer(platform::Socket& connection);
     Outcome waitForGoAhead();
     Outcome accept(platform::Socket& connection);
     Outcome receive(platform::Socket& connection, bool listing);

@@ -5,6 +5,7 @@
 #include "engine/DocumentContext.h"
 #include "resources/StringIds.h"
 #include "engine/ViewChannel.h"
+#include "framework/Settings.h"
 #include "framework/StatusSink.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostStore.h"
@@ -190,6 +191,8 @@ void CTidewinderDoc::OnStop()
 
 void CTidewinderDoc::PostCommand(std::uint16_t command, CommandRequest request)
 {
+    if (IsTransferCommand(command))
+        request.passive = m_settings->PassiveMode != 0;
     std::optional<PostedCommand> replaced;   // goes outside the lock (a download's file with it)
     {
         const std::lock_guard guard(m_controlBlock->requestLock);

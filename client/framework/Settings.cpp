@@ -90,6 +90,7 @@ void Settings::load(const platform::Device& device)
     FTPPort = static_cast<std::uint16_t>(port & 0xFFFF);
     loadText(*key, "Mail", Mail, replace);
     loadText(*key, "Dial", Dial, replace);
+    loadDword(*key, "PassiveMode", PassiveMode, replace);
     // The values that could not be read are replaced together, in one write of the file.
     if (!replace.isEmpty())
         key->setValues(replace);
@@ -100,11 +101,11 @@ void Settings::save(const platform::Device& device) const
     std::optional<platform::RegistryKey> key = openKey(device, false);
     if (!key)
         return;
-    // All eleven in one replace of the registry file.
+    // All of them in one replace of the registry file.
     key->setValues({dwordValue("Splash", Splash), dwordValue("Soft", Soft),
                     dwordValue("MenuBar", MenuBar), dwordValue("ToolBar", ToolBar),
                     dwordValue("Left", Left), dwordValue("ConfirmDelete", ConfirmDelete),
                     dwordValue("CheckAlive", CheckAlive), dwordValue("OmitDrivel", OmitDrivel),
                     dwordValue("FTPPort", FTPPort), textValue("Mail", Mail),
-                    textValue("Dial", Dial)});
+                    textValue("Dial", Dial), dwordValue("PassiveMode", PassiveMode)});
 }

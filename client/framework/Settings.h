@@ -20,6 +20,9 @@ struct Settings {
     std::uint16_t FTPPort = 21;
     QString Mail = defaultMail();
     QString Dial;
+    // Data connections made by the client (EPSV or PASV) instead of by the server: for
+    // networks where the server cannot connect back. Off keeps the active mode.
+    std::uint32_t PassiveMode = 0;
 
     // The longest text that a 260-byte query can read back (UTF-16 with its terminator).
     static constexpr int MaxTextLength = 129;
@@ -32,7 +35,7 @@ struct Settings {
     // Takes the stored values over the current ones; a value that cannot be read is written
     // back with the current value. Nothing happens when the key cannot be opened.
     void load(const platform::Device& device);
-    // Writes all eleven values; nothing when the key cannot be opened.
+    // Writes all the values; nothing when the key cannot be opened.
     // A text longer than MaxTextLength is stored cut to that length.
     void save(const platform::Device& device) const;
 };

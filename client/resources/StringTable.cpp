@@ -65,6 +65,9 @@ constexpr std::array kStrings{
     StringEntry{IDS_REPLY_TOO_LONG, u"The server sent a reply too long to read."},
     StringEntry{IDS_LISTING_TOO_LONG, u"Listing too long to show (over 64 MB)."},
     StringEntry{IDS_NO_DATA_CONNECTION, u"The server did not open the data connection."},
+    StringEntry{IDS_NO_PASSIVE_PORT, u"The server named no usable port for the data."},
+    StringEntry{IDS_TRY_PASSIVE, u"The server cannot connect back. Try Passive mode (Options, Connection)."},
+    StringEntry{IDS_DATA_STALLED, u"Nothing moved on the data connection: given up."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, std::ranges::less{}, &StringEntry::id),

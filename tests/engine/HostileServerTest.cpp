@@ -84,9 +84,14 @@ public:
                                       QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
         m_document.OnNewDocument(context);
         // Short waits, and data socket buffers as small as a machine may have them.
-        m_document.SetTuning({std::chrono::milliseconds(1500), std::chrono::milliseconds(2000),
-                              std::chrono::milliseconds(1500), std::chrono::milliseconds(1500),
-                              std::chrono::milliseconds(500), 64 * 1024});
+        using std::chrono::milliseconds;
+        m_document.SetTuning({.reply = milliseconds(1500),
+                              .loginReply = milliseconds(2000),
+                              .finalReply = milliseconds(1500),
+                              .dataConnection = milliseconds(1500),
+                              .dataStall = milliseconds(1500),
+                              .goodbye = milliseconds(500),
+                              .dataSocketBuffer = 64 * 1024});
         m_view.attach(m_document);
         m_document.SetSelectionSource(m_selection);
         m_document.NextDataPort = static_cast<std::uint16_t>(20000 + QCoreApplication::applicationPid() % 20000);
@@ -155,6 +160,8 @@ struct Ending {
     bool stop;             // Stop is pressed once the transfer runs
     int statusId;          // what the user is told
     bool connectionLost;   // the server ended the session
+    int passiveStatusId = 0;   // what the user is told in passive mode, when it differs
+    bool passive = false;
 };
 
 std::vector<Ending> endings()
@@ -186,7 +193,16 @@ std::vector<Ending> endings()
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseControl},
                          false, IDS_CONNECTION_LOST, true});
         cases.push_back({"go-ahead, then silence", command,
-                         {send("150 Here it comes.\r\n"), Silent}, false, IDS_NO_DATA_CONNECTION, true});
+                         {send("150 Here it comes.\r\n"), Silent}, false, IDS_TRY_PASSIVE, true, IDS_DATA_STALLED});
+    }
+    // The same endings with the data connections made by the client.
+    const std::size_t active = cases.size();
+    for (std::size_t i = 0; i < active; ++i) {
+        Ending passive = cases[i];
+        passive.passive = true;
+        if (passive.passiveStatusId)
+            passive.statusId = passive.passiveStatusId;
+        cases.push_back(passive);
     }
     return cases;
 }
@@ -201,6 +217,7 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
     QJsonObject first = rule(ending.command, ending.steps);
     first["nth"] = 1;
     HostileServer server(QJsonArray{first});
+    server.m_settings.PassiveMode = ending.passive ? 1 : 0;
     ASSERT_TRUE(server.connect());
 
     const QString local = server.m_local.filePath("big.bin");
@@ -244,7 +261,8 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
 
 INSTANTIATE_TEST_SUITE_P(Endings, TransferEndings, ::testing::ValuesIn(endings()),
                          [](const ::testing::TestParamInfo<Ending>& info) {
-                             std::string name = std::string(info.param.command) + "_" + info.param.name;
+                             std::string name = std::string(info.param.passive ? "passive_" : "active_")
+                                                + info.param.command + "_" + info.param.name;
                              std::replace_if(name.begin(), name.end(),
                                              [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                              return name;
