@@ -177,6 +177,29 @@ TEST_P(EngineServerTest, DownloadsAndUploadsByteExact)
     EXPECT_EQ(m_status.cues(), (std::vector<int>{1, 1}));
 }
 
+TEST_P(EngineServerTest, PassiveModeListsDownloadsAndUploadsByteExact)
+{
+    const QByteArray content = randomBytes(3 * 1024 * 1024 + 17);
+    ftpServer().write("data.bin", content);
+    m_settings.PassiveMode = 1;
+    ASSERT_TRUE(connect());
+    m_document.RequestListing();
+    ASSERT_TRUE(waitForListings(1));
+    EXPECT_TRUE(m_view.listings()[0].contains("data.bin"));
+
+    const QString local = m_local.filePath("data.bin");
+    ASSERT_TRUE(download("data.bin", local));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+    EXPECT_EQ(readFile(local), content);
+    ASSERT_TRUE(waitForIdle());
+    m_document.OnBinary();
+    ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, UploadRequest(local, "copy.bin")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 2; }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(ftpServer().root() + "/copy.bin") == content; }, Patience));
+    for (const QByteArray& line : m_view.sentLines())
+        EXPECT_FALSE(line.startsWith("PORT") || line.startsWith("EPRT")) << line.constData();
+}
+
 TEST_P(EngineServerTest, ARefusedTransferLeavesTheEngineIdleAndTheNextListingWorks)
 {
     ASSERT_TRUE(connect());

@@ -3,154 +3,15 @@
 // in pieces or without end. Whatever happens, the engine ends up idle, no partial file is left,
 // an older file stays as it was, the user is told, and the next command works.
 
-#include "EngineHarness.h"
+#include "ScriptedSession.h"
 
-#include "engine/DocumentContext.h"
-#include "engine/SelectionSource.h"
-#include "framework/MessageBoxSeam.h"
-#include "framework/Settings.h"
 #include "platform/AnsiCodePage.h"
 #include "resources/StringIds.h"
-#include "support/ScriptedFtpServer.h"
-#include "support/TempDevice.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <filesystem>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace {
-
-constexpr int Patience = 10000;   // ms: a generous bound for loopback exchanges
-constexpr qint64 FileSize = 4 * 1024 * 1024;
-
-QJsonObject send(const char* text) { return {{"send", text}}; }
-QJsonObject sendData(int limit) { return {{"sendData", "file"}, {"limit", limit}}; }
-const QJsonObject Connect{{"connect", true}};
-const QJsonObject CloseData{{"closeData", true}};
-const QJsonObject CloseControl{{"closeControl", true}};
-const QJsonObject Silent{{"silent", true}};
-const QJsonObject DataWithoutEnd{{"sendDataForever", true}};
-const QJsonObject ReadAll{{"readData", true}};
-
-QJsonObject rule(const char* command, const QJsonArray& steps)
-{
-    return {{"command", command}, {"steps", steps}};
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A selection of the test's choosing, for the file commands.
-class FixedSelection : public SelectionSource {
-public:
-    Pane pane() const override { return PaneRemote; }
-    bool GetLocalSelection(QString&, QString&, std::int64_t&, QString&) const override { return false; }
-    bool GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size,
-                            QString& name) const override
-    {
-        remotePath = QStringLiteral("/") + name_;
-        localPath = folder_ + name_;
-        size = 0;
-        name = name_;
-        return true;
-    }
-    QString name_ = QStringLiteral("gone.txt");
-    QString folder_ = QStringLiteral("\\");
-};
-
-class HostileServer {
-public:
-    explicit HostileServer(const QJsonArray& rules, const QJsonObject& extra = {})
-    {
-        QJsonObject script = extra;
-        script["files"] = QJsonObject{{"big.bin", QJsonObject{{"size", FileSize}}}};
-        script["rules"] = rules;
-        m_server = std::make_unique<ScriptedFtpServer>(script);
-        m_settings.FTPPort = m_server->port();
-        m_settings.ConfirmDelete = 0;
-        const DocumentContext context{m_device.device(), m_device.installDataFolder(),
-                                      QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
-        m_document.OnNewDocument(context);
-        // Short waits, and data socket buffers as small as a machine may have them.
-        using std::chrono::milliseconds;
-        m_document.SetTuning({.reply = milliseconds(1500),
-                              .loginReply = milliseconds(2000),
-                              .finalReply = milliseconds(1500),
-                              .dataConnection = milliseconds(1500),
-                              .dataStall = milliseconds(1500),
-                              .goodbye = milliseconds(500),
-                              .dataSocketBuffer = 64 * 1024});
-        m_view.attach(m_document);
-        m_document.SetSelectionSource(m_selection);
-        m_document.NextDataPort = static_cast<std::uint16_t>(20000 + QCoreApplication::applicationPid() % 20000);
-        m_profile.UserName = QStringLiteral("user");
-        m_profile.Password = QStringLiteral("secret");
-        setMessageBoxShower([this](QWidget*, const QString& text) { m_messageBoxes.push_back(text); });
-    }
-
-    ~HostileServer() { setMessageBoxShower({}); }
-
-    bool connect() { return ConnectAndWait(m_document, m_profile, Patience); }
-
-    bool waitIdle()
-    {
-        return QTest::qWaitFor([&] { return !m_document.IsBusy(); }, Patience);
-    }
-
-    bool listAgain()
-    {
-        const std::size_t before = m_view.listings().size();
-        m_document.RequestListing();
-        return QTest::qWaitFor([&] { return m_view.listings().size() > before; }, Patience);
-    }
-
-    void download(const QString& local)
-    {
-        m_document.OnBinary();
-        CommandRequest request = DownloadRequest("big.bin", local, FileSize);
-        ASSERT_TRUE(request.received);
-        ASSERT_TRUE(m_document.StartTransfer(CMD_RETR, std::move(request)));
-    }
-
-    void upload(const QString& local)
-    {
-        m_document.OnBinary();
-        CommandRequest request = UploadRequest(local, "copy.bin");
-        ASSERT_TRUE(request.file);
-        ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, std::move(request)));
-    }
-
-    // The bytes a download has written so far into its sibling file; -1 when there is none.
-    qint64 partialSize() const
-    {
-        const QFileInfoList parts =
-            QDir(m_local.path()).entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
-        return parts.isEmpty() ? -1 : parts.front().size();
-    }
-
-    std::unique_ptr<ScriptedFtpServer> m_server;
-    TempDevice m_device;
-    QTemporaryDir m_local;
-    Settings m_settings;
-    RecordingStatus m_status;
-    RecordingView m_view;
-    FixedSelection m_selection;
-    CTidewinderDoc m_document;
-    CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("Scripted server")};
-    std::vector<QString> m_messageBoxes;
-};
 
 // Every way a transfer can end, for each kind of transfer.
 struct Ending {
@@ -216,7 +77,7 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
     // Only the first transfer of that kind misbehaves; the listing afterwards is a plain one.
     QJsonObject first = rule(ending.command, ending.steps);
     first["nth"] = 1;
-    HostileServer server(QJsonArray{first});
+    ScriptedSession server(QJsonArray{first});
     server.m_settings.PassiveMode = ending.passive ? 1 : 0;
     ASSERT_TRUE(server.connect());
 
@@ -272,7 +133,7 @@ TEST(HostileServer, ADownloadCutShortAndConfirmedByTheServerReplacesNothing)
 {
     // The server sends half the file and closes the data connection, then says 426: the end of
     // the data alone does not make the download complete.
-    HostileServer server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(FileSize / 2),
+    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(FileSize / 2),
                                                   CloseData, send("426 Transfer aborted.\r\n")})});
     ASSERT_TRUE(server.connect());
     const QString local = server.m_local.filePath("big.bin");
@@ -289,7 +150,7 @@ TEST(HostileServer, ADownloadCutShortAndConfirmedByTheServerReplacesNothing)
 
 TEST(HostileServer, DisconnectDuringATransferLeavesACleanEngineForTheNextConnection)
 {
-    HostileServer server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd})});
+    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd})});
     ASSERT_TRUE(server.connect());
     const QString local = server.m_local.filePath("big.bin");
     server.download(local);
@@ -307,7 +168,7 @@ TEST(HostileServer, DisconnectDuringATransferLeavesACleanEngineForTheNextConnect
 
 TEST(HostileServer, StopReachesATransferThatWaitsForASilentServer)
 {
-    HostileServer server(QJsonArray{rule("LIST", {Silent})});
+    ScriptedSession server(QJsonArray{rule("LIST", {Silent})});
     ASSERT_TRUE(server.connect());
     server.m_document.RequestListing();
     ASSERT_TRUE(server.m_server->waitForCommand("LIST", Patience));
@@ -323,7 +184,7 @@ TEST(HostileServer, StopReachesAnUploadToAServerThatStopsReading)
 {
     // Far more than any socket buffers hold, so that the sender finds them full.
     constexpr qint64 Size = 64 * 1024 * 1024;
-    HostileServer server(QJsonArray{rule("STOR", {send("150 Go on.\r\n"), Connect, QJsonObject{{"readData", 65536}},
+    ScriptedSession server(QJsonArray{rule("STOR", {send("150 Go on.\r\n"), Connect, QJsonObject{{"readData", 65536}},
                                                   QJsonObject{{"sleep", 60000}}})});
     ASSERT_TRUE(server.connect());
     QFile big(server.m_local.filePath("upload.bin"));
@@ -343,7 +204,7 @@ TEST(HostileServer, DeleteAndRenameWaitForTheListingSetUpAndReadTheirOwnReplies)
 {
     // The listing's TYPE is answered late; the DELE is refused. A DELE sent at once would take
     // the listing's 200 for its own.
-    HostileServer server(QJsonArray{rule("TYPE", {QJsonObject{{"sleep", 300}}, send("200 Type set.\r\n")}),
+    ScriptedSession server(QJsonArray{rule("TYPE", {QJsonObject{{"sleep", 300}}, send("200 Type set.\r\n")}),
                                     rule("DELE", {send("550 No such file.\r\n")}),
                                     rule("RNFR", {send("550 No such file.\r\n")})});
     ASSERT_TRUE(server.connect());
@@ -379,7 +240,7 @@ TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStay
         QJsonArray rules = c.rules;
         for (const char* login : {"PASS", "USER"})   // the login still goes through
             rules.prepend(rule(login, {send(login == QByteArray("USER") ? "331 Go on.\r\n" : "230 In.\r\n")}));
-        HostileServer server(rules);
+        ScriptedSession server(rules);
         ASSERT_TRUE(server.connect());
         server.m_document.RequestListing();
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_REJECTED); }, Patience));
@@ -395,7 +256,7 @@ TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStay
 
 TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
 {
-    HostileServer server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
+    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
                                                   send("226 Transfer complete.\r\n")})});
     ASSERT_TRUE(server.connect());
     const std::filesystem::path sub = server.m_device.device().nativePath(QStringLiteral("\\Sub"));
@@ -413,7 +274,7 @@ TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
 
 TEST(HostileServer, LongPathsAreRefusedNotCut)
 {
-    HostileServer server(QJsonArray{});
+    ScriptedSession server(QJsonArray{});
     ASSERT_TRUE(server.connect());
     const QString longPath = QStringLiteral("/") + QString(300, QLatin1Char('a')) + QStringLiteral("/report.txt");
     server.m_document.ChangeRemoteFolder(longPath);
@@ -451,7 +312,7 @@ TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
     };
     for (const Hostility& c : cases) {
         SCOPED_TRACE(c.name);
-        HostileServer server(c.script["rules"].toArray(), c.script);
+        ScriptedSession server(c.script["rules"].toArray(), c.script);
         ASSERT_EQ(server.connect(), c.connects);
         if (!c.connects) {
             EXPECT_EQ(server.m_messageBoxes, std::vector<QString>{QStringLiteral("Could not login")});
@@ -470,7 +331,7 @@ TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
 TEST(HostileServer, ADataConnectionFromAnotherAddressIsHungUpOn)
 {
     const QJsonObject stranger{{"connect", true}, {"from", "127.0.0.2"}};
-    HostileServer server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), stranger, sendData(1000), CloseData,
+    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), stranger, sendData(1000), CloseData,
                                                   Connect, sendData(int(FileSize)), CloseData,
                                                   send("226 Transfer complete.\r\n")})});
     ASSERT_TRUE(server.connect());
@@ -482,7 +343,7 @@ TEST(HostileServer, ADataConnectionFromAnotherAddressIsHungUpOn)
 
 TEST(HostileServer, AListingWithoutEndIsCutAtItsBoundAndTheClientStaysUsable)
 {
-    HostileServer server(QJsonArray{[] {
+    ScriptedSession server(QJsonArray{[] {
         QJsonObject endless = rule("LIST", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd,
                                             send("426 Transfer aborted.\r\n")});
         endless["nth"] = 1;

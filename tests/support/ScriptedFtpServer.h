@@ -32,6 +32,10 @@
 //   "split"        every control reply (greeting, default replies, scripted sends) is sent in
 //                  pieces of this many bytes (default: whole), with TCP_NODELAY, ...
 //   "splitDelayMs" ... and this pause between the pieces of one send (default 0).
+//   "host"         the address the server listens on, also for PASV / EPSV (default
+//                  "127.0.0.1"; "::1" for IPv6).
+//   "passiveAddress" the address a 227 reply names, in its comma form (default "127,0,0,1");
+//                  the listener stays on "host".
 //   "rules"        [ {"command": "STOR", "nth": 2, "steps": [...]}, ... ]
 //                  "command" is a verb in upper case, or "*" for any command; "nth" (1-based)
 //                  picks one occurrence of that verb ("*": of any command), counted over all

@@ -216,10 +216,12 @@ class Session:
     def listen_passive(self, verb):
         self.close_passive_listener()
         self.active_target = None
-        self.passive_listener = socket.create_server(("127.0.0.1", 0))
+        host = self.server.script.get("host", "127.0.0.1")
+        self.passive_listener = socket.create_server((host, 0), family=address_family(host))
         port = self.passive_listener.getsockname()[1]
         if verb == b"PASV":
-            self.reply(f"227 Entering Passive Mode (127,0,0,1,{port // 256},{port % 256}).\r\n".encode())
+            named = self.server.script.get("passiveAddress", "127,0,0,1")
+            self.reply(f"227 Entering Passive Mode ({named},{port // 256},{port % 256}).\r\n".encode())
         else:
             self.reply(f"229 Entering Extended Passive Mode (|||{port}|).\r\n".encode())
 
@@ -335,17 +337,22 @@ class Session:
             self.control.close()
 
 
+def address_family(host):
+    return socket.AF_INET6 if ":" in host else socket.AF_INET
+
+
 def main():
     script_path, record = sys.argv[1], sys.argv[2]
     with open(script_path, encoding="utf-8") as file:
         script = json.load(file)
     check_script(script)
     server = Server(script, record)
-    listener = socket.create_server(("127.0.0.1", 0))
+    host = script.get("host", "127.0.0.1")
+    listener = socket.create_server((host, 0), family=address_family(host))
     print(listener.getsockname()[1], flush=True)
     while True:
-        control, (address, port) = listener.accept()
-        server.append("connections", f"{address} {port}".encode())
+        control, peer = listener.accept()
+        server.append("connections", f"{peer[0]} {peer[1]}".encode())
         threading.Thread(target=Session(server, control).run, daemon=True).start()
 
 
