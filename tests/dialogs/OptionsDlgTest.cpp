@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConnectionPort,
                                            PortCase{"-21", false}, PortCase{"", false},
                                            PortCase{"21a", false}, PortCase{"2.5", false}));
 
-TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllFourValues)
+TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllValues)
 {
     const FakeNmcli nmcli("Home\nOffice\n");
     const RecordedMessages messages;
@@ -152,6 +152,8 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllFourValues)
         EXPECT_EQ(port->text(), QStringLiteral("21"));
         control<QCheckBox>(dlg, 1014)->setChecked(false);
         control<QCheckBox>(dlg, 1015)->setChecked(false);
+        EXPECT_FALSE(control<QCheckBox>(dlg, 1017)->isChecked());
+        control<QCheckBox>(dlg, 1017)->setChecked(true);
         control<QListWidget>(dlg, 1008)->setCurrentRow(1);
         port->setText(QStringLiteral("0"));
         click(dlg, CHandheldDialog::IDOK);
@@ -165,6 +167,7 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllFourValues)
     EXPECT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(s.CheckAlive, 0u);
     EXPECT_EQ(s.OmitDrivel, 0u);
+    EXPECT_EQ(s.PassiveMode, 1u);
     EXPECT_EQ(s.FTPPort, 2121);
     EXPECT_EQ(s.Dial, QStringLiteral("Office"));
 }

@@ -25,7 +25,7 @@ protected:
     TempDevice device;
 };
 
-TEST_F(SettingsStore, FirstStartWritesAllElevenDefaults)
+TEST_F(SettingsStore, FirstStartWritesAllDefaults)
 {
     Settings settings;
     settings.load(device.device());
@@ -35,6 +35,7 @@ TEST_F(SettingsStore, FirstStartWritesAllElevenDefaults)
         {"Splash", 1},        {"Soft", 1},       {"ToolBar", 1},
         {"Left", 0},          {"MenuBar", 1},    {"ConfirmDelete", 1},
         {"CheckAlive", 1},    {"OmitDrivel", 1}, {"FTPPort", 21},
+        {"PassiveMode", 0},
     };
     for (const auto& [name, value] : dwords) {
         platform::ValueType type{};
