@@ -42,8 +42,9 @@ const char* toString(ReferenceClient client)
     return client == ReferenceClient::Curl ? "curl" : "lftp";
 }
 
-ReferenceClients::ReferenceClients(const FtpServer& server)
+ReferenceClients::ReferenceClients(const FtpServer& server, bool passive)
     : m_server(server)
+    , m_passive(passive)
     , m_curlConfig(m_dir.filePath(QStringLiteral("curl.conf")))
 {
     writePrivateFile(m_curlConfig,
@@ -83,17 +84,18 @@ std::optional<ReferenceClients::Run> ReferenceClients::runCurl(const QStringList
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(m_server.port());
     url.setPath(QLatin1Char('/') + remote);
+    const QStringList mode = m_passive ? QStringList{} : QStringList{QStringLiteral("--ftp-port"), QStringLiteral("-")};
     return run(programOf(ReferenceClient::Curl),
                QStringList{QStringLiteral("--config"), m_curlConfig, QStringLiteral("--silent"),
-                           QStringLiteral("--show-error"), QStringLiteral("--ftp-port"), QStringLiteral("-")}
-                   + transferArguments + QStringList{url.toString(QUrl::FullyEncoded)});
+                           QStringLiteral("--show-error")}
+                   + mode + transferArguments + QStringList{url.toString(QUrl::FullyEncoded)});
 }
 
 std::optional<ReferenceClients::Run> ReferenceClients::runLftp(const QString& transferCommand)
 {
     const QString script = m_dir.filePath(QStringLiteral("lftp.script"));
     const bool written = writePrivateFile(
-        script, QStringLiteral("set ftp:passive-mode off\n"
+        script, QStringLiteral("set ftp:passive-mode %4\n"
                                "set ftp:ssl-allow no\n"
                                "set xfer:clobber on\n"
                                "open -u %1 ftp://127.0.0.1:%2\n"
@@ -101,7 +103,7 @@ std::optional<ReferenceClients::Run> ReferenceClients::runLftp(const QString& tr
                                "quit\n")
                     .arg(quoted(m_server.user() + ',' + m_server.password()))
                     .arg(m_server.port())
-                    .arg(transferCommand));
+                    .arg(transferCommand, m_passive ? QStringLiteral("on") : QStringLiteral("off")));
     if (!written)
         return std::nullopt;
     return run(programOf(ReferenceClient::Lftp), {QStringLiteral("-f"), script});

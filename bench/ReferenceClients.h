@@ -1,8 +1,8 @@
 #pragma once
 
 // The command-line FTP clients the transfer benchmark measures the engine against, both in
-// active mode as the engine is: curl (-P -) and lftp (ftp:passive-mode off). The login goes
-// to each through a file of its own in a private folder, never on a command line.
+// the engine's mode: active (curl -P -, lftp ftp:passive-mode off) or passive (their default).
+// The login goes to each through a file of its own in a private folder, never on a command line.
 
 #include <QString>
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ public:
         double cpuSeconds = 0;
     };
 
-    explicit ReferenceClients(const FtpServer& server);
+    ReferenceClients(const FtpServer& server, bool passive);
 
     // Why a client cannot run here (not installed), or nothing when it can.
     static std::optional<QString> unavailableReason(ReferenceClient client);
@@ -38,6 +38,7 @@ private:
     std::optional<Run> run(const QString& program, const QStringList& arguments);
 
     const FtpServer& m_server;
+    const bool m_passive;
     QTemporaryDir m_dir;
     QString m_curlConfig;
 };

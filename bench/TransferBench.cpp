@@ -1,9 +1,10 @@
 // How fast the engine moves a large file, and how much memory it takes for it, against
-// pyftpdlib and vsftpd on loopback, beside curl and lftp moving the same file in active mode;
+// pyftpdlib and vsftpd on loopback, beside curl and lftp moving the same file in the same mode
+// (active, or passive with the third argument "passive");
 // and how fast it uploads the memory pseudo file "ROM.BIN". The clients take turns within
 // each run, in an order that rotates from run to run, so that a busy moment of the machine
 // does not fall on one of them only.
-//   build/bench/transfer_bench [runs] [MiB]
+//   build/bench/transfer_bench [runs] [MiB] [active|passive]
 #include "CpuTime.h"
 #include "EngineHarness.h"
 #include "ReferenceClients.h"
@@ -157,9 +158,10 @@ struct EngineRun {
 // The engine connected to one server, as the client's document drives it.
 class EngineSession {
 public:
-    EngineSession(const FtpServer& server, const TempDevice& device)
+    EngineSession(const FtpServer& server, const TempDevice& device, bool passive)
     {
         m_settings.FTPPort = server.port();
+        m_settings.PassiveMode = passive ? 1 : 0;
         m_document.OnNewDocument({device.device(), device.installDataFolder(), {}, m_settings, m_status, {}, {}});
         m_view.attach(m_document);
         m_profile.UserName = server.user();
@@ -277,13 +279,14 @@ struct Results {
 
 class ServerBench {
 public:
-    ServerBench(FtpServerKind kind, const QString& source, std::uint64_t size, const QString& region)
+    ServerBench(FtpServerKind kind, const QString& source, std::uint64_t size, const QString& region,
+                bool passive)
         : m_kind(kind)
         , m_server(kind)
         , m_source(source)
         , m_size(size)
         , m_region(region)
-        , m_references(m_server)
+        , m_references(m_server, passive)
     {
         QFile::copy(source, m_server.root() + QStringLiteral("/big.bin"));
         m_server.write(QStringLiteral("empty.bin"), {});
@@ -291,7 +294,7 @@ public:
         QDir().mkpath(regionFolder);
         // The region's image is named by its first address in hexadecimal.
         QFile::copy(region, QDir(regionFolder).filePath(QString::number(RegionBase, 16).toUpper() + QStringLiteral(".rom")));
-        m_engine.emplace(m_server, m_device);
+        m_engine.emplace(m_server, m_device, passive);
         for (Client client : AllClients) {
             if (client != Client::Engine)
                 if (const auto reason = ReferenceClients::unavailableReason(referenceOf(client)))
@@ -513,6 +516,8 @@ int main(int argc, char** argv)
     platform::ui::install();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::uint64_t size = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 256) * MiB;
+    const bool passive = argc > 3 && QByteArray(argv[3]) == "passive";
+    std::printf("%s mode\n", passive ? "passive" : "active");
 
     QTemporaryDir files;
     const QString source = files.filePath(QStringLiteral("big.bin"));
@@ -529,7 +534,7 @@ int main(int argc, char** argv)
             std::printf("%s: skipped (%s)\n", toString(kind), reason->c_str());
             continue;
         }
-        auto bench = std::make_unique<ServerBench>(kind, source, size, region);
+        auto bench = std::make_unique<ServerBench>(kind, source, size, region, passive);
         if (!bench->ready()) {
             std::printf("%s: the engine could not connect\n", toString(kind));
             continue;
