@@ -4,6 +4,8 @@
 
 #include "ClientSession.h"
 
+#include <QFile>
+
 namespace {
 
 TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
@@ -53,6 +55,27 @@ TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
     savePicture(QStringLiteral("local"));
 
     ASSERT_TRUE(m_app->Commands().run(ID_APP_EXIT));
+}
+
+TEST_P(ClientSession, PassiveModeTickedBrowsesAndDownloads)
+{
+    m_app->settings.PassiveMode = 1;   // as the Connection Options check box leaves it
+    whenModal<CConnectDlg>([](CConnectDlg& dialog) { dialog.accept(); });
+    ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("welcome.txt"); }, Patience));
+    QTreeWidgetItem* const root = remote().remoteFolder();
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (root->child(i)->text(0) == QStringLiteral("welcome.txt"))
+            remote().tree()->setCurrentItem(root->child(i));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->Commands().state(ID_FTP_DOWNLOAD).enabled; }, Patience));
+    ASSERT_TRUE(m_app->Commands().run(ID_FTP_DOWNLOAD));
+    QFile downloaded(m_device.devicePath(QStringLiteral("\\welcome.txt")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return downloaded.exists() && downloaded.size() > 0; }, Patience));
+    ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(downloaded.readAll(), QByteArray("Hello from the server\n"));
+    for (const LogLine& line : view().log().lines())
+        EXPECT_FALSE(line.sent && line.text.startsWith(QStringLiteral("PORT"))) << line.text.toStdString();
 }
 
 TEST_P(ClientSession, ExitWhileConnectedEndsAtOnce)
