@@ -227,6 +227,8 @@ void ControlWorker::settleTransfer()
     const bool complete = transfer.dataStatus == STATUS_DONE && transfer.verdict == Verdict::Confirmed
                           && transfer.cause == Cause::None
                           && (!request.received || request.received->replaceTarget());
+    // Idle before the view hears of the end: whoever the end wakes finds the engine ready.
+    updateBusy();
     if (complete && transfer.command == CMD_LIST) {
         m_view->Post({WM_FTP_LISTING, 0,
                       QByteArray(request.buffer.data(), static_cast<qsizetype>(request.length)),
@@ -241,5 +243,4 @@ void ControlWorker::settleTransfer()
         m_status.PlayCue(FailedCue);
         m_status.ShowStatusId(IDS_ABORTED);
     }
-    updateBusy();
 }

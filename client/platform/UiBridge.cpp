@@ -23,14 +23,33 @@ public:
 
 std::atomic<Bridge*> g_bridge{nullptr};
 
+// The calls handed to the UI thread that it has not run yet, oldest first. They go through a
+// lock of our own, and Qt carries only a plain function to run them: a hand-over inside Qt's
+// event queue would be invisible to a race detector.
+std::mutex g_queueLock;
+std::deque<std::function<void()>> g_queue;
+
+void runQueued();
+
+void enqueue(Bridge* bridge, std::function<void()> call)
+{
+    {
+        std::lock_guard guard(g_queueLock);
+        g_queue.push_back(std::move(call));
+    }
+    QMetaObject::invokeMethod(bridge, &runQueued, Qt::QueuedConnection);
+}
+
+// The UI thread is gone: calls not run by now never will be (a worker waiting in send() goes on).
 Bridge::~Bridge()
 {
     g_bridge.store(nullptr);
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard guard(g_queueLock);
+        dropped.swap(g_queue);
+    }
 }
-
-// The calls of inOrder() made on workers that the UI thread has not run yet, oldest first.
-std::mutex g_queueLock;
-std::deque<std::function<void()>> g_queue;
 
 void runQueued()
 {
@@ -99,7 +118,7 @@ void send(const std::function<void()>& call)
     // the last owner of `done`: the completion finishes when Qt has run the call and lets it go.
     Completion completion;
     std::shared_ptr<Completion> done(&completion, [](Completion* finished) { finished->finish(); });
-    QMetaObject::invokeMethod(bridge, [&call, done] { call(); }, Qt::QueuedConnection);
+    enqueue(bridge, [&call, done] { call(); });
     done.reset();
     completion.wait();
 }
@@ -111,7 +130,7 @@ void post(std::function<void()> call)
         call();
         return;
     }
-    QMetaObject::invokeMethod(bridge, std::move(call), Qt::QueuedConnection);
+    enqueue(bridge, std::move(call));
 }
 
 void inOrder(std::function<void()> call)
@@ -122,11 +141,7 @@ void inOrder(std::function<void()> call)
         call();
         return;
     }
-    {
-        std::lock_guard guard(g_queueLock);
-        g_queue.push_back(std::move(call));
-    }
-    QMetaObject::invokeMethod(bridge, &runQueued, Qt::QueuedConnection);
+    enqueue(bridge, std::move(call));
 }
 
 } // namespace platform::ui
