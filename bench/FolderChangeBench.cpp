@@ -5,6 +5,7 @@
 //   build/bench/folder_change_bench [changes]
 #include "CpuTime.h"
 #include "EngineHarness.h"
+#include "ProcessStatus.h"
 
 #include "engine/DocumentContext.h"
 #include "framework/Settings.h"
@@ -29,18 +30,6 @@ double percentile(std::vector<double> values, double share)
     return values[static_cast<std::size_t>(share * (values.size() - 1))];
 }
 
-// Kilobytes of the process's peak resident memory so far.
-long peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
 // A folder of 100 000 entries (about 7 MB of listing): from the folder change to the listing in
 // hand, beside curl fetching the same listing; and what the listing path adds to peak memory.
 void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingView& view)
@@ -49,7 +38,7 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
     const QString folder = server.mkdir(QStringLiteral("big"));
     for (int i = 0; i < Entries; ++i)
         QFile(QStringLiteral("%1/entry number %2.txt").arg(folder).arg(i)).open(QIODevice::WriteOnly);
-    const long peakBefore = peakResidentKb();
+    const long peakBefore = statusKiB("VmHWM");
     std::vector<double> engine;
     std::vector<double> curl;
     qsizetype size = 0;
@@ -75,7 +64,7 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
     std::printf("%-9s listing of %d entries (%.1f MB): engine median %.0f ms, curl -P - median %.0f ms, "
                 "peak memory +%ld KiB\n",
                 toString(server.kind()), Entries, size / 1e6, percentile(engine, 0.5),
-                percentile(curl, 0.5), peakResidentKb() - peakBefore);
+                percentile(curl, 0.5), statusKiB("VmHWM") - peakBefore);
 }
 
 void measure(FtpServerKind kind, int changes)
