@@ -5,6 +5,7 @@
 //   build/bench/folder_change_bench [changes]
 #include "CpuTime.h"
 #include "EngineHarness.h"
+#include "EventLoopWait.h"
 #include "ProcessStatus.h"
 
 #include "engine/DocumentContext.h"
@@ -19,10 +20,22 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <chrono>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+constexpr std::chrono::seconds StepLimit{300};
+
+// Until a listing more than `before` is in hand and the engine idle. The engine clears its busy
+// flag just after it has handed the listing over, and no event says so: that last wait looks
+// without pausing (it lasts microseconds).
+bool waitForListing(const CTidewinderDoc& document, const RecordingView& view, std::size_t before)
+{
+    return waitFor([&] { return view.listings().size() > before; }, StepLimit)
+           && waitFor([&] { return !document.IsBusy(); }, StepLimit, std::chrono::milliseconds(0));
+}
 
 double percentile(std::vector<double> values, double share)
 {
@@ -47,8 +60,10 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
         QElapsedTimer clock;
         clock.start();
         document.ChangeRemoteFolder(QStringLiteral("/big"));
-        while (view.listings().size() == before || document.IsBusy())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!waitForListing(document, view, before)) {
+            std::printf("%-9s the listing of %d entries did not come\n", toString(server.kind()), Entries);
+            return;
+        }
         engine.push_back(clock.nsecsElapsed() / 1e6);
         size = view.listings().back().size();
 
@@ -94,8 +109,10 @@ void measure(FtpServerKind kind, int changes)
         QElapsedTimer clock;
         clock.start();
         document.ChangeRemoteFolder(QStringLiteral("/folder"));
-        while (view.listings().size() == before || document.IsBusy())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!waitForListing(document, view, before)) {
+            std::printf("%s: a folder change brought no listing\n", toString(kind));
+            return;
+        }
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
 

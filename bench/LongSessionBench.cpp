@@ -39,6 +39,9 @@ constexpr int Checkpoints = 4;     // rows printed between the start and the end
 // The problems kept for the report: a failing run's notes must not make its memory grow.
 constexpr std::size_t ProblemsKept = 20;
 constexpr std::chrono::seconds StepLimit{60};
+// The engine clears its busy flag just after its last message of a step, and no event says so:
+// the waits look at it this often.
+constexpr std::chrono::milliseconds IdleTick{1};
 // The sizes the transfers take turns with: a few bytes to a few MiB.
 constexpr std::array<qsizetype, 5> Sizes{3, 517, 64 * 1024, 1024 * 1024 + 1, 3 * 1024 * 1024 + 5};
 
@@ -154,7 +157,7 @@ private:
     {
         forget();
         m_document.ChangeRemoteFolder(path);
-        if (!waitFor([&] { return !m_view.listings().empty() && !m_document.IsBusy(); }, StepLimit))
+        if (!waitFor([&] { return !m_view.listings().empty() && !m_document.IsBusy(); }, StepLimit, IdleTick))
             problem(QStringLiteral("the folder change to %1 brought no listing").arg(path));
         else if (!m_view.listings().front().contains(QStringLiteral("entry %1.txt").arg(FilesPerFolder - 1).toUtf8()))
             problem(QStringLiteral("the listing of %1 lacks a file").arg(path));
@@ -209,7 +212,7 @@ private:
         forget();
         m_document.OnBinary();
         if (!m_document.StartTransfer(command, std::move(request))
-            || !waitFor([&] { return !m_document.IsBusy(); }, StepLimit))
+            || !waitFor([&] { return !m_document.IsBusy(); }, StepLimit, IdleTick))
             return Outcome::Failed;
         const std::vector<QByteArray> replies = m_view.replies();
         const bool said550 = std::ranges::any_of(replies, [](const QByteArray& reply) {
