@@ -5,6 +5,8 @@
 //   build/bench/folder_change_bench [changes]
 #include "CpuTime.h"
 #include "EngineHarness.h"
+#include "EventLoopWait.h"
+#include "ProcessStatus.h"
 
 #include "engine/DocumentContext.h"
 #include "framework/Settings.h"
@@ -18,27 +20,27 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <chrono>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
+constexpr std::chrono::seconds StepLimit{300};
+
+// Until a listing more than `before` is in hand and the engine idle. The engine clears its busy
+// flag just after it has handed the listing over, and no event says so: that last wait looks
+// without pausing (it lasts microseconds).
+bool waitForListing(const CTidewinderDoc& document, const RecordingView& view, std::size_t before)
+{
+    return waitFor([&] { return view.listings().size() > before; }, StepLimit)
+           && waitFor([&] { return !document.IsBusy(); }, StepLimit, std::chrono::milliseconds(0));
+}
+
 double percentile(std::vector<double> values, double share)
 {
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(share * (values.size() - 1))];
-}
-
-// Kilobytes of the process's peak resident memory so far.
-long peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
 }
 
 // A folder of 100 000 entries (about 7 MB of listing): from the folder change to the listing in
@@ -49,7 +51,7 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
     const QString folder = server.mkdir(QStringLiteral("big"));
     for (int i = 0; i < Entries; ++i)
         QFile(QStringLiteral("%1/entry number %2.txt").arg(folder).arg(i)).open(QIODevice::WriteOnly);
-    const long peakBefore = peakResidentKb();
+    const long peakBefore = statusKiB("VmHWM");
     std::vector<double> engine;
     std::vector<double> curl;
     qsizetype size = 0;
@@ -58,8 +60,10 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
         QElapsedTimer clock;
         clock.start();
         document.ChangeRemoteFolder(QStringLiteral("/big"));
-        while (view.listings().size() == before || document.IsBusy())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!waitForListing(document, view, before)) {
+            std::printf("%-9s the listing of %d entries did not come\n", toString(server.kind()), Entries);
+            return;
+        }
         engine.push_back(clock.nsecsElapsed() / 1e6);
         size = view.listings().back().size();
 
@@ -75,7 +79,7 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
     std::printf("%-9s listing of %d entries (%.1f MB): engine median %.0f ms, curl -P - median %.0f ms, "
                 "peak memory +%ld KiB\n",
                 toString(server.kind()), Entries, size / 1e6, percentile(engine, 0.5),
-                percentile(curl, 0.5), peakResidentKb() - peakBefore);
+                percentile(curl, 0.5), statusKiB("VmHWM") - peakBefore);
 }
 
 void measure(FtpServerKind kind, int changes)
@@ -105,8 +109,10 @@ void measure(FtpServerKind kind, int changes)
         QElapsedTimer clock;
         clock.start();
         document.ChangeRemoteFolder(QStringLiteral("/folder"));
-        while (view.listings().size() == before || document.IsBusy())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!waitForListing(document, view, before)) {
+            std::printf("%s: a folder change brought no listing\n", toString(kind));
+            return;
+        }
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
 

@@ -7,6 +7,8 @@
 //   build/bench/transfer_bench [runs] [MiB] [active|passive]
 #include "CpuTime.h"
 #include "EngineHarness.h"
+#include "EventLoopWait.h"
+#include "ProcessStatus.h"
 #include "ReferenceClients.h"
 
 #include "engine/DocumentContext.h"
@@ -19,19 +21,15 @@
 #include "support/TempDevice.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <optional>
 
@@ -45,28 +43,6 @@ constexpr std::chrono::seconds TransferLimit{300};
 constexpr double DownloadGoal = 1.05;
 constexpr double UploadGoal = 1.05;
 constexpr double MemoryGoalMiB = 64;
-
-// A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
-double statusMiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
-
-// The peak resident size starts again from the present one.
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 QString loadAverage()
 {
@@ -99,20 +75,6 @@ bool sameContent(const QString& a, const QString& b)
     while (!first.atEnd()) {
         if (first.read(FileChunk) != second.read(FileChunk))
             return false;
-    }
-    return true;
-}
-
-// Runs the event loop until `done` holds; false when the limit passed first.
-bool waitFor(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(TransferLimit);
-    QTimer tick;   // wakes the loop now and then to look at the deadline
-    tick.start(100);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -206,23 +168,24 @@ private:
         m_document.OnBinary();
 
         resetPeakResident();
-        const double idleMiB = statusMiB("VmRSS");
+        const double idleMiB = statusKiB("VmRSS") / 1024.0;
         const double cpuBefore = cpuSeconds(RUSAGE_SELF);
         QElapsedTimer clock;
         clock.start();
         if (!m_document.StartTransfer(command, std::move(request)))
             return std::nullopt;
-        if (!waitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) > done || abortedCount() > aborted; })
+        if (!waitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) > done || abortedCount() > aborted; },
+                     TransferLimit)
             || m_view.count(WM_FTP_TRANSFER_DONE) == done)
             return std::nullopt;
         EngineRun run;
         run.doneMs = clock.nsecsElapsed() / 1e6;
         run.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
-        run.peakAboveIdleMiB = statusMiB("VmHWM") - idleMiB;
-        if (!waitFor([&] { return confirmations() > confirmed; }))
+        run.peakAboveIdleMiB = statusKiB("VmHWM") / 1024.0 - idleMiB;
+        if (!waitFor([&] { return confirmations() > confirmed; }, TransferLimit))
             return std::nullopt;
         run.confirmedMs = clock.nsecsElapsed() / 1e6;
-        if (!waitFor([&] { return !m_document.IsBusy(); }))
+        if (!waitFor([&] { return !m_document.IsBusy(); }, TransferLimit))
             return std::nullopt;
         return run;
     }

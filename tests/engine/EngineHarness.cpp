@@ -79,6 +79,14 @@ bool RecordingStatus::showedId(int id) const
     return std::ranges::find(m_ids, id) != m_ids.end();
 }
 
+void RecordingStatus::clear()
+{
+    std::lock_guard guard(m_lock);
+    m_ids.clear();
+    m_texts.clear();
+    m_cues.clear();
+}
+
 void RecordingView::attach(CTidewinderDoc& document)
 {
     m_document = &document;
@@ -144,4 +152,10 @@ std::vector<std::uintptr_t> RecordingView::refreshes() const
             panes.push_back(message.wParam);
     }
     return panes;
+}
+
+void RecordingView::clear()
+{
+    m_messages.clear();
+    m_listings.clear();
 }

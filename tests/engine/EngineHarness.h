@@ -31,6 +31,8 @@ public:
     std::vector<QString> texts() const;
     std::vector<int> cues() const;
     bool showedId(int id) const;
+    // Forgets what has been recorded, so that a long run keeps its memory flat.
+    void clear();
 
 private:
     mutable std::mutex m_lock;
@@ -50,6 +52,8 @@ public:
     std::vector<QByteArray> replies() const;
     std::vector<QByteArray> listings() const;
     std::vector<std::uintptr_t> refreshes() const;
+    // Forgets the messages and listings received so far.
+    void clear();
 
 private:
     void runReplyAction(const QByteArray& reply, std::uint16_t answers);

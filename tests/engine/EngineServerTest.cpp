@@ -152,7 +152,8 @@ TEST_P(EngineServerTest, LogsInOnlyWithTheRightPasswordAndMasksIt)
         if (line.startsWith("PASS "))
             passwordLines.push_back(line);
     }
-    EXPECT_EQ(passwordLines, (std::vector<QByteArray>{"PASS *****\r\n", "PASS ******\r\n"}));
+    const QByteArray stars(ftpServer().password().size(), '*');
+    EXPECT_EQ(passwordLines, (std::vector<QByteArray>{"PASS *****\r\n", "PASS " + stars + "\r\n"}));
 }
 
 TEST_P(EngineServerTest, DownloadsAndUploadsByteExact)

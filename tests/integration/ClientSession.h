@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "resources/StringTable.h"
 #include "shell/MainFrame.h"
+#include "shell/StatusBox.h"
 #include "shell/TidewinderApp.h"
 #include "support/FtpServerFixture.h"
 #include "support/TempDevice.h"
@@ -19,10 +20,17 @@
 #include "views/RemotePane.h"
 #include "views/TidewinderView.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTreeWidget>
 
 inline constexpr int Patience = 10000;
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 inline QStringList childTexts(const QTreeWidgetItem* item)
 {
@@ -69,6 +77,64 @@ protected:
     }
 
     CTidewinderView& view() { return *m_app->mainWindow()->view(); }
+    bool run(int id) { return m_app->Commands().run(id); }
+    bool idle() const { return !m_app->document()->IsBusy(); }
+
+    // Connect with the first profile, and the server's first listing in the remote tree.
+    void connectAndList()
+    {
+        whenModal<CConnectDlg>([](CConnectDlg& dialog) { dialog.accept(); });
+        ASSERT_TRUE(run(ID_FTP_CONNECT));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle() && remote().remoteFolder()->childCount() > 0; }, Patience));
+    }
+
+    std::string logText()
+    {
+        QString log;
+        for (const LogLine& line : view().log().lines())
+            log += (line.sent ? "> " : "< ") + line.text + "\n";
+        return log.toStdString();
+    }
+    QString lastStatus() const
+    {
+        return m_app->mainWindow()->statusBox()->windowText().split(QStringLiteral("\r\n")).last();
+    }
+    bool waitForStatus(const QString& text)
+    {
+        const bool shown = QTest::qWaitFor([&] { return lastStatus() == text && idle(); }, Patience);
+        if (!shown)
+            ADD_FAILURE() << "status box: " << m_app->mainWindow()->statusBox()->windowText().toStdString()
+                          << "\nlog:\n" << logText();
+        return shown;
+    }
+
+    // Selects the entry `name` of a tree's current folder (or root) as a user's tap would.
+    bool select(QTreeWidget* tree, QTreeWidgetItem* folder, const QString& name)
+    {
+        for (int i = 0; i < folder->childCount(); ++i) {
+            if (folder->child(i)->text(0) == name) {
+                tree->setCurrentItem(folder->child(i));
+                return true;
+            }
+        }
+        ADD_FAILURE() << name.toStdString() << " is not among " << childTexts(folder).join(", ").toStdString();
+        return false;
+    }
+    bool selectRemote(const QString& name)
+    {
+        if (!QTest::qWaitFor([&] { return idle(); }, Patience))
+            return false;
+        run(ID_VIEW_REMOTE);
+        return select(remote().tree(), remote().remoteFolder(), name);
+    }
+    bool selectLocal(const QString& name)
+    {
+        if (!QTest::qWaitFor([&] { return idle(); }, Patience))
+            return false;
+        run(ID_VIEW_LOCAL);
+        return select(view().localPane().tree(), view().localPane().root(), name);
+    }
+    QString deviceFile(const QString& name) { return m_device.devicePath(QStringLiteral("\\") + name); }
 
     // Saves the main window as a person would see it.
     void savePicture(const QString& name)

@@ -7,7 +7,6 @@
 #include "framework/MessageBoxSeam.h"
 #include "dialogs/RenameDlg.h"
 #include "platform/DeviceMemory.h"
-#include "shell/StatusBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +23,6 @@ QByteArray randomBytes(qsizetype size)
     for (char& byte : bytes)
         byte = static_cast<char>(generator.bounded(256));
     return bytes;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class FileCommands : public ClientSession {
@@ -53,21 +46,6 @@ protected:
         ClientSession::TearDown();
     }
 
-    void connectAndList()
-    {
-        whenModal<CConnectDlg>([](CConnectDlg& dialog) { dialog.accept(); });
-        ASSERT_TRUE(run(ID_FTP_CONNECT));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return idle() && remote().remoteFolder()->childCount() > 0; }, Patience));
-    }
-
-    bool run(int id) { return m_app->Commands().run(id); }
-    std::string logText()
-    {
-        QString log;
-        for (const LogLine& line : view().log().lines())
-            log += (line.sent ? "> " : "< ") + line.text + "\n";
-        return log.toStdString();
-    }
     int rntoLines()
     {
         int count = 0;
@@ -76,7 +54,6 @@ protected:
         return count;
     }
     bool enabled(int id) { return m_app->Commands().state(id).enabled; }
-    bool idle() const { return !m_app->document()->IsBusy(); }
     // Idle with every line sent answered (the greeting answers none) and a listing last: a
     // refresh's folder change may be answered only after the listing before it has ended,
     // and then starts another.
@@ -93,46 +70,6 @@ protected:
         }
         return idle() && answered == sent + 1 && last.startsWith(QStringLiteral("226"));
     }
-    QString lastStatus() const
-    {
-        return m_app->mainWindow()->statusBox()->windowText().split(QStringLiteral("\r\n")).last();
-    }
-    bool waitForStatus(const QString& text)
-    {
-        const bool shown = QTest::qWaitFor([&] { return lastStatus() == text && idle(); }, Patience);
-        if (!shown)
-            ADD_FAILURE() << "status box: " << m_app->mainWindow()->statusBox()->windowText().toStdString()
-                          << "\nlog:\n" << logText();
-        return shown;
-    }
-
-    // Selects the entry `name` of a tree's current folder (or root) as a user's tap would.
-    bool select(QTreeWidget* tree, QTreeWidgetItem* folder, const QString& name)
-    {
-        for (int i = 0; i < folder->childCount(); ++i) {
-            if (folder->child(i)->text(0) == name) {
-                tree->setCurrentItem(folder->child(i));
-                return true;
-            }
-        }
-        ADD_FAILURE() << name.toStdString() << " is not among " << childTexts(folder).join(", ").toStdString();
-        return false;
-    }
-    bool selectRemote(const QString& name)
-    {
-        if (!QTest::qWaitFor([&] { return idle(); }, Patience))
-            return false;
-        run(ID_VIEW_REMOTE);
-        return select(remote().tree(), remote().remoteFolder(), name);
-    }
-    bool selectLocal(const QString& name)
-    {
-        if (!QTest::qWaitFor([&] { return idle(); }, Patience))
-            return false;
-        run(ID_VIEW_LOCAL);
-        return select(view().localPane().tree(), view().localPane().root(), name);
-    }
-    QString deviceFile(const QString& name) { return m_device.devicePath(QStringLiteral("\\") + name); }
     QStringList deviceRoot() { return QDir(m_device.devicePath(QStringLiteral("\\"))).entryList(QDir::Files | QDir::Hidden); }
 
     void renameTo(const QString& newName)

@@ -17,9 +17,11 @@
 
 namespace {
 
-// Also in scripts/install-test-ftp-login, which gives vsftpd this login.
-const QString User = QStringLiteral("tide");
-const QString Password = QStringLiteral("winder");
+// Also in scripts/install-test-ftp-login, which gives vsftpd this login. The password occurs
+// in nothing else the client may write or show (the program's name ends in "winder"), so a
+// test can search for it.
+const QString User = QStringLiteral("mate");
+const QString Password = QStringLiteral("Kestrel-Quay-4719");
 const QString PamService = QStringLiteral("tidewinder-test-ftp");
 
 // Bounds for a machine whose cores are shared by tests running in parallel.
