@@ -2,8 +2,13 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -13,37 +18,61 @@ namespace platform::ui {
 
 namespace {
 
+void runQueued();
+
 // The object whose thread is the UI thread; calls are delivered to it. It belongs to the
 // application object and is gone with it, after which calls run where they are made.
+// A worker wakes it through a descriptor that the UI thread watches, never through Qt's event
+// queue: the call itself crosses under a lock of our own, where a race detector sees it.
 class Bridge : public QObject {
 public:
-    using QObject::QObject;
+    explicit Bridge(QObject* parent)
+        : QObject(parent)
+        , m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+        , m_notifier(m_wake, QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] {
+            std::uint64_t count;
+            while (::read(m_wake, &count, sizeof count) > 0) {
+            }
+            runQueued();
+        });
+    }
     ~Bridge() override;
+
+    void wake() const
+    {
+        const std::uint64_t one = 1;
+        while (::write(m_wake, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    const int m_wake;
+    QSocketNotifier m_notifier;
 };
 
 std::atomic<Bridge*> g_bridge{nullptr};
 
-// The calls handed to the UI thread that it has not run yet, oldest first. They go through a
-// lock of our own, and Qt carries only a plain function to run them: a hand-over inside Qt's
-// event queue would be invisible to a race detector.
+// The calls handed to the UI thread that it has not run yet, oldest first.
 std::mutex g_queueLock;
 std::deque<std::function<void()>> g_queue;
 
-void runQueued();
-
-void enqueue(Bridge* bridge, std::function<void()> call)
+void enqueue(const Bridge* bridge, std::function<void()> call)
 {
     {
         std::lock_guard guard(g_queueLock);
         g_queue.push_back(std::move(call));
     }
-    QMetaObject::invokeMethod(bridge, &runQueued, Qt::QueuedConnection);
+    bridge->wake();
 }
 
 // The UI thread is gone: calls not run by now never will be (a worker waiting in send() goes on).
 Bridge::~Bridge()
 {
     g_bridge.store(nullptr);
+    m_notifier.setEnabled(false);
+    ::close(m_wake);
     std::deque<std::function<void()>> dropped;
     {
         std::lock_guard guard(g_queueLock);
