@@ -162,6 +162,13 @@ bool startsHexValue(const QString& line)
     return hexValue.match(line).hasMatch();
 }
 
+// A hex value whose last line ends in a backslash: the file ended where the value went on.
+bool continuesAtEnd(const QByteArray& raw)
+{
+    const QByteArray lastLine = raw.mid(raw.lastIndexOf('\n', raw.size() - 2) + 1);
+    return startsHexValue(lineText(raw)) && lineText(lastLine).endsWith(u'\\');
+}
+
 // ---- writing -------------------------------------------------------------------------------
 
 QString quoted(const QString& text)
@@ -377,6 +384,10 @@ void RegistryHive::setValue(const QString& path, const RegistryValue& value)
     qsizetype at = section.lines.size();
     while (at > 1 && isBlank(section.lines[at - 1]))
         --at;
+    // A hex value that the file leaves continued at its very end would run on into the new
+    // line: a blank line ends it, as it does for a section added behind it.
+    if (continuesAtEnd(section.lines[at - 1]))
+        section.lines.insert(at++, section.lineEnd);
     section.lines.insert(at, encodedLine(value, section.lineEnd));
     key.values.insert(name, StoredValue{value, key.section, at});
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using platform::Hive;
+using platform::RegistryHive;
 using platform::RegistryKey;
 using platform::ValueType;
 
@@ -245,6 +246,31 @@ TEST_F(RegistryTest, WritingKeepsTheLinesAndBytesItDoesNotTouch)
     EXPECT_EQ(keep[0].unicode(), 0xDCFF);
     ASSERT_TRUE(other->setString("Keep", keep));
     EXPECT_TRUE(fileText("HKEY_CURRENT_USER.reg").contains("[HKEY_CURRENT_USER\\Other]\r\n"));
+}
+
+// The file ends inside a hex value: a value added behind it must not become part of it.
+TEST(RegistryHive, AValueAddedBehindAHexValueTheFileLeftContinuedIsReadBack)
+{
+    const QString path = QStringLiteral("HKEY_CURRENT_USER\\") + SettingsKey;
+    const QByteArray header = "REGEDIT4\n\n[" + path.toUtf8() + "]\n";
+    for (const QByteArray ending : {"\"Blob\"=hex:01,02,\\\n", "\"Blob\"=hex:01,02,\\",
+                                    "\"Blob\"=hex:01,\\\n  02,\\\r\n"}) {
+        SCOPED_TRACE(ending.constData());
+        RegistryHive hive = RegistryHive::parse(header + ending);
+        hive.setValue(path, {"FTPPort", 4, platform::registryDwordData(21)});
+        hive.setValue(path, {"Mail", 1, platform::registryStringData("me@example.org")});
+
+        const RegistryHive reread = RegistryHive::parse(hive.text());
+        ASSERT_TRUE(reread.value(path, "FTPPort"));
+        EXPECT_EQ(reread.value(path, "FTPPort")->data, platform::registryDwordData(21));
+        ASSERT_TRUE(reread.value(path, "Mail"));
+        EXPECT_EQ(reread.value(path, "Mail")->data, platform::registryStringData("me@example.org"));
+        ASSERT_TRUE(reread.value(path, "Blob"));
+        EXPECT_EQ(reread.value(path, "Blob")->data, QByteArray("\x01\x02"));
+        // The file's own lines stay; a blank line ends the value it left open.
+        EXPECT_EQ(hive.text(), header + ending + (ending.endsWith('\n') ? "" : "\n")
+                                   + "\n\"FTPPort\"=dword:00000015\n\"Mail\"=\"me@example.org\"\n");
+    }
 }
 
 TEST_F(RegistryTest, AChangeMadeByAnotherProgramIsSeen)
