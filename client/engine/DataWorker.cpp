@@ -84,21 +84,10 @@ DataWorker::Outcome DataWorker::connectToServer(platform::Socket& connection)
     connection.setBufferSizes(m_links.socketBuffer);
     if (!connection.beginConnect(m_data.address))
         return Outcome::Failed;
-    const auto deadline = std::chrono::steady_clock::now() + m_links.connectionWait;
-    for (;;) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            m_status.ShowStatusId(IDS_NO_DATA_CONNECTION);
-            return Outcome::Failed;
-        }
-        Outcome outcome;
-        if (interrupted(outcome))
-            return outcome;
-        const auto ready = connection.waitWritable(CommandCheck);
-        if (ready == platform::Socket::Readiness::Failed)
-            return Outcome::Failed;
-        if (ready == platform::Socket::Readiness::Ready)
-            return connection.finishConnect() ? Outcome::Go : Outcome::Failed;
-    }
+    const Outcome ready = waitForSocket(connection, true, m_links.connectionWait, IDS_NO_DATA_CONNECTION);
+    if (ready != Outcome::Go)
+        return ready;
+    return connection.finishConnect() ? Outcome::Go : Outcome::Failed;
 }
 
 bool DataWorker::listen()
@@ -135,21 +124,14 @@ DataWorker::Outcome DataWorker::waitForGoAhead()
 
 DataWorker::Outcome DataWorker::accept(platform::Socket& connection)
 {
-    const auto deadline = std::chrono::steady_clock::now() + m_links.connectionWait;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + m_links.connectionWait;
     for (;;) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            // In active mode the server connects back: a firewall or NAT on the way stops that.
-            m_status.ShowStatusId(IDS_TRY_PASSIVE);
-            return Outcome::Failed;
-        }
-        Outcome outcome;
-        if (interrupted(outcome))
-            return outcome;
-        const auto ready = m_data.sock->waitReadable(CommandCheck);
-        if (ready == platform::Socket::Readiness::Failed)
-            return Outcome::Failed;
-        if (ready == platform::Socket::Readiness::TimedOut)
-            continue;
+        // In active mode the server connects back: a firewall or NAT on the way stops that.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const Outcome ready = waitForSocket(*m_data.sock, false, left, IDS_TRY_PASSIVE);
+        if (ready != Outcome::Go)
+            return ready;
         platform::Endpoint peer;
         platform::Socket caller = m_data.sock->accept(&peer);
         if (!caller.valid())
@@ -166,7 +148,7 @@ DataWorker::Outcome DataWorker::receive(platform::Socket& connection, bool listi
 {
     std::uint64_t total = 0;
     for (;;) {
-        const Outcome ready = waitForSocket(connection, false);
+        const Outcome ready = waitForSocket(connection, false, m_links.stallWait, IDS_DATA_STALLED);
         if (ready != Outcome::Go)
             return ready;
         if (listing && m_data.request.buffer.size() - total <= ListingChunk && !growListingBuffer(total)) {
@@ -252,7 +234,7 @@ DataWorker::Outcome DataWorker::sendAll(platform::Socket& connection, const char
                                         std::size_t size)
 {
     while (size > 0) {
-        const Outcome ready = waitForSocket(connection, true);
+        const Outcome ready = waitForSocket(connection, true, m_links.stallWait, IDS_DATA_STALLED);
         if (ready != Outcome::Go)
             return ready;
         // Only what fits now, so that Stop is seen within one wait however slowly the server reads.
@@ -279,14 +261,16 @@ bool DataWorker::interrupted(Outcome& outcome)
     return true;
 }
 
-// A data connection on which nothing moves for the stall wait has been given up by the server
-// (or the network): the transfer fails instead of waiting for ever.
-DataWorker::Outcome DataWorker::waitForSocket(const platform::Socket& socket, bool forWriting)
+// Waits until `socket` is ready, looking for Stop and Quit between slices. Past `wait` (the
+// server never connected, or nothing moved on the data connection) it shows `timeoutText` and
+// the transfer fails instead of waiting for ever.
+DataWorker::Outcome DataWorker::waitForSocket(const platform::Socket& socket, bool forWriting,
+                                              std::chrono::milliseconds wait, int timeoutText)
 {
-    const auto deadline = std::chrono::steady_clock::now() + m_links.stallWait;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         if (std::chrono::steady_clock::now() >= deadline) {
-            m_status.ShowStatusId(IDS_DATA_STALLED);
+            m_status.ShowStatusId(timeoutText);
             return Outcome::Failed;
         }
         Outcome outcome;

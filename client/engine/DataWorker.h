@@ -71,7 +71,8 @@ private:
     bool growListingBuffer(std::size_t total);
     // Stop or Quit, when the command event says so.
     bool interrupted(Outcome& outcome);
-    Outcome waitForSocket(const platform::Socket& socket, bool forWriting);
+    Outcome waitForSocket(const platform::Socket& socket, bool forWriting, std::chrono::milliseconds wait,
+                          int timeoutText);
     void showProgress(std::uint64_t total, bool last);
     void finish(Outcome outcome);
     void report(std::int16_t status);

@@ -220,7 +220,14 @@ TEST_P(EngineServerTest, AFolderChangeTheServerRefusesIsReportedAsAFolderChange)
     ASSERT_TRUE(connect());
     m_document.ChangeRemoteFolder(QStringLiteral("/no/such/folder"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.showedId(IDS_REJECTED); }, Patience));
-    EXPECT_TRUE(m_view.listings().empty());
+    // No listing of the refused folder: the tree starts again from the server's working folder.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.sentLines().back() == "PWD\r\n"
+                                             || m_view.listings().size() == 1; }, Patience));
+    const std::vector<QByteArray> sent = m_view.sentLines();
+    const auto refused = std::ranges::find(sent, QByteArray("CWD /no/such/folder\r\n"));
+    ASSERT_NE(refused, sent.end());
+    ASSERT_NE(refused + 1, sent.end());
+    EXPECT_EQ(*(refused + 1), "PWD\r\n");
 }
 
 TEST_P(EngineServerTest, StopEndsADownloadAndLeavesNoPartialFile)
