@@ -4,7 +4,7 @@
 // to the control worker through the control block, the control worker to the data worker
 // through the data block. The writer fills the fields, then signals the matching event; the
 // reader tests the event, then reads the fields. `command` and `status` may be overwritten
-// while the other side reads them (Stop does), so they are atomic. The UI thread queues
+// while the other side reads them (Quit does), so they are atomic. The UI thread queues
 // commands in the control block under its lock; the control worker takes them one at a time.
 // Each connection has a control block of its own, so that nothing of an ended connection
 // (a transfer, a flag, a command) reaches the next one.
@@ -101,12 +101,16 @@ struct ConnectionBlock {
     platform::Event commandEvent{platform::ResetMode::Auto};
     platform::Event statusEvent{platform::ResetMode::Auto};
     platform::Event proceedEvent{platform::ResetMode::Auto};
+    // Data block only: Stop for the transfer in the data worker's hands. A signal of its own,
+    // so that it cannot overwrite the transfer's command before the data worker has read it;
+    // cleared when the next transfer is handed over.
+    platform::Event stopEvent{platform::ResetMode::Manual};
     // Control block only: signalled from the moment a transfer is asked for until every
     // transfer asked for has ended.
     platform::Event busyEvent{platform::ResetMode::Manual};
 
     std::atomic<std::int16_t> status{STATUS_FAILED};
-    // The last command word written: Stop and Quit act at once, whatever is queued.
+    // The last command word written: Quit acts at once, whatever is queued.
     std::atomic<std::uint16_t> command{CMD_NONE};
 
     // Control block: the FTPPort setting taken at connect. Data block: the data port of the

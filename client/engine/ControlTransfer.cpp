@@ -35,6 +35,9 @@ bool preliminary(int code)
 void ControlWorker::startTransfer(PostedCommand posted)
 {
     m_transfer = Transfer{posted.command, posted.request.passive};
+    // The data worker reported the last transfer's end before it was settled; a wake-up of
+    // that report that is still standing would be taken for this transfer's.
+    m_data.statusEvent.reset();
     m_data.request = std::move(posted.request);
     if (!m_transfer->passive) {
         // The server connects to the address it already knows this client by.
@@ -53,6 +56,7 @@ void ControlWorker::startTransfer(PostedCommand posted)
 void ControlWorker::engageDataWorker()
 {
     m_transfer->dataRunning = true;
+    m_data.stopEvent.reset();
     m_data.command = m_transfer->command;
     m_data.commandEvent.set();
 }
@@ -207,8 +211,7 @@ void ControlWorker::stopData()
 {
     if (!m_transfer->dataRunning)
         return;
-    m_data.command = CMD_STOP;
-    m_data.commandEvent.set();
+    m_data.stopEvent.set();
 }
 
 // The one place a transfer ends: once the data worker has given it back and either the

@@ -210,7 +210,7 @@ void ControlWorker::onReply(const QByteArray& reply)
     if (answered && !preliminary)
         m_awaited.reset();
     FtpMessage message(WM_FTP_RECEIVED, 0, reply);
-    message.answers = answered ? answered->command : CMD_NONE;
+    message.answers = answered ? answered->command : std::uint16_t{CMD_NONE};
     m_view->Send(std::move(message));
 
     if (code == ServiceClosing) {

@@ -46,7 +46,6 @@ void DataWorker::run()
         } else if (command == CMD_QUIT) {
             return;
         }
-        // A Stop that comes while no transfer runs has nothing to stop.
     }
 }
 
@@ -110,14 +109,14 @@ bool DataWorker::listen()
 
 DataWorker::Outcome DataWorker::waitForGoAhead()
 {
-    platform::Event* const events[] = {&m_data.proceedEvent, &m_data.commandEvent};
+    platform::Event* const events[] = {&m_data.proceedEvent, &m_data.stopEvent, &m_data.commandEvent};
     for (;;) {
-        if (platform::Event::waitAny(events, std::chrono::milliseconds::max()) == 0)
+        const int woke = platform::Event::waitAny(events, std::chrono::milliseconds::max());
+        if (woke == 0)
             return Outcome::Go;
-        const std::uint16_t command = m_data.command;
-        if (command == CMD_STOP)
+        if (woke == 1)
             return Outcome::Stopped;
-        if (command == CMD_QUIT)
+        if (m_data.command == CMD_QUIT)
             return Outcome::Quit;
     }
 }
@@ -249,16 +248,15 @@ DataWorker::Outcome DataWorker::sendAll(platform::Socket& connection, const char
 
 bool DataWorker::interrupted(Outcome& outcome)
 {
-    if (!m_data.commandEvent.test())
-        return false;
-    const std::uint16_t command = m_data.command;
-    if (command == CMD_STOP)
+    if (m_data.stopEvent.test()) {
         outcome = Outcome::Stopped;
-    else if (command == CMD_QUIT)
+        return true;
+    }
+    if (m_data.commandEvent.test() && m_data.command == CMD_QUIT) {
         outcome = Outcome::Quit;
-    else
-        return false;
-    return true;
+        return true;
+    }
+    return false;
 }
 
 // Waits until `socket` is ready, looking for Stop and Quit between slices. Past `wait` (the

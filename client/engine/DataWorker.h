@@ -69,7 +69,7 @@ private:
     qint64 readChunk(std::uint64_t total);
     Outcome sendAll(platform::Socket& connection, const char* data, std::size_t size);
     bool growListingBuffer(std::size_t total);
-    // Stop or Quit, when the command event says so.
+    // Stop or Quit, when the stop event or the command event says so.
     bool interrupted(Outcome& outcome);
     Outcome waitForSocket(const platform::Socket& socket, bool forWriting, std::chrono::milliseconds wait,
                           int timeoutText);

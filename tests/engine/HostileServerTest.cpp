@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -107,8 +108,9 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(ending.statusId); }, Patience));
     ASSERT_TRUE(server.waitIdle());
     EXPECT_EQ(server.m_view.count(WM_FTP_TRANSFER_DONE), 0);
-    if (command == "LIST")
+    if (command == "LIST") {
         EXPECT_TRUE(server.m_view.listings().empty());
+    }
     // An older file of the same name is as it was, and nothing else is left in its folder.
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
     EXPECT_EQ(readFile(local), "the older file");
@@ -198,6 +200,38 @@ TEST(HostileServer, StopReachesAnUploadToAServerThatStopsReading)
     // Not held up by a send that waits for the server: well before the server's pause ends.
     EXPECT_TRUE(server.waitIdle());
     EXPECT_TRUE(server.m_status.showedId(IDS_ABORTED));
+}
+
+TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
+{
+    // Stop comes a little later each time: before the control worker takes the download, while
+    // the data worker is handed it, while it listens or connects, while data moves, after the
+    // end. Wherever it lands the download ends once (one cue), the engine is idle, the older
+    // file is either kept or wholly replaced, and the next download starts.
+    for (const bool passive : {false, true}) {
+        SCOPED_TRACE(passive ? "passive" : "active");
+        ScriptedSession server(QJsonArray{});
+        server.m_settings.PassiveMode = passive ? 1 : 0;
+        ASSERT_TRUE(server.connect());
+        const QString local = server.m_local.filePath("big.bin");
+        const QByteArray whole = ScriptedFtpServer::patternBytes(FileSize);
+        std::size_t ends = 0;
+        for (int delay = 0; delay < 4000; delay += 200) {   // µs
+            SCOPED_TRACE(delay);
+            server.download(local);
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            server.m_document.OnStop();
+            ++ends;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.cues().size() >= ends; }, Patience));
+            ASSERT_TRUE(server.waitIdle());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
+            const QByteArray kept = readFile(local);
+            EXPECT_TRUE(kept.isEmpty() || kept == whole);
+        }
+        QTest::qWait(100);
+        EXPECT_EQ(server.m_status.cues().size(), ends);
+        EXPECT_TRUE(server.listAgain());
+    }
 }
 
 TEST(HostileServer, DeleteAndRenameWaitForTheListingSetUpAndReadTheirOwnReplies)

@@ -96,8 +96,9 @@ TEST(PassiveMode, OverIpv6ActiveSendsEprtAndPassiveSendsEpsv)
             ASSERT_TRUE(listDownloadUpload(session));
             for (const QByteArray& line : session.m_server->commands()) {
                 EXPECT_FALSE(line.startsWith("PORT") || line.startsWith("PASV")) << line.constData();
-                if (line.startsWith("EPRT"))
+                if (line.startsWith("EPRT")) {
                     EXPECT_TRUE(line.startsWith("EPRT |2|::1|")) << line.constData();
+                }
             }
             EXPECT_TRUE(verbsAfterLogin(*session.m_server).contains(passive ? "EPSV" : "EPRT"));
         }
