@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class CHostProfile;
 class ViewChannel;
@@ -84,6 +85,16 @@ struct CommandRequest {
     std::uint64_t length = 0;
 };
 
+// How the data connections of an encrypted connection are protected: each is a TLS session
+// that resumes the control connection's (servers may insist on that, so that nobody else can
+// take over a data connection), checked against the same server name, and, where the server
+// does not resume, showing the control connection's certificate.
+struct DataProtection {
+    QByteArray serverName;
+    QByteArray session;       // the control connection's session, to resume
+    QByteArray certificate;   // the server's certificate on the control connection, DER
+};
+
 // A command waiting in the control block for the control worker.
 struct PostedCommand {
     std::uint16_t command = CMD_NONE;
@@ -133,4 +144,7 @@ struct ConnectionBlock {
     // transfer in the data worker's hands.
     std::deque<PostedCommand> pending;
     CommandRequest request;
+    // Data block: set after an encrypted login once the server has agreed to protect the data
+    // (PROT P); none while data goes in the clear.
+    std::optional<DataProtection> protection;
 };

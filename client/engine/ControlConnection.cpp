@@ -84,14 +84,27 @@ bool CTidewinderDoc::StartControlWorker()
 {
     const unsigned connection = ++m_connections;
     ViewChannel* const view = m_view.get();
+    const QString host = m_controlBlock->profile->Address;
+    const std::uint16_t port = m_controlBlock->port;
     m_controlThread = std::make_unique<ControlWorker>(
-        m_controlBlock, platform::wideToAnsi(m_controlBlock->profile->Address, TextBytes),
+        m_controlBlock, platform::wideToAnsi(host, TextBytes),
         ControlWorker::Links{*m_status, NextDataPort, *m_memory, KernelModeSwitch, m_tuning,
                              [this, view, connection](ControlWorker::LoginResult result) {
                                  view->Call([this, connection, result] { OnLoginEnded(connection, result); });
                              },
                              [this, view, connection] {
                                  view->Call([this, connection] { OnConnectionLost(connection); });
+                             },
+                             m_settings->TLSMode,
+                             [this, view, host, port] {
+                                 bool pinned = false;
+                                 view->CallAndWait([&] { pinned = IsCertificatePinned(host, port); });
+                                 return pinned;
+                             },
+                             [this, view, host, port](const platform::CertificateFacts& facts, bool vouched) {
+                                 bool trusted = false;
+                                 view->CallAndWait([&] { trusted = TrustCertificate(host, port, facts, vouched); });
+                                 return trusted;
                              }});
     m_controlThread->start();
     return true;

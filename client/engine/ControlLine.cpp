@@ -1,15 +1,15 @@
 #include "engine/ControlLine.h"
 
 #include "engine/ViewChannel.h"
-#include "platform/Socket.h"
+#include "platform/Stream.h"
 
 bool FitsInCommandLine(const QByteArray& text)
 {
     return !text.contains('\r') && !text.contains('\n');
 }
 
-long SendLine(platform::Socket& socket, ViewChannel* view, const QByteArray& command,
-              const QByteArray& logged)
+long SendLine(platform::Stream& stream, ViewChannel* view, const QByteArray& command,
+              std::chrono::milliseconds timeout, const QByteArray& logged)
 {
     if (!FitsInCommandLine(command))
         return -1;
@@ -18,5 +18,5 @@ long SendLine(platform::Socket& socket, ViewChannel* view, const QByteArray& com
     if (view)
         view->Send({WM_FTP_SENT, 0, (logged.isEmpty() ? command : logged) + LineEnd});
     const QByteArray line = command + LineEnd;
-    return socket.send(line.constData(), static_cast<std::size_t>(line.size()));
+    return stream.send(line.constData(), static_cast<std::size_t>(line.size()), timeout);
 }

@@ -3,8 +3,9 @@
 // The one way to send a command line on the control connection: the view logs it first.
 
 #include <QByteArray>
+#include <chrono>
 
-namespace platform { class Socket; }
+namespace platform { class Stream; }
 class ViewChannel;
 
 // The end of every command line.
@@ -16,6 +17,7 @@ bool FitsInCommandLine(const QByteArray& text);
 
 // Sends `command` followed by CR LF in one send; the view first gets `logged` (the line as the
 // log shows it, e.g. with the password masked; `command` itself when empty). A command that
-// holds CR or LF is not sent: the result is then -1. Returns the send result.
-long SendLine(platform::Socket& socket, ViewChannel* view, const QByteArray& command,
-              const QByteArray& logged = {});
+// holds CR or LF is not sent: the result is then -1. Returns the send result (-1 as well when
+// the line did not go out within `timeout`).
+long SendLine(platform::Stream& stream, ViewChannel* view, const QByteArray& command,
+              std::chrono::milliseconds timeout, const QByteArray& logged = {});

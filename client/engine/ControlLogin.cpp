@@ -19,6 +19,7 @@ constexpr std::chrono::milliseconds CancelCheck{50};
 constexpr std::size_t LoginReceive = 2048;
 constexpr int TextBytes = 260;   // an 8-bit text with its terminator
 constexpr int LoggedIn = 230;
+constexpr int TlsAccepted = 234;
 
 } // namespace
 
@@ -42,14 +43,14 @@ ControlWorker::LoginResult ControlWorker::connectAndLogIn()
     if (answered == servers.end())
         return cancelled() ? LoginResult::Cancelled : LoginResult::NotConnected;
     m_control->address = *answered;
-    if (!logIn())
-        return cancelled() ? LoginResult::Cancelled : LoginResult::Refused;
-    return LoginResult::LoggedIn;
+    const LoginResult login = logIn();
+    return login != LoginResult::LoggedIn && cancelled() ? LoginResult::Cancelled : login;
 }
 
 // The connect takes the system's usual time, unless Stop or Disconnect comes first.
 bool ControlWorker::connectSocket(const platform::Endpoint& server)
 {
+    m_stream.reset();
     m_socket = std::make_shared<platform::Socket>(platform::Socket::tcp(server.family()));
     if (!m_socket->valid() || !m_socket->beginConnect(server))
         return false;
@@ -63,24 +64,97 @@ bool ControlWorker::connectSocket(const platform::Endpoint& server)
             break;
     }
     m_control->sock = m_socket;
+    m_stream = std::make_unique<platform::Stream>(*m_socket);
     return m_socket->finishConnect() && m_socket->setTimeouts(m_links.tuning.loginReply);
 }
 
 // Logged in when the server answers PASS with 230, or USER already with 230 (PASS is then
 // not sent).
-bool ControlWorker::logIn()
+ControlWorker::LoginResult ControlWorker::logIn()
 {
     m_status.ShowStatusId(IDS_LOGGING_IN);
     nextLoginReply();   // the greeting
+    if (const LoginResult secured = secureControl(); secured != LoginResult::LoggedIn)
+        return secured;
     const CHostProfile& profile = *m_control->profile;
-    if (SendLine(*m_socket, m_view, "USER " + platform::wideToAnsi(profile.UserName, TextBytes)) <= 0)
-        return false;
-    if (ReplyReader::codeOf(nextLoginReply()) == LoggedIn)
-        return true;
-    const QByteArray masked = "PASS " + QByteArray(profile.Password.size(), '*');
-    if (SendLine(*m_socket, m_view, "PASS " + platform::wideToAnsi(profile.Password, TextBytes), masked) <= 0)
-        return false;
-    return ReplyReader::codeOf(nextLoginReply()) == LoggedIn;
+    int code = loginExchange("USER " + platform::wideToAnsi(profile.UserName, TextBytes));
+    if (code != LoggedIn) {
+        const QByteArray masked = "PASS " + QByteArray(profile.Password.size(), '*');
+        code = loginExchange("PASS " + platform::wideToAnsi(profile.Password, TextBytes), masked);
+    }
+    if (code != LoggedIn)
+        return LoginResult::Refused;
+    return protectData();
+}
+
+// With TLS asked for, nothing of the login goes out before the server has agreed to TLS, the
+// handshake has succeeded and the certificate is trusted: by the system's trust store for the
+// server's name, or by the user (a pin for this host and port, or the answer to a question).
+ControlWorker::LoginResult ControlWorker::secureControl()
+{
+    if (m_links.tlsMode == TlsNone)
+        return LoginResult::LoggedIn;
+    const int code = loginExchange("AUTH TLS");
+    if (code != TlsAccepted) {
+        if (code < 0)
+            return LoginResult::Refused;
+        // A server whose certificate the user trusted before has offered TLS: now refusing it
+        // looks like someone in the middle who wants the password in the clear.
+        const bool pinned = m_links.certificatePinned && m_links.certificatePinned();
+        if (m_links.tlsMode == TlsRequired || pinned) {
+            m_status.ShowStatusId(pinned ? IDS_TLS_WITHDRAWN : IDS_TLS_REFUSED);
+            return LoginResult::NotSecured;
+        }
+        m_status.ShowStatusId(IDS_TLS_NOT_OFFERED);
+        return LoginResult::LoggedIn;
+    }
+    // Nothing may follow the 234 in the clear: it would be taken for a reply from inside TLS.
+    if (!m_loginReplies.empty() || m_reader.holdsPart()) {
+        m_status.ShowStatusId(IDS_TLS_FAILED);
+        return LoginResult::NotSecured;
+    }
+    if (m_stream->startTls(m_host, {}, m_links.tuning.loginReply, [this] { return cancelled(); })
+        != platform::TlsSession::Result::Done) {
+        if (!cancelled())
+            m_status.ShowStatusId(IDS_TLS_FAILED);
+        return LoginResult::NotSecured;
+    }
+    const platform::TlsSession& tls = *m_stream->tls();
+    if (!m_links.trustCertificate || !m_links.trustCertificate(tls.peerFacts(), tls.trustedBySystem())) {
+        m_status.ShowStatusId(IDS_CERTIFICATE_REFUSED);
+        return LoginResult::NotSecured;
+    }
+    return LoginResult::LoggedIn;
+}
+
+// After an encrypted login the data connections are encrypted too (PBSZ 0, then PROT P). They
+// resume the control connection's session, taken now: with TLS 1.3 the server sends what a
+// resumption needs only after the handshake, and the login's replies have brought it.
+ControlWorker::LoginResult ControlWorker::protectData()
+{
+    if (!m_stream->tls())
+        return LoginResult::LoggedIn;
+    const int bufferSize = loginExchange("PBSZ 0");
+    const int protection = bufferSize >= 200 && bufferSize < 300 ? loginExchange("PROT P") : -1;
+    if (protection >= 200 && protection < 300) {
+        const platform::TlsSession& tls = *m_stream->tls();
+        m_data.protection = DataProtection{m_host, tls.sessionData(), tls.peerCertificate()};
+        m_status.ShowStatusId(IDS_ENCRYPTED);
+        return LoginResult::LoggedIn;
+    }
+    if (m_links.tlsMode == TlsRequired) {
+        m_status.ShowStatusId(IDS_DATA_TLS_FAILED);
+        return LoginResult::NotSecured;
+    }
+    m_status.ShowStatusId(IDS_DATA_IN_THE_CLEAR);
+    return LoginResult::LoggedIn;
+}
+
+int ControlWorker::loginExchange(const QByteArray& line, const QByteArray& logged)
+{
+    if (SendLine(*m_stream, m_view, line, m_links.tuning.loginReply, logged) <= 0)
+        return -1;
+    return ReplyReader::codeOf(nextLoginReply());
 }
 
 QByteArray ControlWorker::nextLoginReply()
@@ -89,10 +163,12 @@ QByteArray ControlWorker::nextLoginReply()
     while (m_loginReplies.empty()) {
         if (cancelled() || m_reader.overflowed() || Clock::now() >= deadline)
             return {};
-        if (m_socket->waitReadable(CancelCheck) != platform::Socket::Readiness::Ready)
+        if (m_stream->waitReadable(CancelCheck) != platform::Socket::Readiness::Ready)
             continue;
         QByteArray piece(static_cast<qsizetype>(LoginReceive), Qt::Uninitialized);
-        const long received = m_socket->receive(piece.data(), LoginReceive);
+        const long received = m_stream->receive(piece.data(), LoginReceive);
+        if (received == platform::Stream::NotYet)
+            continue;
         if (received <= 0)
             return {};
         for (QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {

@@ -68,6 +68,7 @@ void ControlWorker::run()
         goodbye();
     }
     dropQueued();
+    m_stream.reset();
     m_socket.reset();
     m_finished = true;
 }
@@ -85,7 +86,10 @@ void ControlWorker::converse()
                             std::chrono::ceil<std::chrono::milliseconds>(*m_awaited->deadline - Clock::now()));
         platform::Event* const events[] = {&m_control->commandEvent, &m_data.statusEvent};
         // Once the connection is lost its socket is not watched: it would be readable for ever.
-        const int woke = platform::Event::waitAnyOrReadable(events, m_lost ? -1 : m_socket->descriptor(), wait);
+        // Replies already inside the TLS session are read before anything is waited for.
+        const int woke = !m_lost && m_stream->hasBuffered()
+                             ? 2
+                             : platform::Event::waitAnyOrReadable(events, m_lost ? -1 : m_stream->descriptor(), wait);
         if (woke == 1)
             onDataStatus();
         else if (woke == 2)
@@ -176,7 +180,7 @@ void ControlWorker::takeNextCommand()
 // Sends a command line whose reply the conversation then waits for.
 void ControlWorker::send(std::uint16_t command, Step step, const QByteArray& line)
 {
-    if (SendLine(*m_socket, m_view, line) <= 0) {
+    if (SendLine(*m_stream, m_view, line, m_links.tuning.reply) <= 0) {
         loseConnection(IDS_CONNECTION_LOST);
         return;
     }
@@ -186,7 +190,9 @@ void ControlWorker::send(std::uint16_t command, Step step, const QByteArray& lin
 void ControlWorker::readReplies()
 {
     QByteArray piece(static_cast<qsizetype>(ReceiveSize), Qt::Uninitialized);
-    const long received = m_socket->receive(piece.data(), ReceiveSize);
+    const long received = m_stream->receive(piece.data(), ReceiveSize);
+    if (received == platform::Stream::NotYet)
+        return;
     if (received <= 0) {   // the server has closed the connection
         loseConnection(IDS_CONNECTION_LOST);
         return;
@@ -311,14 +317,16 @@ void ControlWorker::goodbye()
     }
     m_data.command = CMD_QUIT;
     m_data.commandEvent.set();
-    if (!m_lost && SendLine(*m_socket, m_view, "QUIT") > 0) {
+    if (!m_lost && SendLine(*m_stream, m_view, "QUIT", m_links.tuning.goodbye) > 0) {
         const auto deadline = Clock::now() + m_links.tuning.goodbye;
         bool answered = false;
         while (!answered && !m_hurry && Clock::now() < deadline) {
-            if (m_socket->waitReadable(HurryCheck) != platform::Socket::Readiness::Ready)
+            if (m_stream->waitReadable(HurryCheck) != platform::Socket::Readiness::Ready)
                 continue;
             QByteArray piece(static_cast<qsizetype>(ReceiveSize), Qt::Uninitialized);
-            const long received = m_socket->receive(piece.data(), ReceiveSize);
+            const long received = m_stream->receive(piece.data(), ReceiveSize);
+            if (received == platform::Stream::NotYet)
+                continue;
             if (received <= 0)
                 break;
             for (const QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {

@@ -2,6 +2,8 @@
 
 #include "engine/ConnectionBlock.h"
 #include "engine/ReplyReader.h"
+#include "platform/Certificate.h"
+#include "platform/Stream.h"
 
 #include <QByteArray>
 #include <atomic>
@@ -26,7 +28,11 @@ class StatusSink;
 // time-out, a lost connection) goes through settleTransfer(), which leaves the engine idle.
 class ControlWorker {
 public:
-    enum class LoginResult { LoggedIn, NotResolved, NotConnected, Refused, Cancelled };
+    enum class LoginResult { LoggedIn, NotResolved, NotConnected, Refused, Cancelled, NotSecured };
+
+    // The TLS setting: none (the login and everything after it in the clear), TLS when the
+    // server offers it, or TLS required.
+    enum TlsMode : std::uint32_t { TlsNone = 0, TlsWhenOffered = 1, TlsRequired = 2 };
 
     struct Tuning {
         // A reply to a command line (the login's replies have a shorter wait of their own).
@@ -56,6 +62,14 @@ public:
         // made (the server closed it, stopped answering or broke the protocol).
         std::function<void(LoginResult)> loginEnded;
         std::function<void()> connectionLost;
+        std::uint32_t tlsMode = TlsNone;
+        // Run on the UI thread while the worker waits. Whether the user has trusted a certificate
+        // of this server before (its refusal of TLS is then an attack, not a plain server), and
+        // whether to go on with the certificate the server has shown (`vouched`: the system's
+        // trust store vouches for it for this server's name). Without an answer (the document
+        // is going) the worker takes no.
+        std::function<bool()> certificatePinned;
+        std::function<bool(const platform::CertificateFacts&, bool vouched)> trustCertificate;
     };
 
     // `host` is the server's address or name, 8-bit; the control block holds the port, the
@@ -100,7 +114,13 @@ private:
     // Connecting and logging in (ControlLogin.cpp).
     LoginResult connectAndLogIn();
     bool connectSocket(const platform::Endpoint& server);
-    bool logIn();
+    LoginResult logIn();
+    // AUTH TLS, the handshake and the certificate, as the TLS setting asks, before the login.
+    LoginResult secureControl();
+    // PBSZ and PROT after an encrypted login, so that the data connections are encrypted too.
+    LoginResult protectData();
+    // Sends a line of the login and takes its reply's code; -1 when nothing came.
+    int loginExchange(const QByteArray& line, const QByteArray& logged = {});
     // The next whole reply within the login's wait; empty on time-out, close or cancel.
     QByteArray nextLoginReply();
     bool cancelled();
@@ -142,6 +162,7 @@ private:
     ViewChannel* const m_view;
 
     std::shared_ptr<platform::Socket> m_socket;
+    std::unique_ptr<platform::Stream> m_stream;   // the control connection, in the clear or in TLS
     ReplyReader m_reader;
     std::deque<QByteArray> m_loginReplies;   // replies read during the login, not yet taken
     std::optional<Awaited> m_awaited;

@@ -66,8 +66,11 @@ bool DataWorker::transfer(std::uint16_t command)
     }
     if (outcome == Outcome::Go && !passive)
         outcome = accept(connection);
+    platform::Stream stream(connection);
+    if (outcome == Outcome::Go && m_data.protection)
+        outcome = secure(stream);
     if (outcome == Outcome::Go)
-        outcome = command == CMD_STOR ? send(connection) : receive(connection, command == CMD_LIST);
+        outcome = command == CMD_STOR ? send(stream) : receive(stream, command == CMD_LIST);
     connection.close();
     m_data.sock.reset();
     finish(outcome);
@@ -143,11 +146,29 @@ DataWorker::Outcome DataWorker::accept(platform::Socket& connection)
     }
 }
 
-DataWorker::Outcome DataWorker::receive(platform::Socket& connection, bool listing)
+// The server is the one the control connection speaks to: it resumed that connection's
+// session, or shows the same certificate.
+DataWorker::Outcome DataWorker::secure(platform::Stream& stream)
+{
+    const DataProtection& protection = *m_data.protection;
+    const auto result = stream.startTls(protection.serverName, protection.session, m_links.connectionWait,
+                                        [this] { return interruptionDue(); });
+    Outcome outcome = Outcome::Failed;
+    if (result == platform::TlsSession::Result::Cancelled && interrupted(outcome))
+        return outcome;
+    if (result == platform::TlsSession::Result::Done
+        && (stream.tls()->resumed() || stream.tls()->peerCertificate() == protection.certificate))
+        return Outcome::Go;
+    m_status.ShowStatusId(IDS_DATA_TLS_FAILED);
+    return Outcome::Failed;
+}
+
+DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
 {
     std::uint64_t total = 0;
     for (;;) {
-        const Outcome ready = waitForSocket(connection, false, m_links.stallWait, IDS_DATA_STALLED);
+        const Outcome ready = stream.hasBuffered() ? Outcome::Go
+                                                   : waitForSocket(stream.socket(), false, m_links.stallWait, IDS_DATA_STALLED);
         if (ready != Outcome::Go)
             return ready;
         if (listing && m_data.request.buffer.size() - total <= ListingChunk && !growListingBuffer(total)) {
@@ -158,10 +179,12 @@ DataWorker::Outcome DataWorker::receive(platform::Socket& connection, bool listi
         char* const at = listing ? m_data.request.buffer.data() + total : m_data.request.buffer.data();
         const std::size_t room = listing ? std::min(ListingChunk, m_data.request.buffer.size() - total - 1)
                                          : m_data.request.buffer.size();
-        const long received = connection.receive(at, room);
+        const long received = stream.receive(at, room);
+        if (received == platform::Stream::NotYet)
+            continue;
         if (received < 0)
             return Outcome::Failed;
-        if (received == 0) {   // the server closed the connection: everything has arrived
+        if (received == 0) {   // the server closed the connection (in TLS, with TLS's close): all has arrived
             if (listing) {
                 m_data.request.length = total;
                 return Outcome::Done;
@@ -192,7 +215,7 @@ bool DataWorker::growListingBuffer(std::size_t total)
     return true;
 }
 
-DataWorker::Outcome DataWorker::send(platform::Socket& connection)
+DataWorker::Outcome DataWorker::send(platform::Stream& stream)
 {
     std::uint64_t total = 0;
     while (total < m_data.request.length) {
@@ -205,13 +228,19 @@ DataWorker::Outcome DataWorker::send(platform::Socket& connection)
             return Outcome::Failed;
         if (read == 0)
             break;   // the file has become shorter since it was chosen: what was read is sent
-        const Outcome sent = sendAll(connection, m_data.request.buffer.data(), static_cast<std::size_t>(read));
+        const Outcome sent = sendAll(stream, m_data.request.buffer.data(), static_cast<std::size_t>(read));
         if (sent != Outcome::Go)
             return sent;
         total += static_cast<std::uint64_t>(read);
         showProgress(total, false);
     }
     showProgress(total, true);
+    // Through TLS the server learns from TLS's close that nothing was cut off.
+    if (!stream.finishSending(m_links.stallWait, [this] { return interruptionDue(); })) {
+        Outcome outcome = Outcome::Failed;
+        interrupted(outcome);
+        return outcome;
+    }
     return Outcome::Done;
 }
 
@@ -229,21 +258,25 @@ qint64 DataWorker::readChunk(std::uint64_t total)
     return read ? static_cast<qint64>(wanted) : -2;
 }
 
-DataWorker::Outcome DataWorker::sendAll(platform::Socket& connection, const char* data,
-                                        std::size_t size)
+DataWorker::Outcome DataWorker::sendAll(platform::Stream& stream, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const Outcome ready = waitForSocket(connection, true, m_links.stallWait, IDS_DATA_STALLED);
+        const Outcome ready = waitForSocket(stream.socket(), true, m_links.stallWait, IDS_DATA_STALLED);
         if (ready != Outcome::Go)
             return ready;
         // Only what fits now, so that Stop is seen within one wait however slowly the server reads.
-        const long sent = connection.sendAvailable(data, size);
+        const long sent = stream.sendAvailable(data, size);
         if (sent < 0)
             return Outcome::Failed;
         data += sent;
         size -= static_cast<std::size_t>(sent);
     }
     return Outcome::Go;
+}
+
+bool DataWorker::interruptionDue()
+{
+    return m_data.stopEvent.test() || m_data.command == CMD_QUIT;
 }
 
 bool DataWorker::interrupted(Outcome& outcome)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Socket.h"
+#include "platform/Stream.h"
 
 #include <QString>
 #include <chrono>
@@ -16,10 +17,11 @@ class StatusSink;
 // connects to the port the server named (passive mode), reports that it is ready, waits for
 // the go-ahead that follows the server's 150 (or 125), in active mode accepts the server's
 // connection (from the server's own address only), and receives a listing or a download, or
-// sends an upload, until the transfer is complete, fails or is stopped. It
+// sends an upload, until the transfer is complete, fails or is stopped; on an encrypted
+// connection each data connection is a TLS session of its own. It
 // gives every transfer back with exactly one report: STATUS_DONE when the data arrived whole
-// (the server closed the connection, and a download's file was written, flushed and closed
-// without an error) or went out whole, STATUS_FAILED otherwise.
+// (the server closed the connection, through TLS with TLS's own close, and a download's file
+// was written, flushed and closed without an error) or went out whole, STATUS_FAILED otherwise.
 class DataWorker {
 public:
     // The most text a listing may have (eight times a listing of 100 000 entries, more than a
@@ -62,15 +64,20 @@ private:
     Outcome connectToServer(platform::Socket& connection);
     Outcome waitForGoAhead();
     Outcome accept(platform::Socket& connection);
-    Outcome receive(platform::Socket& connection, bool listing);
-    Outcome send(platform::Socket& connection);
+    // An encrypted connection's data connection: the TLS handshake, resuming the control
+    // connection's session, with the control connection's server.
+    Outcome secure(platform::Stream& stream);
+    Outcome receive(platform::Stream& stream, bool listing);
+    Outcome send(platform::Stream& stream);
     // Fills the buffer with the next chunk of the upload; -1 for a file error, -2 for a fault
     // in the device's memory.
     qint64 readChunk(std::uint64_t total);
-    Outcome sendAll(platform::Socket& connection, const char* data, std::size_t size);
+    Outcome sendAll(platform::Stream& stream, const char* data, std::size_t size);
     bool growListingBuffer(std::size_t total);
     // Stop or Quit, when the stop event or the command event says so.
     bool interrupted(Outcome& outcome);
+    // The same question without taking the command event's signal.
+    bool interruptionDue();
     Outcome waitForSocket(const platform::Socket& socket, bool forWriting, std::chrono::milliseconds wait,
                           int timeoutText);
     void showProgress(std::uint64_t total, bool last);

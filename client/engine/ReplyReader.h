@@ -21,6 +21,8 @@ public:
 
     // True once a line or a reply has passed its bound; from then on feed() returns nothing.
     bool overflowed() const { return m_overflowed; }
+    // True while part of a reply has come and waits for its end.
+    bool holdsPart() const { return !m_partial.isEmpty() || !m_reply.isEmpty(); }
 
     // The reply code of a reply's first line: its three leading digits, or -1.
     static int codeOf(const QByteArray& reply);

@@ -34,6 +34,13 @@ struct DocumentDialogs {
     std::function<bool(const QString& question)> confirm;
     // The Rename dialog with both names filled in: true when the user chose OK.
     std::function<bool(QString& oldName, QString& newName)> rename;
+    // Whether to trust the certificate that a server shows on first contact: true for Yes.
+    std::function<bool(const QString& host, std::uint16_t port, const platform::CertificateFacts& facts)>
+        trustCertificate;
+    // Tells the user that a trusted server now shows another certificate, which is refused.
+    std::function<void(const QString& host, std::uint16_t port, const QByteArray& pinnedSha256,
+                       const platform::CertificateFacts& presented)>
+        warnCertificateChanged;
 };
 
 // The platform's switch of a thread into kernel mode and back; this platform has none.
@@ -121,6 +128,10 @@ private:
     void Disconnect();
     void OnLoginEnded(unsigned connection, ControlWorker::LoginResult result);
     void OnConnectionLost(unsigned connection);
+    // An encrypted connection's certificate, on the UI thread (CertificateTrust.cpp).
+    bool IsCertificatePinned(const QString& host, std::uint16_t port) const;
+    bool TrustCertificate(const QString& host, std::uint16_t port, const platform::CertificateFacts& facts,
+                          bool vouched);
     void ShowStatusId(int id) const;
     void SetTransferType(std::int32_t imageMode);
     void DeleteRemote();

@@ -15,17 +15,23 @@ ViewChannel::~ViewChannel()
 
 void ViewChannel::Send(FtpMessage message)
 {
+    CallAndWait([this, &message] { m_state->view->OnFtpMessage(message); });
+}
+
+void ViewChannel::CallAndWait(const std::function<void()>& call)
+{
     if (platform::ui::onUiThread()) {
         if (!m_state->closed)
-            m_state->view->OnFtpMessage(message);
+            call();
         return;
     }
     // `closed` is written on the UI thread only, where the queued call runs, so the call reads
-    // it without the lock; the lock orders the hand-back to the waiting worker.
+    // it without the lock; the lock orders the hand-back to the waiting worker. The call's
+    // captures live on the waiting worker's stack: it runs only while the worker still waits.
     auto done = std::make_shared<bool>(false);
-    platform::ui::post([state = m_state, done, message = std::move(message)] {
+    platform::ui::post([state = m_state, done, &call] {
         if (!state->closed)
-            state->view->OnFtpMessage(message);
+            call();
         std::lock_guard guard(state->lock);
         *done = true;
         state->handled.notify_all();

@@ -23,6 +23,9 @@ public:
     void Post(FtpMessage message);
     // Runs an engine call on the UI thread later, unless the channel is closed by then.
     void Call(std::function<void()> call);
+    // Runs `call` on the UI thread and waits until it has run; it does not run once the channel
+    // is closed, and the wait then ends at once.
+    void CallAndWait(const std::function<void()>& call);
 
     // On the UI thread.
     void Close();

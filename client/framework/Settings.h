@@ -23,6 +23,8 @@ struct Settings {
     // Data connections made by the client (EPSV or PASV) instead of by the server: for
     // networks where the server cannot connect back. Off keeps the active mode.
     std::uint32_t PassiveMode = 0;
+    // Encrypted connections (FTPS): 0 none, 1 when the server offers TLS, 2 TLS required.
+    std::uint32_t TLSMode = 0;
 
     // The longest text that a 260-byte query can read back (UTF-16 with its terminator).
     static constexpr int MaxTextLength = 129;

@@ -96,6 +96,12 @@ Socket Socket::tcp(Endpoint::Family family)
                            SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
 }
 
+bool Socket::setNonBlocking()
+{
+    const int flags = fcntl(m_fd, F_GETFL);
+    return flags >= 0 && fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
 bool Socket::setTimeouts(std::chrono::milliseconds timeout)
 {
     timeval value{};

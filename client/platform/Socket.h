@@ -26,6 +26,8 @@ public:
     bool valid() const { return m_fd >= 0; }
     int descriptor() const { return m_fd; }
 
+    // Sends and receives that never wait (for a TLS session that the caller polls for).
+    bool setNonBlocking();
     // Time-outs of single blocking sends and receives.
     bool setTimeouts(std::chrono::milliseconds timeout);
     // Socket buffer sizes (a hint to the system).

@@ -68,6 +68,14 @@ constexpr std::array kStrings{
     StringEntry{IDS_NO_PASSIVE_PORT, u"The server named no usable port for the data."},
     StringEntry{IDS_TRY_PASSIVE, u"The server cannot connect back. Try Passive mode (Options, Connection)."},
     StringEntry{IDS_DATA_STALLED, u"Nothing moved on the data connection: given up."},
+    StringEntry{IDS_TLS_REFUSED, u"The server refused encryption. Nothing was sent."},
+    StringEntry{IDS_TLS_WITHDRAWN, u"The server no longer offers encryption: possible attack. Connection ended."},
+    StringEntry{IDS_TLS_NOT_OFFERED, u"No encryption offered: this connection is NOT encrypted."},
+    StringEntry{IDS_TLS_FAILED, u"Encryption failed. Connection ended."},
+    StringEntry{IDS_ENCRYPTED, u"Connection encrypted (TLS)."},
+    StringEntry{IDS_CERTIFICATE_REFUSED, u"Server certificate not trusted. Connection ended."},
+    StringEntry{IDS_DATA_IN_THE_CLEAR, u"The server will not encrypt the data: files go unencrypted."},
+    StringEntry{IDS_DATA_TLS_FAILED, u"Encryption of the data connection failed."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, std::ranges::less{}, &StringEntry::id),
