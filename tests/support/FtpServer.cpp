@@ -1,6 +1,7 @@
 #include "support/FtpServer.h"
 
 #include "support/DebianPython.h"
+#include "support/FileContents.h"
 #include "support/FtpGreeting.h"
 #include "support/PortReservation.h"
 #include "support/ProcessTree.h"
@@ -73,6 +74,26 @@ QString vsftpdConfiguration(quint16 port, const QString& root, const QString& em
         .arg(launchingUser(), PamService, root, emptyFolder);
 }
 
+// TLS required for logins and transfers, data connections that resume the control connection's
+// TLS session, and a log that says how each TLS connection went and what was said.
+QString vsftpdTlsConfiguration(const TestCertificate& certificate, const QString& logFile)
+{
+    return QStringLiteral(
+               "ssl_enable=YES\n"
+               "rsa_cert_file=%1\n"
+               "rsa_private_key_file=%2\n"
+               "ssl_ciphers=HIGH\n"
+               "force_local_logins_ssl=YES\n"
+               "force_local_data_ssl=YES\n"
+               "require_ssl_reuse=YES\n"
+               "debug_ssl=YES\n"
+               "xferlog_enable=YES\n"
+               "xferlog_std_format=NO\n"
+               "log_ftp_protocol=YES\n"
+               "vsftpd_log_file=%3\n")
+        .arg(certificate.certificatePath(), certificate.keyPath(), logFile);
+}
+
 } // namespace
 
 const char* toString(FtpServerKind kind)
@@ -88,8 +109,8 @@ std::optional<std::string> FtpServer::unavailableReason(FtpServerKind kind)
     return std::nullopt;
 }
 
-FtpServer::FtpServer(FtpServerKind kind)
-    : m_kind(kind), m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-ftp-XXXXXX"))
+FtpServer::FtpServer(FtpServerKind kind, FtpSecurity security)
+    : m_kind(kind), m_security(security), m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-ftp-XXXXXX"))
 {
     if (const auto reason = unavailableReason(kind))
         throw std::runtime_error(*reason);
@@ -97,7 +118,10 @@ FtpServer::FtpServer(FtpServerKind kind)
         throw std::runtime_error("cannot create a temporary folder for the FTP server");
     m_root = m_dir.filePath(QStringLiteral("root"));
     m_log = m_dir.filePath(QStringLiteral("server.log"));
+    m_vsftpdLog = m_dir.filePath(QStringLiteral("vsftpd.log"));
     QDir().mkpath(m_root);
+    if (security == FtpSecurity::ExplicitTls)
+        m_certificate.emplace();
     if (kind == FtpServerKind::Pyftpdlib)
         startPyftpdlib();
     else
@@ -119,14 +143,29 @@ QString FtpServer::password() const
     return Password;
 }
 
+const TestCertificate& FtpServer::certificate() const
+{
+    if (!m_certificate)
+        throw std::logic_error("a plain FTP server has no certificate");
+    return *m_certificate;
+}
+
+QByteArray FtpServer::log() const
+{
+    return fileContents(m_kind == FtpServerKind::Vsftpd && m_security == FtpSecurity::ExplicitTls ? m_vsftpdLog : m_log);
+}
+
 void FtpServer::startPyftpdlib()
 {
     const QString python = debianPython();
     if (python.isEmpty())
         fail(QStringLiteral("python3 is not installed"));
-    if (!m_process.start(python, {QStringLiteral(TW_PYFTPDLIB_SERVER), QStringLiteral("--root"), m_root,
-                                  QStringLiteral("--user"), User},
-                         m_log, ChildProcess::Output::Piped))
+    QStringList arguments{QStringLiteral(TW_PYFTPDLIB_SERVER), QStringLiteral("--root"), m_root,
+                          QStringLiteral("--user"), User};
+    if (m_certificate)
+        arguments << QStringLiteral("--certificate") << m_certificate->certificatePath() << QStringLiteral("--key")
+                  << m_certificate->keyPath();
+    if (!m_process.start(python, arguments, m_log, ChildProcess::Output::Piped))
         fail(QStringLiteral("cannot start ") + python);
     m_process.writeInputAndClose(Password.toUtf8() + '\n');
 
@@ -156,9 +195,11 @@ void FtpServer::startVsftpd()
     const QString emptyFolder = m_dir.filePath(QStringLiteral("empty"));
     QDir().mkpath(emptyFolder);
     const QString configuration = m_dir.filePath(QStringLiteral("vsftpd.conf"));
+    QString text = vsftpdConfiguration(m_port, m_root, emptyFolder);
+    if (m_certificate)
+        text += vsftpdTlsConfiguration(*m_certificate, m_vsftpdLog);
     QFile file(configuration);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(vsftpdConfiguration(m_port, m_root, emptyFolder).toUtf8()) < 0 || !file.flush())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.flush())
         fail(QStringLiteral("cannot write ") + configuration);
     file.close();
 
@@ -200,8 +241,7 @@ void FtpServer::stop()
 void FtpServer::fail(const QString& what)
 {
     stop();
-    QFile log(m_log);
-    const QByteArray output = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    const QByteArray output = fileContents(m_log);
     throw std::runtime_error(QStringLiteral("%1 FTP server: %2\n%3")
                                  .arg(QString::fromLatin1(toString(m_kind)), what, QString::fromUtf8(output))
                                  .toStdString());

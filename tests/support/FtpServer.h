@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ChildProcess.h"
+#include "support/TestCertificate.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,11 @@
 #include <string>
 
 enum class FtpServerKind { Pyftpdlib, Vsftpd };
+
+// Plain: FTP as it always was. ExplicitTls: the server has a fresh certificate() and requires
+// TLS (AUTH TLS) on the control connection before USER and PASS, and on every data connection
+// (PBSZ 0, PROT P) before a transfer.
+enum class FtpSecurity { Plain, ExplicitTls };
 
 // "Pyftpdlib" or "Vsftpd" (also the suffix of test names).
 const char* toString(FtpServerKind kind);
@@ -33,9 +39,22 @@ const char* toString(FtpServerKind kind);
 // pam_userdb with this user and a hashed password) and maps the user onto the account that
 // started it (a guest login), chrooted into root(). vsftpd refuses real logins unless it is
 // started by root, so it runs only as root: see unavailableReason().
+//
+// With FtpSecurity::ExplicitTls:
+// - Pyftpdlib serves with its TLS_FTPHandler (tls_control_required, tls_data_required): USER
+//   and PASS before AUTH TLS are answered 550, and so are PASV, EPSV, PORT and EPRT before
+//   PROT P; PBSZ and PROT before AUTH TLS 503, PROT before PBSZ 503. It takes data connections
+//   that start a TLS session of their own as well as those that resume the control
+//   connection's.
+// - Vsftpd runs with ssl_enable, force_local_logins_ssl and force_local_data_ssl (USER before
+//   AUTH TLS: 530, and the session ends; a transfer without PROT P: 522 to the transfer
+//   command), require_ssl_reuse (a data connection whose TLS session does not resume the
+//   control connection's: 150, then 522, and the session ends) and debug_ssl, so that log()
+//   has one line per TLS connection with "reused" or "not reused" in it. It takes PROT P
+//   without PBSZ.
 class FtpServer {
 public:
-    explicit FtpServer(FtpServerKind kind);
+    explicit FtpServer(FtpServerKind kind, FtpSecurity security = FtpSecurity::Plain);
     ~FtpServer();
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
@@ -44,6 +63,12 @@ public:
     static std::optional<std::string> unavailableReason(FtpServerKind kind);
 
     FtpServerKind kind() const { return m_kind; }
+    FtpSecurity security() const { return m_security; }
+    // The certificate the server presents (FtpSecurity::ExplicitTls; std::logic_error otherwise).
+    const TestCertificate& certificate() const;
+    // What the server has logged so far: vsftpd's log file (with FtpSecurity::ExplicitTls its
+    // TLS diagnostics and the commands and replies of each session), pyftpdlib's warnings.
+    QByteArray log() const;
     quint16 port() const { return m_port; }
     QString root() const { return m_root; }
     QString user() const;
@@ -65,9 +90,12 @@ private:
     QString hostPath(const QString& relPath) const;
 
     FtpServerKind m_kind;
+    FtpSecurity m_security;
     QTemporaryDir m_dir;
+    std::optional<TestCertificate> m_certificate;
     QString m_root;
     QString m_log;
+    QString m_vsftpdLog;
     ChildProcess m_process;
     quint16 m_port = 0;
 };

@@ -1,6 +1,7 @@
 #include "support/ScriptedFtpServer.h"
 
 #include "support/DebianPython.h"
+#include "support/FileContents.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -15,12 +16,6 @@ namespace {
 
 // A bound for a machine whose cores are shared by tests running in parallel.
 constexpr int StartLimitMs = 30000;
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -59,6 +54,11 @@ QByteArray ScriptedFtpServer::patternBytes(qint64 size)
     return bytes;
 }
 
+QJsonObject ScriptedFtpServer::tls(const TestCertificate& certificate)
+{
+    return {{"certificate", certificate.certificatePath()}, {"key", certificate.keyPath()}};
+}
+
 QList<QByteArray> ScriptedFtpServer::commands() const
 {
     return recordedLines(QStringLiteral("commands"));
@@ -76,7 +76,7 @@ bool ScriptedFtpServer::waitForCommand(const QByteArray& prefix, int timeoutMs) 
 
 QByteArray ScriptedFtpServer::uploaded(const QByteArray& remoteName) const
 {
-    return contents(m_dir.filePath(QStringLiteral("record/uploads/") + QString::fromLatin1(remoteName.toHex())));
+    return fileContents(m_dir.filePath(QStringLiteral("record/uploads/") + QString::fromLatin1(remoteName.toHex())));
 }
 
 int ScriptedFtpServer::connections() const
@@ -84,10 +84,18 @@ int ScriptedFtpServer::connections() const
     return static_cast<int>(recordedLines(QStringLiteral("connections")).size());
 }
 
+QList<bool> ScriptedFtpServer::dataSessionsResumed() const
+{
+    QList<bool> resumed;
+    for (const QByteArray& line : recordedLines(QStringLiteral("dataTls")))
+        resumed.append(line == "resumed");
+    return resumed;
+}
+
 QList<QByteArray> ScriptedFtpServer::recordedLines(const QString& name) const
 {
     // Each record ends with LF; a line still being written has none yet and is left out.
-    QList<QByteArray> lines = contents(m_dir.filePath(QStringLiteral("record/") + name)).split('\n');
+    QList<QByteArray> lines = fileContents(m_dir.filePath(QStringLiteral("record/") + name)).split('\n');
     lines.removeLast();
     return lines;
 }
@@ -96,7 +104,7 @@ void ScriptedFtpServer::fail(const QString& what)
 {
     m_process.signal(SIGKILL);
     m_process.waitForExit(QDeadlineTimer(StartLimitMs));
-    const QByteArray output = contents(m_dir.filePath(QStringLiteral("server.log")));
+    const QByteArray output = fileContents(m_dir.filePath(QStringLiteral("server.log")));
     throw std::runtime_error(
         QStringLiteral("scripted FTP server: %1\n%2").arg(what, QString::fromUtf8(output)).toStdString());
 }

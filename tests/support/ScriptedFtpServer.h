@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ChildProcess.h"
+#include "support/TestCertificate.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -36,6 +37,17 @@
 //                  "127.0.0.1"; "::1" for IPv6).
 //   "passiveAddress" the address a 227 reply names, in its comma form (default "127,0,0,1");
 //                  the listener stays on "host".
+//   "tls"          {"certificate": "<PEM file>", "key": "<PEM file>"} (see tls()): the server
+//                  speaks explicit TLS. AUTH TLS (also TLS-C, SSL) is answered 234 and the TLS
+//                  handshake follows on the control connection, with the certificate as read at
+//                  that moment; PBSZ 0 and PROT are answered 200 once TLS is on (before: 503),
+//                  and from PROT P on (until PROT C) every data connection is in TLS too, the
+//                  server's side of it, right after it is opened by "connect" (a handshake that
+//                  fails counts as a connection that cannot be opened). A data connection may
+//                  resume the control connection's TLS session or start one of its own; see
+//                  dataSessionsResumed(). A rule for AUTH (say "530 ..." or "500 ...") answers
+//                  instead, and the connection stays plain. Without "tls", AUTH, PBSZ and PROT
+//                  are answered 502 like any unknown command.
 //   "rules"        [ {"command": "STOR", "nth": 2, "steps": [...]}, ... ]
 //                  "command" is a verb in upper case, or "*" for any command; "nth" (1-based)
 //                  picks one occurrence of that verb ("*": of any command), counted over all
@@ -58,7 +70,10 @@
 //   {"readData": true} / {"readData": N}        reads the data connection until the client closes
 //                  it / reads only N bytes and then leaves it open unread; what came is stored as
 //                  the upload of the command's argument (see uploaded())
-//   {"closeData": true}
+//   {"closeData": true}                         a data connection in TLS sends its close_notify
+//                  first (not waiting for the client's)
+//   {"closeDataWithoutTlsClose": true}          closes the data connection without close_notify,
+//                  as if it had been cut (the same as closeData for a plain one)
 //   {"closeControl": true}                      ends the session (the server takes new ones)
 //   {"silent": true}                            nothing more is sent on this control connection,
 //                  which stays open; its commands are still read and recorded
@@ -85,6 +100,8 @@ public:
 
     // `size` bytes of the content {"size": N}: byte i is (i * 7 + 3) & 255.
     static QByteArray patternBytes(qint64 size);
+    // The script member "tls" that presents `certificate`.
+    static QJsonObject tls(const TestCertificate& certificate);
 
     quint16 port() const { return m_port; }
 
@@ -98,6 +115,9 @@ public:
     QByteArray uploaded(const QByteArray& remoteName) const;
     // How many control connections the server has accepted.
     int connections() const;
+    // One entry per data connection in TLS, in order, once its handshake is done: whether its
+    // TLS session resumed one of this server's sessions (the control connection's).
+    QList<bool> dataSessionsResumed() const;
 
 private:
     QList<QByteArray> recordedLines(const QString& name) const;

@@ -1,7 +1,9 @@
 // The scripted test server, spoken to with raw sockets: what it records, which occurrence a rule
-// answers, scripted transfers, and replies sent in pieces.
+// answers, scripted transfers, and replies sent in pieces; with TLS, through the FTPS probe.
+#include "support/FtpsProbe.h"
 #include "support/RawFtpClient.h"
 #include "support/ScriptedFtpServer.h"
+#include "support/TestCertificate.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -156,4 +158,102 @@ TEST(ScriptedFtpServer, RefusesAStepItDoesNotKnow)
 {
     const QJsonArray rules{rule("USER", NoOccurrence, {QJsonObject{{"sned", "331 Typo.\r\n"}}})};
     EXPECT_THROW(ScriptedFtpServer({{"rules", rules}}), std::runtime_error);
+}
+
+namespace {
+
+const QJsonObject StartTls{{"startTls", true}};
+
+QJsonObject command(const char* line)
+{
+    return {{"command", line}};
+}
+
+QJsonObject tlsList(bool resume)
+{
+    return {{"list", true}, {"tls", true}, {"resume", resume}};
+}
+
+QString hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
+
+} // namespace
+
+TEST(ScriptedFtpServerTls, SpeaksExplicitTlsAndTakesDataConnectionsThatResumeItsSessionOrNot)
+{
+    TestCertificate certificate;
+    ScriptedFtpServer server({{"tls", ScriptedFtpServer::tls(certificate)}, {"listing", "a\r\nb\r\n"}});
+
+    const QJsonObject probe = runFtpsProbe(server.port(), certificate.certificatePath(),
+        {command("PBSZ 0"), StartTls, command("USER tide"), command("PASS winder"), command("PBSZ 0"),
+         command("PROT P"), tlsList(true), tlsList(false), command("PROT C"), QJsonObject{{"list", true}}});
+
+    EXPECT_FALSE(probe.contains("error")) << probe["error"].toString().toStdString();
+    const QJsonArray results = probe["results"].toArray();
+    EXPECT_EQ(probeCodes(probe), QList<int>({503, 234, 331, 230, 200, 200, 150, 150, 200, 150}));
+    EXPECT_EQ(results[1]["sha256"].toString(), hex(certificate.sha256()));
+    for (int transfer : {6, 7, 9}) {
+        EXPECT_EQ(results[transfer]["received"].toString(), "a\r\nb\r\n") << transfer;
+        EXPECT_EQ(results[transfer]["final"].toInt(), 226) << transfer;
+    }
+    EXPECT_EQ(results[6]["end"].toString(), "closeNotify");
+    EXPECT_EQ(results[9]["end"].toString(), "close");
+    EXPECT_EQ(server.dataSessionsResumed(), QList<bool>({true, false}));
+    EXPECT_TRUE(server.commands().contains("PASS winder"));
+}
+
+TEST(ScriptedFtpServerTls, EndsAProtectedDataConnectionWithOrWithoutCloseNotify)
+{
+    TestCertificate certificate;
+    for (const char* close : {"closeData", "closeDataWithoutTlsClose"}) {
+        const QJsonArray steps{send("150 Here it comes.\r\n"), QJsonObject{{"connect", true}},
+            QJsonObject{{"sendData", "file"}}, QJsonObject{{close, true}}, send("226 Done.\r\n")};
+        ScriptedFtpServer server({{"tls", ScriptedFtpServer::tls(certificate)}, {"listing", "a\r\n"},
+                                  {"rules", QJsonArray{rule("LIST", NoOccurrence, steps)}}});
+
+        const QJsonObject probe = runFtpsProbe(server.port(), certificate.certificatePath(),
+            {StartTls, command("PBSZ 0"), command("PROT P"), tlsList(true)});
+
+        const QJsonValue listing = probe["results"].toArray().last();
+        EXPECT_EQ(listing["received"].toString(), "a\r\n") << close;
+        EXPECT_EQ(listing["end"].toString(), close == QByteArray("closeData") ? "closeNotify" : "cut") << close;
+        EXPECT_EQ(listing["final"].toInt(), 226) << close;
+    }
+}
+
+TEST(ScriptedFtpServerTls, AuthIsAnsweredAsScriptedAndTheConnectionStaysPlainWhenRefused)
+{
+    TestCertificate certificate;
+    const QJsonObject tls = ScriptedFtpServer::tls(certificate);
+    const struct {
+        const char* name;
+        QJsonObject script;
+        int auth;
+    } cases[] = {
+        {"no tls", {}, 502},
+        {"tls, AUTH refused", {{"tls", tls}, {"rules", QJsonArray{rule("AUTH", NoOccurrence, {send("530 No.\r\n")})}}}, 530},
+        {"tls, unknown mechanism", {{"tls", tls}}, 504},
+    };
+    for (const auto& c : cases) {
+        ScriptedFtpServer server(c.script);
+        const QJsonArray steps{c.auth == 504 ? command("AUTH KERBEROS") : StartTls, command("USER tide")};
+        const QJsonObject probe = runFtpsProbe(server.port(), certificate.certificatePath(), steps);
+        EXPECT_EQ(probeCodes(probe), QList<int>({c.auth, 331})) << c.name;
+    }
+}
+
+TEST(ScriptedFtpServerTls, PresentsTheCertificateItsFilesHoldAtEachAuth)
+{
+    TestCertificate certificate;
+    ScriptedFtpServer server({{"tls", ScriptedFtpServer::tls(certificate)}});
+    QList<QString> presented;
+    for (int connection = 0; connection < 2; ++connection) {
+        const QJsonObject probe = runFtpsProbe(server.port(), certificate.certificatePath(), {StartTls});
+        presented.append(probe["results"].toArray().first()["sha256"].toString());
+        EXPECT_EQ(presented.last(), hex(certificate.sha256())) << connection;
+        certificate.renew();
+    }
+    EXPECT_NE(presented.first(), presented.last());
 }

@@ -5,7 +5,10 @@ the caller needs no port of its own choosing. The password is the first line on 
 (so that it is not shown in the process list). Active mode (PORT) is allowed to the
 client's own address and to unprivileged ports, pyftpdlib's defaults.
 
-    python3 pyftpdlib_server.py --root ROOT --user USER  < password
+With --certificate and --key (PEM files) the server requires explicit TLS: AUTH TLS before
+USER and PASS, and PROT P before each data connection, which is then in TLS too.
+
+    python3 pyftpdlib_server.py --root ROOT --user USER [--certificate PEM --key PEM]  < password
 """
 import argparse
 import logging
@@ -23,12 +26,21 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", required=True)
+    parser.add_argument("--certificate")
+    parser.add_argument("--key")
     args = parser.parse_args()
     password = sys.stdin.readline().rstrip("\n")
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, password, args.root, perm=ALL_PERMISSIONS)
     handler = FTPHandler
+    if args.certificate:
+        from pyftpdlib.handlers import TLS_FTPHandler     # needs python3-openssl
+        handler = TLS_FTPHandler
+        handler.certfile = args.certificate
+        handler.keyfile = args.key
+        handler.tls_control_required = True
+        handler.tls_data_required = True
     handler.authorizer = authorizer
 
     config_logging(level=logging.WARNING)

@@ -7,6 +7,8 @@ describes its format. What the server receives goes into RECORD, written as it a
     commands     every command line, in order, each followed by LF (its own CR LF removed)
     connections  one line "address port" per control connection accepted
     uploads/     per STOR argument (file name: the argument's bytes in hex), the last upload
+    dataTls      one line per data connection in TLS, once its handshake is done: "resumed"
+                 when its session resumed one of the server's sessions, else "new"
 
     python3 scripted_ftp_server.py SCRIPT RECORD
 """
@@ -15,7 +17,9 @@ import json
 import os
 import posixpath
 import re
+import select
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -61,7 +65,7 @@ DEFAULT_TRANSFERS = {
 ACTIONS = {
     "send": set(), "sendBase64": set(), "sendRepeated": {"times"}, "sleep": set(), "connect": {"from"},
     "sendData": {"limit"}, "sendDataForever": set(), "readData": set(), "closeData": set(),
-    "closeControl": set(), "silent": set(),
+    "closeDataWithoutTlsClose": set(), "closeControl": set(), "silent": set(),
 }
 
 
@@ -90,6 +94,9 @@ def check_steps(steps, where):
 
 
 def check_script(script):
+    tls = script.get("tls")
+    if tls is not None and not (isinstance(tls, dict) and "certificate" in tls and "key" in tls):
+        raise ValueError(f"\"tls\" names a \"certificate\" and a \"key\": {tls}")
     greeting = script.get("greeting", DEFAULT_GREETING)
     if isinstance(greeting, list):
         check_steps(greeting, "greeting")
@@ -148,6 +155,8 @@ class Session:
         self.active_target = None       # (address, port) of the last PORT or EPRT
         self.passive_listener = None    # the listener of the last PASV or EPSV
         self.data = None
+        self.tls = None                 # the TLS context of the control connection once AUTH TLS took
+        self.protected = False          # PROT P: data connections in TLS
         control.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def run(self):
@@ -196,8 +205,42 @@ class Session:
         elif verb == b"QUIT":
             self.reply(b"221 Goodbye.\r\n")
             self.close_control()
+        elif verb in (b"AUTH", b"PBSZ", b"PROT") and "tls" in self.server.script:
+            self.answer_security(verb, argument.upper())
         else:
             self.reply(NOT_IMPLEMENTED)
+
+    def answer_security(self, verb, argument):
+        if verb == b"AUTH":
+            if self.tls:
+                self.reply(b"503 Already using TLS.\r\n")
+            elif argument not in (b"TLS", b"TLS-C", b"SSL"):
+                self.reply(b"504 Unknown security mechanism.\r\n")
+            else:
+                self.reply(b"234 Proceed with negotiation.\r\n")
+                self.start_tls()
+        elif not self.tls:
+            self.reply(b"503 Security data exchange not complete.\r\n")
+        elif verb == b"PBSZ":
+            self.reply(b"200 PBSZ=0\r\n")
+        elif argument in (b"P", b"C"):
+            self.protected = argument == b"P"
+            self.reply(b"200 Protection level set.\r\n")
+        else:
+            self.reply(b"504 Protection level not supported.\r\n")
+
+    def start_tls(self):
+        """Takes the TLS handshake on the control connection. The certificate files are read
+        now, so that a test may replace them between connections; the data connections of
+        this session share the context and so its session cache and ticket keys, which lets
+        them resume the control connection's session."""
+        tls = self.server.script["tls"]
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(tls["certificate"], tls["key"])
+        self.reader.close()
+        self.control = context.wrap_socket(self.control, server_side=True)
+        self.reader = self.control.makefile("rb")
+        self.tls = context
 
     def remember_active_target(self, verb, argument):
         self.active_target = None
@@ -253,6 +296,8 @@ class Session:
                 self.read_data(argument, None if step["readData"] is True else step["readData"])
             elif "closeData" in step:
                 self.close_data()
+            elif "closeDataWithoutTlsClose" in step:
+                self.close_data(tls_close=False)
             elif "closeControl" in step:
                 self.close_control()
             elif "silent" in step:
@@ -280,9 +325,15 @@ class Session:
                 self.close_passive_listener()
             else:
                 raise OSError("no PORT, EPRT, PASV or EPSV came first")
+            if self.protected:
+                self.data.settimeout(DATA_TIMEOUT_SECONDS)
+                self.data = self.tls.wrap_socket(self.data, server_side=True)
+                self.server.append("dataTls", b"resumed" if self.data.session_reused else b"new")
             self.data.settimeout(None)
         except OSError as error:
             print(f"data connection: {error}", file=sys.stderr, flush=True)
+            if self.data:
+                self.data.close()
             self.data = None
         return self.data is not None
 
@@ -315,8 +366,12 @@ class Session:
             pass
         self.server.store_upload(name, bytes(received))
 
-    def close_data(self):
+    def close_data(self, tls_close=True):
+        """Closes the data connection; one in TLS ends with its close_notify first, unless
+        `tls_close` is False (the connection is cut, as if the transfer had been truncated)."""
         if self.data:
+            if tls_close and isinstance(self.data, ssl.SSLSocket):
+                send_close_notify(self.data)
             self.data.close()
             self.data = None
 
@@ -329,12 +384,30 @@ class Session:
         if not self.closed:
             self.closed = True
             self.close_passive_listener()
+            if isinstance(self.control, ssl.SSLSocket):
+                send_close_notify(self.control)
             try:
                 self.control.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
             self.reader.close()
             self.control.close()
+
+
+def send_close_notify(connection):
+    """Sends the TLS close_notify without waiting for the peer's own: a client that reads on
+    until the final reply need not answer it first."""
+    try:
+        connection.setblocking(False)
+        while True:
+            try:
+                connection.unwrap()
+                return
+            except ssl.SSLWantWriteError:
+                if not select.select([], [connection], [], DATA_TIMEOUT_SECONDS)[1]:
+                    return
+    except (ssl.SSLWantReadError, OSError, ValueError):
+        pass    # sent, and the peer's close_notify not awaited; or the peer is gone
 
 
 def address_family(host):
