@@ -185,6 +185,8 @@ DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
         if (received < 0)
             return Outcome::Failed;
         if (received == 0) {   // the server closed the connection (in TLS, with TLS's close): all has arrived
+            // The server waits for this side's TLS close in turn; nothing depends on it.
+            stream.finishSending(CommandCheck, {});
             if (listing) {
                 m_data.request.length = total;
                 return Outcome::Done;

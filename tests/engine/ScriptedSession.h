@@ -31,6 +31,7 @@ inline QJsonObject send(const char* text) { return {{"send", text}}; }
 inline QJsonObject sendData(int limit) { return {{"sendData", "file"}, {"limit", limit}}; }
 const QJsonObject Connect{{"connect", true}};
 const QJsonObject CloseData{{"closeData", true}};
+const QJsonObject CloseDataWithoutTlsClose{{"closeDataWithoutTlsClose", true}};
 const QJsonObject CloseControl{{"closeControl", true}};
 const QJsonObject Silent{{"silent", true}};
 const QJsonObject DataWithoutEnd{{"sendDataForever", true}};
