@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(, EncryptedServerTest,
                          ::testing::Combine(::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd),
                                             ::testing::Bool()),
                          [](const ::testing::TestParamInfo<Param>& info) {
-                             return toString(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_Passive" : "_Active");
+                             return std::string(toString(std::get<0>(info.param))) + (std::get<1>(info.param) ? "_Passive" : "_Active");
                          });
 
 } // namespace
