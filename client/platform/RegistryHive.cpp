@@ -280,13 +280,17 @@ RegistryHive RegistryHive::parse(const QByteArray& text)
         if (at == 0)
             hive.m_sections.first().lineEnd = lineEndOf(raw);
         at = end;
+        // A hex value runs on while its last line read ends in a backslash. The joined text may
+        // end in one still, when that line ended in two; that does not take the next line.
         if (startsHexValue(line)) {
-            while (line.endsWith(u'\\') && at < text.size()) {
+            for (bool continued = line.endsWith(u'\\'); continued && at < text.size();) {
                 end = lineEnd(text, at);
                 const QByteArray more = text.mid(at, end - at);
+                const QString moreText = lineText(more);
                 raw += more;
                 line.chop(1);
-                line += lineText(more);
+                line += moreText;
+                continued = moreText.endsWith(u'\\');
                 at = end;
             }
         }
