@@ -2,7 +2,6 @@
 
 #include "platform/AnsiCodePage.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
 #include <optional>
@@ -103,10 +102,10 @@ std::optional<RegistryValue> readValueData(QStringView data)
     return value;
 }
 
-// Parses `"Name"=data` or `@=data`; anything else is not a value line.
-std::optional<RegistryValue> readValueLine(const QString& line)
+// Reads the `"Name"=` or `@=` that opens a value line. On success `at` is just past the '='.
+std::optional<QString> readValueName(const QString& line, qsizetype& at)
 {
-    qsizetype at = 0;
+    at = 0;
     QString name;
     if (line.startsWith(u'@')) {
         at = 1;
@@ -120,9 +119,20 @@ std::optional<RegistryValue> readValueLine(const QString& line)
         ++at;
     if (at >= line.size() || line[at] != u'=')
         return std::nullopt;
-    std::optional<RegistryValue> value = readValueData(QStringView(line).mid(at + 1).trimmed());
+    ++at;
+    return name;
+}
+
+// Parses `"Name"=data` or `@=data`; anything else is not a value line.
+std::optional<RegistryValue> readValueLine(const QString& line)
+{
+    qsizetype at = 0;
+    const std::optional<QString> name = readValueName(line, at);
+    if (!name)
+        return std::nullopt;
+    std::optional<RegistryValue> value = readValueData(QStringView(line).mid(at).trimmed());
     if (value)
-        value->name = name;
+        value->name = *name;
     return value;
 }
 
@@ -154,12 +164,14 @@ bool isBlank(const QByteArray& raw)
     return raw.trimmed().isEmpty();
 }
 
-// A value written as hex data, which may run on over lines that end in a backslash.
+// A value written as hex data, which may run on over lines that end in a backslash. Read like a
+// value line rather than with a regular expression: the text keeps bytes that are not UTF-8 as
+// lone surrogates, and QRegularExpression matches nothing in text that is not valid UTF-16.
 bool startsHexValue(const QString& line)
 {
-    static const QRegularExpression hexValue(QStringLiteral(R"(^("(?:[^"\\]|\\.)*"|@)\s*=\s*hex)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    return hexValue.match(line).hasMatch();
+    qsizetype at = 0;
+    return readValueName(line, at)
+        && QStringView(line).mid(at).trimmed().startsWith(u"hex", Qt::CaseInsensitive);
 }
 
 // A hex value whose last line ends in a backslash: the file ended where the value went on.
@@ -268,13 +280,17 @@ RegistryHive RegistryHive::parse(const QByteArray& text)
         if (at == 0)
             hive.m_sections.first().lineEnd = lineEndOf(raw);
         at = end;
+        // A hex value runs on while its last line read ends in a backslash. The joined text may
+        // end in one still, when that line ended in two; that does not take the next line.
         if (startsHexValue(line)) {
-            while (line.endsWith(u'\\') && at < text.size()) {
+            for (bool continued = line.endsWith(u'\\'); continued && at < text.size();) {
                 end = lineEnd(text, at);
                 const QByteArray more = text.mid(at, end - at);
+                const QString moreText = lineText(more);
                 raw += more;
                 line.chop(1);
-                line += lineText(more);
+                line += moreText;
+                continued = moreText.endsWith(u'\\');
                 at = end;
             }
         }

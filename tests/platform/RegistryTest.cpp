@@ -1,3 +1,4 @@
+#include "platform/AnsiCodePage.h"
 #include "platform/Registry.h"
 #include "support/TempDevice.h"
 
@@ -5,6 +6,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <optional>
 
 using platform::Hive;
 using platform::RegistryHive;
@@ -248,28 +250,45 @@ TEST_F(RegistryTest, WritingKeepsTheLinesAndBytesItDoesNotTouch)
     EXPECT_TRUE(fileText("HKEY_CURRENT_USER.reg").contains("[HKEY_CURRENT_USER\\Other]\r\n"));
 }
 
-// The file ends inside a hex value: a value added behind it must not become part of it.
+// The file ends inside a hex value: a value or key added behind it must not become part of it,
+// also when the value's lines hold bytes that are not UTF-8 or end in a doubled backslash.
 TEST(RegistryHive, AValueAddedBehindAHexValueTheFileLeftContinuedIsReadBack)
 {
     const QString path = QStringLiteral("HKEY_CURRENT_USER\\") + SettingsKey;
+    const QString added = path + QStringLiteral("\\Added");
     const QByteArray header = "REGEDIT4\n\n[" + path.toUtf8() + "]\n";
-    for (const QByteArray ending : {"\"Blob\"=hex:01,02,\\\n", "\"Blob\"=hex:01,02,\\",
-                                    "\"Blob\"=hex:01,\\\n  02,\\\r\n"}) {
+    const struct {
+        QByteArray ending;
+        QString name;
+        std::optional<QByteArray> data;   // what the file's own value reads as, if anything
+    } cases[] = {
+        {"\"Blob\"=hex:01,02,\\\n", "Blob", QByteArray("\x01\x02")},
+        {"\"Blob\"=hex:01,02,\\", "Blob", QByteArray("\x01\x02")},
+        {"\"Blob\"=hex:01,\\\n  02,\\\r\n", "Blob", QByteArray("\x01\x02")},
+        {"\"Bl\xFFob\"=hex:01,\\\n  02,\\\n", platform::ansiToWide("Bl\xFFob"), QByteArray("\x01\x02")},
+        {"\"Blob\"=hex:01,02,\\\r\n  03,0\\Zenda Dea\xDBlt \\\r\n", "Blob", std::nullopt},
+        {"\"Blob\"=hex:01,02,\\\\\r\n", "Blob", std::nullopt},
+    };
+    for (const auto& [ending, name, data] : cases) {
         SCOPED_TRACE(ending.constData());
         RegistryHive hive = RegistryHive::parse(header + ending);
         hive.setValue(path, {"FTPPort", 4, platform::registryDwordData(21)});
         hive.setValue(path, {"Mail", 1, platform::registryStringData("me@example.org")});
+        hive.setValue(added, {"Dial", 1, platform::registryStringData("Office")});
 
         const RegistryHive reread = RegistryHive::parse(hive.text());
         ASSERT_TRUE(reread.value(path, "FTPPort"));
         EXPECT_EQ(reread.value(path, "FTPPort")->data, platform::registryDwordData(21));
         ASSERT_TRUE(reread.value(path, "Mail"));
         EXPECT_EQ(reread.value(path, "Mail")->data, platform::registryStringData("me@example.org"));
-        ASSERT_TRUE(reread.value(path, "Blob"));
-        EXPECT_EQ(reread.value(path, "Blob")->data, QByteArray("\x01\x02"));
+        ASSERT_TRUE(reread.value(added, "Dial"));
+        EXPECT_EQ(reread.value(added, "Dial")->data, platform::registryStringData("Office"));
+        const platform::RegistryValue* own = reread.value(path, name);
+        EXPECT_EQ(own ? std::optional(own->data) : std::nullopt, data);
         // The file's own lines stay; a blank line ends the value it left open.
         EXPECT_EQ(hive.text(), header + ending + (ending.endsWith('\n') ? "" : "\n")
-                                   + "\n\"FTPPort\"=dword:00000015\n\"Mail\"=\"me@example.org\"\n");
+                                   + "\n\"FTPPort\"=dword:00000015\n\"Mail\"=\"me@example.org\"\n"
+                                   + "\n[" + added.toUtf8() + "]\n\"Dial\"=\"Office\"\n");
     }
 }
 
