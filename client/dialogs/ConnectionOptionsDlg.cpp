@@ -5,6 +5,7 @@
 #include "platform/DialUp.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,12 +32,26 @@ int findConnectionRow(const QStringList& entries, const QString& name)
     return 0;
 }
 
+// A row of `label`, `control` and `note`, left-aligned.
+QHBoxLayout* CConnectionOptionsDlg::labelledRow(const QString& label, QWidget* control, const QString& note)
+{
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(control);
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(control);
+    row->addWidget(new QLabel(note, this));
+    row->addStretch();
+    return row;
+}
+
 CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     : CHandheldDialog(QStringLiteral("Connection Options"), parent)
     , m_connectionList(new QListWidget(this))
     , m_checkAliveBox(new QCheckBox(QStringLiteral("Check server periodically "), this))
     , m_omitDrivelBox(new QCheckBox(QStringLiteral("Omit multiline messages in log"), this))
     , m_passiveModeBox(new QCheckBox(QStringLiteral("Passive mode (behind a firewall)"), this))
+    , m_tlsModeBox(new QComboBox(this))
     , m_portEdit(new QLineEdit(this))
 {
     m_connectionList->setObjectName(QString::number(IDC_CONNECTIONS));
@@ -47,6 +62,10 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     m_checkAliveBox->setObjectName(QString::number(IDC_CHECK_ALIVE));
     m_omitDrivelBox->setObjectName(QString::number(IDC_OMIT_DRIVEL));
     m_passiveModeBox->setObjectName(QString::number(IDC_PASSIVE_MODE));
+    m_tlsModeBox->setObjectName(QString::number(IDC_TLS_MODE));
+    // In the order of Settings::TlsModes.
+    m_tlsModeBox->addItems({QStringLiteral("None"), QStringLiteral("When offered"),
+                            QStringLiteral("Required")});
     m_portEdit->setObjectName(QString::number(IDC_PORT));
     m_portEdit->setFixedWidth(m_portEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
 
@@ -54,20 +73,13 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_connectionList);
 
-    auto* portLabel = new QLabel(QStringLiteral("FTP Port:"), this);
-    portLabel->setBuddy(m_portEdit);
-    auto* portRow = new QHBoxLayout;
-    portRow->addWidget(portLabel);
-    portRow->addWidget(m_portEdit);
-    portRow->addWidget(new QLabel(QStringLiteral("(Default is 21)"), this));
-    portRow->addStretch();
-
     QBoxLayout* layout = mainLayout();
     layout->addWidget(group, 1);
     layout->addWidget(m_checkAliveBox);
     layout->addWidget(m_omitDrivelBox);
     layout->addWidget(m_passiveModeBox);
-    layout->addLayout(portRow);
+    layout->addLayout(labelledRow(QStringLiteral("Encryption:"), m_tlsModeBox, QStringLiteral("(FTPS)")));
+    layout->addLayout(labelledRow(QStringLiteral("FTP Port:"), m_portEdit, QStringLiteral("(Default is 21)")));
     addButtonRow();
 }
 
@@ -78,6 +90,8 @@ void CConnectionOptionsDlg::initDialog()
     m_checkAliveBox->setChecked(m_checkAlive != 0);
     m_omitDrivelBox->setChecked(m_omitDrivel != 0);
     m_passiveModeBox->setChecked(m_passiveMode != 0);
+    const bool knownMode = m_tlsMode >= 0 && m_tlsMode < m_tlsModeBox->count();
+    m_tlsModeBox->setCurrentIndex(knownMode ? m_tlsMode : -1);
     m_portEdit->setText(QString::number(m_port));
     m_connectionList->clear();
     m_lookup = std::make_unique<platform::DialUpLookup>(
@@ -112,6 +126,8 @@ void CConnectionOptionsDlg::accept()
     m_checkAlive = m_checkAliveBox->isChecked() ? 1 : 0;
     m_omitDrivel = m_omitDrivelBox->isChecked() ? 1 : 0;
     m_passiveMode = m_passiveModeBox->isChecked() ? 1 : 0;
+    if (m_tlsModeBox->currentIndex() >= 0)
+        m_tlsMode = m_tlsModeBox->currentIndex();
     m_port = port;
     CHandheldDialog::accept();
 }

@@ -11,7 +11,8 @@ struct Settings;
 // App > Options > "General..." (command 32778): Splash, Soft, ConfirmDelete and Mail.
 void runGeneralOptions(QWidget* parent, Settings& s);
 
-// App > Options > "Connection..." (command 32779): CheckAlive, OmitDrivel, FTPPort and Dial.
+// App > Options > "Connection..." (command 32779): CheckAlive, OmitDrivel, PassiveMode,
+// TLSMode, FTPPort and Dial.
 void runConnectionOptions(QWidget* parent, Settings& s);
 
 // App > Options > "ROM Transfer..." (command 32800): the range of the pseudo file "ROM.BIN".

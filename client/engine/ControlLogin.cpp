@@ -92,7 +92,7 @@ ControlWorker::LoginResult ControlWorker::logIn()
 // server's name, or by the user (a pin for this host and port, or the answer to a question).
 ControlWorker::LoginResult ControlWorker::secureControl()
 {
-    if (m_links.tlsMode == TlsNone)
+    if (m_links.tlsMode == Settings::TlsNone)
         return LoginResult::LoggedIn;
     const int code = loginExchange("AUTH TLS");
     if (code != TlsAccepted) {
@@ -101,7 +101,7 @@ ControlWorker::LoginResult ControlWorker::secureControl()
         // A server whose certificate the user trusted before has offered TLS: now refusing it
         // looks like someone in the middle who wants the password in the clear.
         const bool pinned = m_links.certificatePinned && m_links.certificatePinned();
-        if (m_links.tlsMode == TlsRequired || pinned) {
+        if (m_links.tlsMode == Settings::TlsRequired || pinned) {
             m_status.ShowStatusId(pinned ? IDS_TLS_WITHDRAWN : IDS_TLS_REFUSED);
             return LoginResult::NotSecured;
         }
@@ -142,7 +142,7 @@ ControlWorker::LoginResult ControlWorker::protectData()
         m_status.ShowStatusId(IDS_ENCRYPTED);
         return LoginResult::LoggedIn;
     }
-    if (m_links.tlsMode == TlsRequired) {
+    if (m_links.tlsMode == Settings::TlsRequired) {
         m_status.ShowStatusId(IDS_DATA_TLS_FAILED);
         return LoginResult::NotSecured;
     }

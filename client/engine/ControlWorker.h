@@ -2,6 +2,7 @@
 
 #include "engine/ConnectionBlock.h"
 #include "engine/ReplyReader.h"
+#include "framework/Settings.h"
 #include "platform/Certificate.h"
 #include "platform/Stream.h"
 
@@ -29,10 +30,6 @@ class StatusSink;
 class ControlWorker {
 public:
     enum class LoginResult { LoggedIn, NotResolved, NotConnected, Refused, Cancelled, NotSecured };
-
-    // The TLS setting: none (the login and everything after it in the clear), TLS when the
-    // server offers it, or TLS required.
-    enum TlsMode : std::uint32_t { TlsNone = 0, TlsWhenOffered = 1, TlsRequired = 2 };
 
     struct Tuning {
         // A reply to a command line (the login's replies have a shorter wait of their own).
@@ -62,7 +59,7 @@ public:
         // made (the server closed it, stopped answering or broke the protocol).
         std::function<void(LoginResult)> loginEnded;
         std::function<void()> connectionLost;
-        std::uint32_t tlsMode = TlsNone;
+        std::uint32_t tlsMode = Settings::TlsNone;   // the TLSMode setting at connect
         // Run on the UI thread while the worker waits. Whether the user has trusted a certificate
         // of this server before (its refusal of TLS is then an attack, not a plain server), and
         // whether to go on with the certificate the server has shown (`vouched`: the system's

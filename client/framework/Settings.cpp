@@ -91,6 +91,7 @@ void Settings::load(const platform::Device& device)
     loadText(*key, "Mail", Mail, replace);
     loadText(*key, "Dial", Dial, replace);
     loadDword(*key, "PassiveMode", PassiveMode, replace);
+    loadDword(*key, "TLSMode", TLSMode, replace);
     // The values that could not be read are replaced together, in one write of the file.
     if (!replace.isEmpty())
         key->setValues(replace);
@@ -107,5 +108,6 @@ void Settings::save(const platform::Device& device) const
                     dwordValue("Left", Left), dwordValue("ConfirmDelete", ConfirmDelete),
                     dwordValue("CheckAlive", CheckAlive), dwordValue("OmitDrivel", OmitDrivel),
                     dwordValue("FTPPort", FTPPort), textValue("Mail", Mail),
-                    textValue("Dial", Dial), dwordValue("PassiveMode", PassiveMode)});
+                    textValue("Dial", Dial), dwordValue("PassiveMode", PassiveMode),
+                    dwordValue("TLSMode", TLSMode)});
 }

@@ -23,8 +23,10 @@ struct Settings {
     // Data connections made by the client (EPSV or PASV) instead of by the server: for
     // networks where the server cannot connect back. Off keeps the active mode.
     std::uint32_t PassiveMode = 0;
-    // Encrypted connections (FTPS): 0 none, 1 when the server offers TLS, 2 TLS required.
-    std::uint32_t TLSMode = 0;
+    // Encryption of the connection (explicit FTPS, AUTH TLS). Kept as stored like every other
+    // value: one outside the three below is shown as no choice and left as it is.
+    enum TlsModes : std::uint32_t { TlsNone = 0, TlsWhenOffered = 1, TlsRequired = 2 };
+    std::uint32_t TLSMode = TlsNone;
 
     // The longest text that a 260-byte query can read back (UTF-16 with its terminator).
     static constexpr int MaxTextLength = 129;

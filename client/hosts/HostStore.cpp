@@ -1,11 +1,11 @@
 #include "hosts/HostStore.h"
 
+#include "hosts/DataFile.h"
 #include "platform/DataProtection.h"
 #include "platform/Device.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <QSaveFile>
 #include <QtEndian>
@@ -15,8 +15,6 @@
 namespace {
 
 constexpr qsizetype kMaxRecords = std::numeric_limits<quint16>::max();
-// How many damaged hosts files are kept beside it at most.
-constexpr int kMaxDamagedCopies = 1000;
 
 // The user's data-protection facility, looked up only when a password needs it.
 class Protection {
@@ -206,20 +204,6 @@ void writeString(QByteArray& bytes, const QString& text)
     qToLittleEndian<char16_t>(text.constData(), text.size(), bytes.data() + at);
 }
 
-// Moves the damaged file at `path` to a name beside it that says so, never over an older
-// one; returns that name, empty when it could not be moved.
-QString keepDamaged(const QString& path)
-{
-    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-        const QString name = path + QStringLiteral(".damaged")
-            + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
-        if (QFile::exists(name))
-            continue;
-        return QFile::rename(path, name) ? QFileInfo(name).fileName() : QString();
-    }
-    return {};
-}
-
 } // namespace
 
 QString hostsFilePath(const platform::Device& device, const QString& appFolder)
@@ -294,11 +278,9 @@ void LoadHosts(HostList& list, const platform::Device& device, const QString& ap
     file.close();
     if (whole)
         return;
-    const QString copy = keepDamaged(path);
+    const QString status = keepDamagedFile(path, QStringLiteral("The hosts file"));
     if (notice)
-        notice->status = copy.isEmpty()
-            ? QStringLiteral("The hosts file is damaged and could not be kept beside.")
-            : QStringLiteral("The hosts file is damaged; it was kept as %1.").arg(copy);
+        notice->status = status;
 }
 
 bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder,
@@ -307,12 +289,7 @@ bool SaveHosts(const HostList& list, const platform::Device& device, const QStri
     QSaveFile file(hostsFilePath(device, appFolder));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    // Flushed here because a write that fails only when the buffer is flushed does not stop
-    // commit() from replacing the old file; an uncommitted sibling file is removed.
-    const QByteArray bytes = encodeHosts(list, notice);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    return file.commit();
+    return commitWhole(file, encodeHosts(list, notice));
 }
 
 void ClearHosts(HostList& list)

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <ostream>
@@ -154,6 +155,7 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllValues)
         control<QCheckBox>(dlg, 1015)->setChecked(false);
         EXPECT_FALSE(control<QCheckBox>(dlg, 1017)->isChecked());
         control<QCheckBox>(dlg, 1017)->setChecked(true);
+        control<QComboBox>(dlg, 1018)->setCurrentIndex(2);
         control<QListWidget>(dlg, 1008)->setCurrentRow(1);
         port->setText(QStringLiteral("0"));
         click(dlg, CHandheldDialog::IDOK);
@@ -168,6 +170,7 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllValues)
     EXPECT_EQ(s.CheckAlive, 0u);
     EXPECT_EQ(s.OmitDrivel, 0u);
     EXPECT_EQ(s.PassiveMode, 1u);
+    EXPECT_EQ(s.TLSMode, Settings::TlsRequired);
     EXPECT_EQ(s.FTPPort, 2121);
     EXPECT_EQ(s.Dial, QStringLiteral("Office"));
 }
@@ -185,6 +188,7 @@ TEST(ConnectionOptionsCommand, CancelAfterARefusedOkChangesNothing)
     whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
         control<QCheckBox>(dlg, 1014)->setChecked(false);
         control<QCheckBox>(dlg, 1015)->setChecked(true);
+        control<QComboBox>(dlg, 1018)->setCurrentIndex(1);
         control<QListWidget>(dlg, 1008)->setCurrentRow(1);
         control<QLineEdit>(dlg, 1016)->setText(QStringLiteral("10001"));
         click(dlg, CHandheldDialog::IDOK);
@@ -196,9 +200,54 @@ TEST(ConnectionOptionsCommand, CancelAfterARefusedOkChangesNothing)
     EXPECT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(s.CheckAlive, 1u);
     EXPECT_EQ(s.OmitDrivel, 0u);
+    EXPECT_EQ(s.TLSMode, Settings::TlsNone);
     EXPECT_EQ(s.FTPPort, 2100);
     EXPECT_EQ(s.Dial, QStringLiteral("Home"));
 }
+
+// ---- Connection Options: encryption ----
+
+// The stored TLSMode as the dialog shows it, and what OK stores when the user picks
+// `picked` (-1: nothing).
+struct TlsCase {
+    std::uint32_t stored;
+    QString shown;
+    int picked;
+    std::uint32_t result;
+};
+
+void PrintTo(const TlsCase& c, std::ostream* out)
+{
+    *out << c.stored << " picked " << c.picked;
+}
+
+class ConnectionEncryption : public ::testing::TestWithParam<TlsCase> {};
+
+TEST_P(ConnectionEncryption, OkStoresTheChoiceAndKeepsAValueItDoesNotKnow)
+{
+    const FakeNmcli nmcli;
+    Settings s;
+    s.TLSMode = GetParam().stored;
+    whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
+        auto* mode = control<QComboBox>(dlg, 1018);
+        ASSERT_EQ(mode->count(), 3);
+        EXPECT_EQ(mode->currentText(), GetParam().shown);
+        if (GetParam().picked >= 0)
+            mode->setCurrentIndex(GetParam().picked);
+        click(dlg, CHandheldDialog::IDOK);
+    });
+    runConnectionOptions(nullptr, s);
+    EXPECT_EQ(s.TLSMode, GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConnectionEncryption,
+                         ::testing::Values(TlsCase{0, QStringLiteral("None"), -1, 0},
+                                           TlsCase{1, QStringLiteral("When offered"), -1, 1},
+                                           TlsCase{2, QStringLiteral("Required"), -1, 2},
+                                           TlsCase{2, QStringLiteral("Required"), 0, 0},
+                                           TlsCase{3, QString(), -1, 3},
+                                           TlsCase{0xFFFFFFFF, QString(), -1, 0xFFFFFFFF},
+                                           TlsCase{7, QString(), 1, 1}));
 
 // ---- Connection Options: the connection list ----
 

@@ -35,7 +35,7 @@ TEST_F(SettingsStore, FirstStartWritesAllDefaults)
         {"Splash", 1},        {"Soft", 1},       {"ToolBar", 1},
         {"Left", 0},          {"MenuBar", 1},    {"ConfirmDelete", 1},
         {"CheckAlive", 1},    {"OmitDrivel", 1}, {"FTPPort", 21},
-        {"PassiveMode", 0},
+        {"PassiveMode", 0},   {"TLSMode", 0},
     };
     for (const auto& [name, value] : dwords) {
         platform::ValueType type{};
@@ -60,6 +60,7 @@ TEST_F(SettingsStore, UnreadableValuesAreTakenInPartOrReplaced)
     stored.setString(QStringLiteral("Mail"), QString(200, QLatin1Char('m')));
     stored.setDword(QStringLiteral("Left"), 1);
     stored.setString(QStringLiteral("Dial"), QStringLiteral("Office"));
+    stored.setDword(QStringLiteral("TLSMode"), 7);
 
     Settings settings;
     settings.FTPPort = 2121;
@@ -69,6 +70,8 @@ TEST_F(SettingsStore, UnreadableValuesAreTakenInPartOrReplaced)
     EXPECT_EQ(settings.Mail, Settings::defaultMail());
     EXPECT_EQ(settings.Left, 1u);
     EXPECT_EQ(settings.Dial, QStringLiteral("Office"));
+    EXPECT_EQ(settings.TLSMode, 7u);   // kept as stored, like the flags
+    EXPECT_EQ(key().queryDword(QStringLiteral("TLSMode")), 7u);
     // The 402-byte address is overwritten with the default; the readable port stays as stored.
     EXPECT_EQ(key().queryString(QStringLiteral("Mail")), Settings::defaultMail());
     EXPECT_EQ(key().queryDword(QStringLiteral("FTPPort")), 65536u + 21);
@@ -110,12 +113,13 @@ int replacesIn(const QString& folder, const std::function<void()>& run)
     return replaces;
 }
 
-TEST_F(SettingsStore, SaveWritesAllElevenInOneReplace)
+TEST_F(SettingsStore, SaveWritesAllTwelveInOneReplace)
 {
     Settings settings;
     settings.load(device.device());
     settings.FTPPort = 2121;
     settings.Mail = QStringLiteral("other@example.org");
+    settings.TLSMode = Settings::TlsRequired;
     EXPECT_EQ(replacesIn(device.devicePath("\\Windows\\Registry"),
                          [&] { settings.save(device.device()); }),
               1);
@@ -123,6 +127,7 @@ TEST_F(SettingsStore, SaveWritesAllElevenInOneReplace)
     reloaded.load(device.device());
     EXPECT_EQ(reloaded.FTPPort, 2121);
     EXPECT_EQ(reloaded.Mail, QStringLiteral("other@example.org"));
+    EXPECT_EQ(reloaded.TLSMode, Settings::TlsRequired);
 }
 
 TEST(SettingsWithoutKey, LoadAndSaveLeaveTheStoreAlone)

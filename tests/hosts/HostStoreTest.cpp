@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "support/HostsTestSupport.h"
 
 #include "hosts/DefaultHosts.h"
@@ -22,19 +23,6 @@ QByteArray utf16(const QString& text)
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
     return bytes;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // A hosts-file string: its 16-bit length, then its units.

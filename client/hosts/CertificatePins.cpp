@@ -1,0 +1,145 @@
+#include "hosts/CertificatePins.h"
+
+#include "hosts/DataFile.h"
+#include "hosts/HostStore.h"
+#include "platform/Device.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype kSha256Size = 32;
+
+bool isStorableHost(const QString& host)
+{
+    if (host.isEmpty() || host.size() > kHostFieldLimit || QString::fromUtf8(host.toUtf8()) != host)
+        return false;
+    const QList<uint> characters = host.toUcs4();
+    return std::all_of(characters.begin(), characters.end(),
+                       [](uint c) { return QChar::isPrint(c) && !QChar::isSpace(c); });
+}
+
+qsizetype indexOf(const QList<CertificatePin>& pins, const QString& host, std::uint16_t port)
+{
+    const auto found = std::find_if(pins.begin(), pins.end(), [&](const CertificatePin& pin) {
+        return pin.port == port && pin.host.compare(host, Qt::CaseInsensitive) == 0;
+    });
+    return found == pins.end() ? -1 : found - pins.begin();
+}
+
+// Decimal, 0 to 65535, written as encodePins writes it (no sign, no leading zero).
+std::optional<std::uint16_t> parsePort(const QByteArray& field)
+{
+    if (field.isEmpty() || field.size() > 5
+        || !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const uint port = field.toUInt();
+    if (port > 0xFFFF || QByteArray::number(port) != field)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(port);
+}
+
+std::optional<QByteArray> parseSha256(const QByteArray& field)
+{
+    const auto isLowerHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (field.size() != 2 * kSha256Size || !std::all_of(field.begin(), field.end(), isLowerHex))
+        return std::nullopt;
+    return QByteArray::fromHex(field);
+}
+
+std::optional<CertificatePin> parsePin(const QByteArray& line)
+{
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() != 3)
+        return std::nullopt;
+    const QString host = QString::fromUtf8(fields[0]);
+    const std::optional<std::uint16_t> port = parsePort(fields[1]);
+    const std::optional<QByteArray> sha256 = parseSha256(fields[2]);
+    // Bytes that are not UTF-8 do not come back as they were.
+    if (!isStorableHost(host) || host.toUtf8() != fields[0] || !port || !sha256)
+        return std::nullopt;
+    return CertificatePin{host, *port, *sha256};
+}
+
+} // namespace
+
+QString pinsFilePath(const platform::Device& device, const QString& appFolder)
+{
+    return device.hostPath(appFolder + QStringLiteral("zenda.pin"));
+}
+
+std::optional<QList<CertificatePin>> decodePins(const QByteArray& bytes)
+{
+    if (bytes.size() > kPinsFileLimit || bytes.count('\n') > kMaxPins)
+        return std::nullopt;
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.back().isEmpty())   // after the last line's line feed, or an empty file
+        lines.removeLast();
+    QList<CertificatePin> pins;
+    for (const QByteArray& line : lines) {
+        std::optional<CertificatePin> pin = parsePin(line);
+        if (!pin || pins.size() == kMaxPins || indexOf(pins, pin->host, pin->port) >= 0)
+            return std::nullopt;
+        pins << std::move(*pin);
+    }
+    return pins;
+}
+
+QByteArray encodePins(const QList<CertificatePin>& pins)
+{
+    QByteArray bytes;
+    for (const CertificatePin& pin : pins)
+        bytes += pin.host.toUtf8() + ' ' + QByteArray::number(pin.port) + ' ' + pin.sha256.toHex() + '\n';
+    return bytes;
+}
+
+CertificatePins CertificatePins::load(const platform::Device& device, const QString& appFolder,
+                                      QString* statusNotice)
+{
+    CertificatePins store;
+    const QString path = pinsFilePath(device, appFolder);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return store;
+    const QByteArray bytes = file.read(kPinsFileLimit + 1);
+    file.close();
+    if (std::optional<QList<CertificatePin>> pins = decodePins(bytes)) {
+        store.m_pins = std::move(*pins);
+        return store;
+    }
+    const QString status = keepDamagedFile(path, QStringLiteral("The file of trusted certificates"));
+    if (statusNotice)
+        *statusNotice = status;
+    return store;
+}
+
+std::optional<QByteArray> CertificatePins::find(const QString& host, std::uint16_t port) const
+{
+    const qsizetype at = indexOf(m_pins, host, port);
+    return at < 0 ? std::nullopt : std::optional(m_pins[at].sha256);
+}
+
+bool CertificatePins::pin(const QString& host, std::uint16_t port, const QByteArray& sha256)
+{
+    if (!isStorableHost(host) || sha256.size() != kSha256Size)
+        return false;
+    const qsizetype at = indexOf(m_pins, host, port);
+    if (at >= 0)
+        m_pins[at] = {host, port, sha256};
+    else if (m_pins.size() < kMaxPins)
+        m_pins << CertificatePin{host, port, sha256};
+    else
+        return false;
+    return true;
+}
+
+bool CertificatePins::save(const platform::Device& device, const QString& appFolder) const
+{
+    QSaveFile file(pinsFilePath(device, appFolder));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return commitWhole(file, encodePins(m_pins));
+}

@@ -1,0 +1,41 @@
+#include "hosts/DataFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// How many damaged copies of one file are kept beside it at most.
+constexpr int kMaxDamagedCopies = 1000;
+
+// Moves the file to the first free name; returns that name, empty when it could not be moved.
+QString moveAside(const QString& path)
+{
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        const QString name = path + QStringLiteral(".damaged")
+            + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        if (QFile::exists(name))
+            continue;
+        return QFile::rename(path, name) ? QFileInfo(name).fileName() : QString();
+    }
+    return {};
+}
+
+} // namespace
+
+QString keepDamagedFile(const QString& path, const QString& what)
+{
+    const QString copy = moveAside(path);
+    return copy.isEmpty() ? QStringLiteral("%1 is damaged and could not be kept beside.").arg(what)
+                          : QStringLiteral("%1 is damaged; it was kept as %2.").arg(what, copy);
+}
+
+bool commitWhole(QSaveFile& file, const QByteArray& bytes)
+{
+    // Flushed here because a write that fails only when the buffer is flushed does not stop
+    // commit() from replacing the old file; an uncommitted sibling file is removed.
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    return file.commit();
+}
