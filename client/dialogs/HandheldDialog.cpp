@@ -58,5 +58,8 @@ void CHandheldDialog::addButtonRow()
 void CHandheldDialog::OnInitDialog()
 {
     initDialog();
-    resize(ScreenWidth, std::min(sizeHint().height(), ScreenHeight));
+    // Wrapped text is as tall as it needs at the screen's width.
+    const int height = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(ScreenWidth)
+                                                      : sizeHint().height();
+    resize(ScreenWidth, std::min(height, ScreenHeight));
 }

@@ -10,7 +10,7 @@ class QLineEdit;
 // A subclass builds its controls in its constructor; initDialog() runs once, when the dialog is
 // first shown, to copy the values the dialog was given into the controls, and accept() of a
 // subclass copies them back. On first show the dialog then takes the width of the handheld's
-// 240 x 320 screen and the height it needs, at most the screen's.
+// 240 x 320 screen and the height it needs at that width, at most the screen's.
 class CHandheldDialog : public CDialog {
     Q_OBJECT
 public:

@@ -23,6 +23,8 @@ HandheldMessageBox::HandheldMessageBox(QWidget* parent, const QString& text, Kin
     icon->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(side));
     icon->setAlignment(Qt::AlignTop);
     auto* label = new QLabel(text, this);
+    // Names from servers and users are shown as written, never taken for markup.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* ok = new QPushButton(kind == Kind::Question ? QStringLiteral("Yes") : QStringLiteral("OK"), this);
