@@ -101,7 +101,7 @@ ControlWorker::LoginResult ControlWorker::secureControl()
         // A server whose certificate the user trusted before has offered TLS: now refusing it
         // looks like someone in the middle who wants the password in the clear.
         const bool pinned = m_links.certificatePinned && m_links.certificatePinned();
-        if (m_links.tlsMode == Settings::TlsRequired || pinned) {
+        if (m_links.tlsMode != Settings::TlsWhenOffered || pinned) {
             m_status.ShowStatusId(pinned ? IDS_TLS_WITHDRAWN : IDS_TLS_REFUSED);
             return LoginResult::NotSecured;
         }
@@ -142,7 +142,7 @@ ControlWorker::LoginResult ControlWorker::protectData()
         m_status.ShowStatusId(IDS_ENCRYPTED);
         return LoginResult::LoggedIn;
     }
-    if (m_links.tlsMode == Settings::TlsRequired) {
+    if (m_links.tlsMode != Settings::TlsWhenOffered) {
         m_status.ShowStatusId(IDS_DATA_TLS_FAILED);
         return LoginResult::NotSecured;
     }

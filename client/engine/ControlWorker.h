@@ -59,7 +59,8 @@ public:
         // made (the server closed it, stopped answering or broke the protocol).
         std::function<void(LoginResult)> loginEnded;
         std::function<void()> connectionLost;
-        std::uint32_t tlsMode = Settings::TlsNone;   // the TLSMode setting at connect
+        // The TLSMode setting at connect; a value it does not know is taken as TLS required.
+        std::uint32_t tlsMode = Settings::TlsNone;
         // Run on the UI thread while the worker waits. Whether the user has trusted a certificate
         // of this server before (its refusal of TLS is then an attack, not a plain server), and
         // whether to go on with the certificate the server has shown (`vouched`: the system's

@@ -237,13 +237,32 @@ DataWorker::Outcome DataWorker::send(platform::Stream& stream)
         showProgress(total, false);
     }
     showProgress(total, true);
+    if (!stream.tls())
+        return Outcome::Done;
     // Through TLS the server learns from TLS's close that nothing was cut off.
     if (!stream.finishSending(m_links.stallWait, [this] { return interruptionDue(); })) {
         Outcome outcome = Outcome::Failed;
         interrupted(outcome);
         return outcome;
     }
-    return Outcome::Done;
+    return awaitServerClose(stream);
+}
+
+// The server may have sent something this side never read (TLS session tickets): a socket
+// closed with unread bytes is reset, and the reset can take the last bytes sent with it. So
+// the upload ends once the server has closed its side, having read everything.
+DataWorker::Outcome DataWorker::awaitServerClose(platform::Stream& stream)
+{
+    char unread[4096];
+    for (;;) {
+        const Outcome ready = stream.hasBuffered() ? Outcome::Go
+                                                   : waitForSocket(stream.socket(), false, m_links.stallWait, IDS_DATA_STALLED);
+        if (ready != Outcome::Go)
+            return ready;
+        const long received = stream.receive(unread, sizeof unread);
+        if (received == 0 || (received < 0 && received != platform::Stream::NotYet))
+            return Outcome::Done;   // closed; the server's final reply says whether all arrived
+    }
 }
 
 qint64 DataWorker::readChunk(std::uint64_t total)

@@ -69,6 +69,7 @@ private:
     Outcome secure(platform::Stream& stream);
     Outcome receive(platform::Stream& stream, bool listing);
     Outcome send(platform::Stream& stream);
+    Outcome awaitServerClose(platform::Stream& stream);
     // Fills the buffer with the next chunk of the upload; -1 for a file error, -2 for a fault
     // in the device's memory.
     qint64 readChunk(std::uint64_t total);

@@ -1,5 +1,6 @@
 #include "shell/TidewinderApp.h"
 
+#include "dialogs/CertificateDlg.h"
 #include "dialogs/DocumentCommands.h"
 #include "dialogs/HostCommands.h"
 #include "dialogs/RenameDlg.h"
@@ -202,6 +203,13 @@ DocumentDialogs CTidewinderApp::ClientDialogs()
                     return false;
                 newName = dialog.m_newName;
                 return true;
+            },
+            [this](const QString& host, std::uint16_t port, const platform::CertificateFacts& facts) {
+                return askToTrustCertificate(m_pMainWnd, host, port, facts);
+            },
+            [this](const QString& host, std::uint16_t port, const QByteArray& pinned,
+                   const platform::CertificateFacts& presented) {
+                warnCertificateChanged(m_pMainWnd, host, port, pinned, presented);
             }};
 }
 

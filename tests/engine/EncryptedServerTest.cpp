@@ -9,6 +9,7 @@
 #include "framework/Settings.h"
 #include "resources/StringIds.h"
 #include "support/FtpServerFixture.h"
+#include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
 #include "support/WireTap.h"
 
@@ -51,7 +52,8 @@ protected:
         m_settings.FTPPort = m_tap->port();
         m_settings.TLSMode = 2;
         m_settings.PassiveMode = passive ? 1 : 0;
-        const DocumentContext context{m_device.device(), m_device.installDataFolder(),
+        m_device.installDataFolder();
+        const DocumentContext context{m_device.device(), kAppFolder,
                                       QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
         ASSERT_TRUE(m_document.OnNewDocument(context));
         m_view.attach(m_document);

@@ -38,10 +38,11 @@ public:
     // Every command line the server has read, over all connections.
     QList<QByteArray> commands() const { return m_server->commands(); }
 
+    // Disconnects, and waits until the server has the goodbye.
     bool disconnect()
     {
         m_document.ToggleConnection();
-        return !m_document.IsConnected();
+        return !m_document.IsConnected() && m_server->waitForCommand("QUIT", Patience);
     }
 
     bool m_trust = true;

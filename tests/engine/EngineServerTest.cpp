@@ -8,6 +8,7 @@
 #include "framework/Settings.h"
 #include "framework/MessageBoxSeam.h"
 #include "support/FtpServerFixture.h"
+#include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,8 @@ protected:
         if (IsSkipped())
             return;
         m_settings.FTPPort = ftpServer().port();
-        const DocumentContext context{m_device.device(), m_device.installDataFolder(),
+        m_device.installDataFolder();
+        const DocumentContext context{m_device.device(), kAppFolder,
                                       QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
         ASSERT_TRUE(m_document.OnNewDocument(context));
         m_view.attach(m_document);

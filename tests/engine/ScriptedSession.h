@@ -11,6 +11,7 @@
 #include "framework/MessageBoxSeam.h"
 #include "framework/Settings.h"
 #include "support/ScriptedFtpServer.h"
+#include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,8 @@ public:
         m_server = std::make_unique<ScriptedFtpServer>(script);
         m_settings.FTPPort = m_server->port();
         m_settings.ConfirmDelete = 0;
-        const DocumentContext context{m_device.device(), m_device.installDataFolder(),
+        m_device.installDataFolder();
+        const DocumentContext context{m_device.device(), kAppFolder,
                                       QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
         m_document.OnNewDocument(context);
         // Short waits, and data socket buffers as small as a machine may have them.
