@@ -1,6 +1,7 @@
 // Saves pictures of the client as a user sees it: the main window on a fresh device, the About
 // box and every dialog of the menu, rendered offscreen into the folder given as the argument.
 //   build/tests/screenshots/tidewinder_screenshots docs/screens
+#include "dialogs/CertificateDlg.h"
 #include "framework/CommandIds.h"
 #include "platform/Registry.h"
 #include "platform/UiBridge.h"
@@ -14,12 +15,13 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 namespace {
 
-// Runs command `id` and saves the modal dialog it opens as `file`.
-void saveDialogOf(CTidewinderApp& app, int id, const QString& file)
+// Saves the modal dialog that `open` opens as `file`.
+void saveDialogOpenedBy(const std::function<void()>& open, const QString& file)
 {
     QTimer::singleShot(0, [file] {
         QWidget* dialog = QApplication::activeModalWidget();
@@ -30,7 +32,7 @@ void saveDialogOf(CTidewinderApp& app, int id, const QString& file)
         dialog->grab().save(file);
         dialog->close();
     });
-    app.Commands().run(id);
+    open();
 }
 
 } // namespace
@@ -69,6 +71,19 @@ int main(int argc, char** argv)
         {ID_OPTIONS_ROM_TRANSFER, "rom-transfer.png"},
     };
     for (const auto& [id, file] : dialogs)
-        saveDialogOf(app, id, folder.filePath(QString::fromLatin1(file)));
+        saveDialogOpenedBy([&app, id] { app.Commands().run(id); }, folder.filePath(QString::fromLatin1(file)));
+
+    // The questions of an encrypted connection, with a certificate as servers show them.
+    const platform::CertificateFacts facts{
+        QByteArray::fromHex("3f8a1c0e9b27d4566e01ab9c7d33f0e2a5c4b8d9e1f20374a6b5c8d9e0f11223"),
+        QStringLiteral("CN=ftp.example.org,O=Example Hosting Ltd,L=Amsterdam,C=NL"),
+        QStringLiteral("CN=Example Hosting Internal CA 2026,O=Example Hosting Ltd,C=NL"),
+        QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC)};
+    QWidget* const window = app.mainWindow();
+    saveDialogOpenedBy([&] { askToTrustCertificate(window, QStringLiteral("ftp.example.org"), 21, facts); },
+                       folder.filePath(QStringLiteral("certificate.png")));
+    saveDialogOpenedBy([&] {
+        warnCertificateChanged(window, QStringLiteral("ftp.example.org"), 21, QByteArray(32, '\x5a'), facts);
+    }, folder.filePath(QStringLiteral("certificate-changed.png")));
     return app.ExitInstance();
 }
