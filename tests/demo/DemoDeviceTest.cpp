@@ -48,12 +48,13 @@ protected:
         return runTool({m_temp.device().root(), port, QStringLiteral("demo")}, input);
     }
 
-    std::optional<std::uint32_t> ftpPort() const
+    std::optional<std::uint32_t> setting(const QString& name) const
     {
         const auto key = platform::RegistryKey::open(m_temp.device(), platform::Hive::CurrentUser,
                                                      loadString(IDS_SETTINGS_KEY), false);
-        return key ? key->queryDword(QStringLiteral("FTPPort")) : std::nullopt;
+        return key ? key->queryDword(name) : std::nullopt;
     }
+    std::optional<std::uint32_t> ftpPort() const { return setting(QStringLiteral("FTPPort")); }
 
     QList<QStringList> hosts() const
     {
@@ -83,6 +84,17 @@ TEST_F(DemoDeviceTest, PointsThePortAtTheServerAndPutsDemoServerFirst)
         << "the password is stored in the clear";
 }
 
+// The demo with TLS: the device asks for encrypted connections; a demo without it again not.
+TEST_F(DemoDeviceTest, AsksForTlsOnlyWhenTheDemoServerRequiresIt)
+{
+    const ToolRun encrypted = runTool({m_temp.device().root(), QStringLiteral("2121"), QStringLiteral("demo"),
+                                       QStringLiteral("--tls")}, "secret\n");
+    ASSERT_EQ(encrypted.exitCode, 0) << encrypted.errors.toStdString();
+    EXPECT_EQ(setting(QStringLiteral("TLSMode")), std::uint32_t{Settings::TlsRequired});
+    ASSERT_EQ(prepare(QStringLiteral("2121"), "secret\n").exitCode, 0);
+    EXPECT_EQ(setting(QStringLiteral("TLSMode")), std::uint32_t{Settings::TlsNone});
+}
+
 // The next run's server has another port and password: both replace the last run's.
 TEST_F(DemoDeviceTest, PreparingAgainReplacesPortAndList)
 {
@@ -106,6 +118,7 @@ TEST_F(DemoDeviceTest, RefusesWhatItCannotUseAndWritesNothing)
         {{device, "2121", ""}, "secret\n"},
         {{device, "2121"}, "secret\n"},
         {{device, "2121", "demo"}, ""},
+        {{device, "2121", "demo", "--encrypted"}, "secret\n"},
     };
     for (const auto& c : cases) {
         const ToolRun run = runTool(c.arguments, c.input);

@@ -1,8 +1,9 @@
 // tidewinder_demo_device: prepares the device that scripts/demo opens the client on.
 //
-//   tidewinder_demo_device DEVICE PORT USER  < password
+//   tidewinder_demo_device DEVICE PORT USER [--tls]  < password
 //
-// The device's registry points FTPPort at the demo server's PORT, and its host list is the
+// The device's registry points FTPPort at the demo server's PORT (and with --tls asks for
+// encrypted connections: TLSMode 2, for a server that requires TLS), and its host list is the
 // profile "Demo server" (127.0.0.1, USER with the password, the server's first folder) followed
 // by the seven ready-made hosts. The password is the first line on stdin, so that it does not
 // show in the process list; the hosts file keeps it protected, as it keeps every password.
@@ -50,12 +51,13 @@ std::optional<QString> readPassword()
     return QString::fromStdString(line);
 }
 
-// FTPPort under the client's settings key; the other settings stay as they are.
-bool pointAtServer(const platform::Device& device, std::uint16_t port)
+// FTPPort and TLSMode under the client's settings key; the other settings stay as they are.
+bool pointAtServer(const platform::Device& device, std::uint16_t port, bool tls)
 {
     std::optional<platform::RegistryKey> key = platform::RegistryKey::open(
         device, platform::Hive::CurrentUser, loadString(IDS_SETTINGS_KEY), true);
-    return key && key->setDword(QStringLiteral("FTPPort"), port);
+    return key && key->setDword(QStringLiteral("FTPPort"), port)
+           && key->setDword(QStringLiteral("TLSMode"), tls ? Settings::TlsRequired : Settings::TlsNone);
 }
 
 HostList demoHosts(const QString& user, const QString& password, const QString& mail)
@@ -76,8 +78,9 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 4 || arguments[3].isEmpty())
-        return fail(QStringLiteral("usage: tidewinder_demo_device DEVICE PORT USER  < password"));
+    const bool tls = arguments.size() == 5 && arguments[4] == QStringLiteral("--tls");
+    if ((arguments.size() != 4 && !tls) || arguments[3].isEmpty())
+        return fail(QStringLiteral("usage: tidewinder_demo_device DEVICE PORT USER [--tls]  < password"));
     const std::optional<std::uint16_t> port = parsePort(arguments[2]);
     if (!port)
         return fail(QStringLiteral("the port is a number from 1 to 65535, not \"%1\"")
@@ -89,7 +92,7 @@ int main(int argc, char* argv[])
     if (!device)
         return fail(QStringLiteral("cannot open the device folder %1").arg(arguments[1]));
 
-    if (!pointAtServer(*device, *port))
+    if (!pointAtServer(*device, *port, tls))
         return fail(QStringLiteral("cannot write the registry of %1").arg(device->root()));
 
     // The program's data folder, named as an installation names it; the client finds it
