@@ -84,7 +84,9 @@ std::optional<ReferenceClients::Run> ReferenceClients::runCurl(const QStringList
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(m_server.port());
     url.setPath(QLatin1Char('/') + remote);
-    const QStringList mode = m_passive ? QStringList{} : QStringList{QStringLiteral("--ftp-port"), QStringLiteral("-")};
+    QStringList mode = m_passive ? QStringList{} : QStringList{QStringLiteral("--ftp-port"), QStringLiteral("-")};
+    if (m_server.security() == FtpSecurity::ExplicitTls)
+        mode += {QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"), m_server.certificate().certificatePath()};
     return run(programOf(ReferenceClient::Curl),
                QStringList{QStringLiteral("--config"), m_curlConfig, QStringLiteral("--silent"),
                            QStringLiteral("--show-error")}
@@ -96,14 +98,18 @@ std::optional<ReferenceClients::Run> ReferenceClients::runLftp(const QString& tr
     const QString script = m_dir.filePath(QStringLiteral("lftp.script"));
     const bool written = writePrivateFile(
         script, QStringLiteral("set ftp:passive-mode %4\n"
-                               "set ftp:ssl-allow no\n"
+                               "%5"
                                "set xfer:clobber on\n"
                                "open -u %1 ftp://127.0.0.1:%2\n"
                                "%3\n"
                                "quit\n")
                     .arg(quoted(m_server.user() + ',' + m_server.password()))
                     .arg(m_server.port())
-                    .arg(transferCommand, m_passive ? QStringLiteral("on") : QStringLiteral("off")));
+                    .arg(transferCommand, m_passive ? QStringLiteral("on") : QStringLiteral("off"),
+                         m_server.security() == FtpSecurity::ExplicitTls
+                             ? QStringLiteral("set ftp:ssl-force yes\nset ftp:ssl-protect-data yes\n"
+                                              "set ssl:ca-file %1\n").arg(quoted(m_server.certificate().certificatePath()))
+                             : QStringLiteral("set ftp:ssl-allow no\n")));
     if (!written)
         return std::nullopt;
     return run(programOf(ReferenceClient::Lftp), {QStringLiteral("-f"), script});

@@ -1,7 +1,9 @@
 #pragma once
 
 // The command-line FTP clients the transfer benchmark measures the engine against, both in
-// the engine's mode: active (curl -P -, lftp ftp:passive-mode off) or passive (their default).
+// the engine's mode: active (curl -P -, lftp ftp:passive-mode off) or passive (their default),
+// in the clear or, against a server that requires it, with explicit TLS on the control and data
+// connections, checking the server's certificate against the test certificate.
 // The login goes to each through a file of its own in a private folder, never on a command line.
 
 #include <QString>
@@ -22,7 +24,7 @@ public:
         double cpuSeconds = 0;
     };
 
-    ReferenceClients(const FtpServer& server, bool passive);
+    ReferenceClients(const FtpServer& server, bool passive);   // TLS when the server requires it
 
     // Why a client cannot run here (not installed), or nothing when it can.
     static std::optional<QString> unavailableReason(ReferenceClient client);

@@ -1,10 +1,11 @@
 // How fast the engine moves a large file, and how much memory it takes for it, against
 // pyftpdlib and vsftpd on loopback, beside curl and lftp moving the same file in the same mode
-// (active, or passive with the third argument "passive");
+// (active, or passive with the third argument "passive"); with the fourth argument "tls",
+// against vsftpd requiring explicit TLS, encrypted, beside lftp and curl doing the same;
 // and how fast it uploads the memory pseudo file "ROM.BIN". The clients take turns within
 // each run, in an order that rotates from run to run, so that a busy moment of the machine
 // does not fall on one of them only.
-//   build/bench/transfer_bench [runs] [MiB] [active|passive]
+//   build/bench/transfer_bench [runs] [MiB] [active|passive] [tls]
 #include "CpuTime.h"
 #include "EngineHarness.h"
 #include "EventLoopWait.h"
@@ -17,6 +18,7 @@
 #include "platform/DeviceMemory.h"
 #include "platform/UiBridge.h"
 #include "resources/StringIds.h"
+#include "resources/StringTable.h"
 #include "support/FtpServer.h"
 #include "support/TempDevice.h"
 
@@ -124,8 +126,14 @@ public:
     {
         m_settings.FTPPort = server.port();
         m_settings.PassiveMode = passive ? 1 : 0;
-        m_document.OnNewDocument({device.device(), device.installDataFolder(), {}, m_settings, m_status, {}, {}});
+        m_settings.TLSMode = server.security() == FtpSecurity::ExplicitTls ? Settings::TlsRequired : Settings::TlsNone;
+        device.installDataFolder();
+        m_document.OnNewDocument({device.device(), loadString(IDS_APP_FOLDER), {}, m_settings, m_status, {}, {}});
         m_view.attach(m_document);
+        // The test server's certificate is trusted as a user would trust it on first contact.
+        DocumentDialogs dialogs;
+        dialogs.trustCertificate = [](const QString&, std::uint16_t, const platform::CertificateFacts&) { return true; };
+        m_document.SetDialogs(dialogs);
         m_profile.UserName = server.user();
         m_profile.Password = server.password();
         m_connected = ConnectAndWait(m_document, m_profile);
@@ -243,9 +251,9 @@ struct Results {
 class ServerBench {
 public:
     ServerBench(FtpServerKind kind, const QString& source, std::uint64_t size, const QString& region,
-                bool passive)
+                bool passive, FtpSecurity security)
         : m_kind(kind)
-        , m_server(kind)
+        , m_server(kind, security)
         , m_source(source)
         , m_size(size)
         , m_region(region)
@@ -395,10 +403,11 @@ void printTimings(const char* figure, const char* client, const Timings& timings
         std::printf("  %-9s %-16s no figure\n", figure, client);
         return;
     }
-    std::printf("  %-9s %-16s %8.1f / %8.1f ms   %6.0f / %6.0f MB/s   CPU %.2f s\n", figure, client,
-                timings.milliseconds.min(), timings.milliseconds.median(),
+    std::printf("  %-9s %-16s %8.1f / %8.1f ms   %6.0f / %6.0f MB/s   CPU %.2f s (%.2f ms/MiB)\n", figure,
+                client, timings.milliseconds.min(), timings.milliseconds.median(),
                 megabytesPerSecond(bytes, timings.milliseconds.min()),
-                megabytesPerSecond(bytes, timings.milliseconds.median()), timings.cpuSeconds.median());
+                megabytesPerSecond(bytes, timings.milliseconds.median()), timings.cpuSeconds.median(),
+                timings.cpuSeconds.median() * 1e3 / (bytes / double(MiB)));
 }
 
 // The engine's time over the faster reference client's, for the minimum and the median: over
@@ -480,7 +489,8 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::uint64_t size = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 256) * MiB;
     const bool passive = argc > 3 && QByteArray(argv[3]) == "passive";
-    std::printf("%s mode\n", passive ? "passive" : "active");
+    const bool tls = argc > 4 && QByteArray(argv[4]) == "tls";
+    std::printf("%s mode%s\n", passive ? "passive" : "active", tls ? ", explicit TLS" : "");
 
     QTemporaryDir files;
     const QString source = files.filePath(QStringLiteral("big.bin"));
@@ -492,12 +502,16 @@ int main(int argc, char** argv)
     std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
 
     std::vector<std::unique_ptr<ServerBench>> benches;
-    for (FtpServerKind kind : {FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd}) {
+    // Encrypted, vsftpd alone: pyftpdlib's TLS in Python would measure the server, not the clients.
+    const std::vector<FtpServerKind> kinds = tls ? std::vector{FtpServerKind::Vsftpd}
+                                                 : std::vector{FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd};
+    for (FtpServerKind kind : kinds) {
         if (const auto reason = FtpServer::unavailableReason(kind)) {
             std::printf("%s: skipped (%s)\n", toString(kind), reason->c_str());
             continue;
         }
-        auto bench = std::make_unique<ServerBench>(kind, source, size, region, passive);
+        auto bench = std::make_unique<ServerBench>(kind, source, size, region, passive,
+                                                   tls ? FtpSecurity::ExplicitTls : FtpSecurity::Plain);
         if (!bench->ready()) {
             std::printf("%s: the engine could not connect\n", toString(kind));
             continue;
