@@ -113,7 +113,7 @@ ControlWorker::LoginResult ControlWorker::secureControl()
         m_status.ShowStatusId(IDS_TLS_FAILED);
         return LoginResult::NotSecured;
     }
-    if (m_stream->startTls(m_host, {}, m_links.tuning.loginReply, [this] { return cancelled(); })
+    if (m_stream->startTls(m_host, {}, m_links.tuning.reply, [this] { return cancelled(); })
         != platform::TlsSession::Result::Done) {
         if (!cancelled())
             m_status.ShowStatusId(IDS_TLS_FAILED);

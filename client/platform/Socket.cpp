@@ -8,7 +8,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -209,18 +208,6 @@ long Socket::receive(char* data, std::size_t size)
         result = ::recv(m_fd, data, size, 0);
     } while (result < 0 && errno == EINTR);
     return static_cast<long>(result);
-}
-
-bool Socket::peerClosed() const
-{
-    char probe;
-    return ::recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-}
-
-long Socket::bytesWaiting() const
-{
-    int count = 0;
-    return ioctl(m_fd, FIONREAD, &count) == 0 ? count : -1;
 }
 
 Socket::Readiness Socket::waitReadable(std::chrono::milliseconds timeout) const

@@ -47,10 +47,6 @@ public:
     // Sends what the socket's buffer takes now, without waiting: 0 when nothing fits.
     long sendAvailable(const char* data, std::size_t size);
     long receive(char* data, std::size_t size);
-    // True when the peer has closed the connection and nothing is left to read.
-    bool peerClosed() const;
-    // Bytes that a receive would return at once (FIONREAD); -1 on error.
-    long bytesWaiting() const;
 
     enum class Readiness { Ready, TimedOut, Failed };
     // Waits until a receive (or accept) would not block.
