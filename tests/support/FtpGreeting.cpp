@@ -1,8 +1,6 @@
 #include "support/FtpGreeting.h"
 
 #include <QByteArray>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,7 +11,7 @@ constexpr qsizetype GreetingBytes = 512;
 
 class Socket {
 public:
-    Socket() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    explicit Socket(int family) : m_fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
     ~Socket()
     {
         if (m_fd >= 0)
@@ -43,16 +41,13 @@ QByteArray firstLine(int fd)
 
 } // namespace
 
-bool ftpGreets(quint16 port)
+bool ftpGreets(Loopback loopback, quint16 port)
 {
-    Socket socket;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    LoopbackEndpoint address(loopback, port);
+    Socket socket(address.family());
     const timeval limit{GreetingLimitSeconds, 0};
     if (socket.fd() < 0 || ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0
-        || ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::connect(socket.fd(), address.get(), address.size()) != 0
         || !firstLine(socket.fd()).startsWith("220"))
         return false;
     static const char quit[] = "QUIT\r\n";

@@ -45,11 +45,16 @@ QString launchingUser()
     return QString::fromLocal8Bit(entry->pw_name);
 }
 
+// vsftpd listens on one socket: IPv4 (listen) or IPv6 (listen_ipv6), never both.
+QString vsftpdListener(Loopback loopback)
+{
+    return loopback == Loopback::Ipv6 ? QStringLiteral("listen=NO\nlisten_ipv6=YES\nlisten_address6=::1\n")
+                                      : QStringLiteral("listen=YES\nlisten_address=127.0.0.1\n");
+}
+
 QString vsftpdConfiguration(quint16 port, const QString& root, const QString& emptyFolder)
 {
     return QStringLiteral(
-               "listen=YES\n"
-               "listen_address=127.0.0.1\n"
                "listen_port=%1\n"
                "background=NO\n"
                "anonymous_enable=NO\n"
@@ -101,18 +106,26 @@ const char* toString(FtpServerKind kind)
     return kind == FtpServerKind::Pyftpdlib ? "Pyftpdlib" : "Vsftpd";
 }
 
-std::optional<std::string> FtpServer::unavailableReason(FtpServerKind kind)
+std::optional<std::string> FtpServer::unavailableReason(FtpServerKind kind, Loopback loopback)
 {
     if (kind == FtpServerKind::Vsftpd && ::geteuid() != 0)
         return "vsftpd logs users in only when started by root (PAM, chroot), and these tests "
                "do not run as root";
+    if (loopback == Loopback::Ipv6) {
+        try {
+            PortReservation probe(loopback);
+        } catch (const std::runtime_error& error) {
+            return std::string("this machine has no IPv6 loopback address: ") + error.what();
+        }
+    }
     return std::nullopt;
 }
 
-FtpServer::FtpServer(FtpServerKind kind, FtpSecurity security)
-    : m_kind(kind), m_security(security), m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-ftp-XXXXXX"))
+FtpServer::FtpServer(FtpServerKind kind, FtpSecurity security, Loopback loopback)
+    : m_kind(kind), m_security(security), m_loopback(loopback),
+      m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-ftp-XXXXXX"))
 {
-    if (const auto reason = unavailableReason(kind))
+    if (const auto reason = unavailableReason(kind, loopback))
         throw std::runtime_error(*reason);
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder for the FTP server");
@@ -161,7 +174,8 @@ void FtpServer::startPyftpdlib()
     if (python.isEmpty())
         fail(QStringLiteral("python3 is not installed"));
     QStringList arguments{QStringLiteral(TW_PYFTPDLIB_SERVER), QStringLiteral("--root"), m_root,
-                          QStringLiteral("--user"), User};
+                          QStringLiteral("--user"), User,
+                          QStringLiteral("--host"), QString::fromLatin1(loopbackAddress(m_loopback))};
     if (m_certificate)
         arguments << QStringLiteral("--certificate") << m_certificate->certificatePath() << QStringLiteral("--key")
                   << m_certificate->keyPath();
@@ -188,14 +202,14 @@ void FtpServer::startVsftpd()
     if (program.isEmpty())
         fail(QStringLiteral("vsftpd is not installed"));
 
-    PortReservation reservation;
+    PortReservation reservation(m_loopback);
     m_port = reservation.port();
     // vsftpd locks its unprivileged process into an empty folder; the system's one
     // (/run/vsftpd/empty) exists only once the vsftpd service has run.
     const QString emptyFolder = m_dir.filePath(QStringLiteral("empty"));
     QDir().mkpath(emptyFolder);
     const QString configuration = m_dir.filePath(QStringLiteral("vsftpd.conf"));
-    QString text = vsftpdConfiguration(m_port, m_root, emptyFolder);
+    QString text = vsftpdListener(m_loopback) + vsftpdConfiguration(m_port, m_root, emptyFolder);
     if (m_certificate)
         text += vsftpdTlsConfiguration(*m_certificate, m_vsftpdLog);
     QFile file(configuration);
@@ -211,7 +225,7 @@ void FtpServer::startVsftpd()
 void FtpServer::waitForGreeting()
 {
     const QDeadlineTimer deadline(StartLimitMs);
-    while (!ftpGreets(m_port)) {
+    while (!ftpGreets(m_loopback, m_port)) {
         if (!m_process.running())
             fail(QStringLiteral("the server ended before it greeted a connection"));
         if (deadline.hasExpired())

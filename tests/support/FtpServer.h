@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ChildProcess.h"
+#include "support/Loopback.h"
 #include "support/TestCertificate.h"
 
 #include <QByteArray>
@@ -19,7 +20,9 @@ enum class FtpSecurity { Plain, ExplicitTls };
 // "Pyftpdlib" or "Vsftpd" (also the suffix of test names).
 const char* toString(FtpServerKind kind);
 
-// A real FTP server on a free port of 127.0.0.1, for integration tests and benchmarks.
+// A real FTP server on a free port of 127.0.0.1, for integration tests and benchmarks; with
+// Loopback::Ipv6 on ::1 instead, where clients speak EPRT and EPSV (its passive ports are on ::1
+// too).
 //
 // Each server has a temporary folder of its own, removed with the object; below it, root()
 // is the home of the one user (user() / password()), where uploads, deletes, renames and new
@@ -31,7 +34,7 @@ const char* toString(FtpServerKind kind);
 // with that thread (it is also ended when this process dies, so a killed test leaves none).
 //
 // Pyftpdlib: tests/support/pyftpdlib_server.py on Debian's python3 (where python3-pyftpdlib
-// lives), which binds port 0 itself and says which port it got.
+// lives), which binds port 0 of the address it is given itself and says which port it got.
 //
 // Vsftpd: a configuration of its own in the temporary folder. vsftpd logs users in through
 // PAM only, and the tests add no system account, so the server uses the PAM service
@@ -54,13 +57,15 @@ const char* toString(FtpServerKind kind);
 //   without PBSZ.
 class FtpServer {
 public:
-    explicit FtpServer(FtpServerKind kind, FtpSecurity security = FtpSecurity::Plain);
+    explicit FtpServer(FtpServerKind kind, FtpSecurity security = FtpSecurity::Plain,
+                       Loopback loopback = Loopback::Ipv4);
     ~FtpServer();
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
 
-    // Why a server of this kind cannot run on this machine, or nothing when it can.
-    static std::optional<std::string> unavailableReason(FtpServerKind kind);
+    // Why a server of this kind cannot run on this machine, or on its ::1 (a machine without
+    // IPv6 has none), or nothing when it can.
+    static std::optional<std::string> unavailableReason(FtpServerKind kind, Loopback loopback = Loopback::Ipv4);
 
     FtpServerKind kind() const { return m_kind; }
     FtpSecurity security() const { return m_security; }
@@ -91,6 +96,7 @@ private:
 
     FtpServerKind m_kind;
     FtpSecurity m_security;
+    Loopback m_loopback;
     QTemporaryDir m_dir;
     std::optional<TestCertificate> m_certificate;
     QString m_root;

@@ -1,30 +1,25 @@
 #include "support/PortReservation.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <netinet/in.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
-PortReservation::PortReservation()
+PortReservation::PortReservation(Loopback loopback)
 {
-    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    LoopbackEndpoint address(loopback, 0);
+    m_socket = ::socket(address.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
     if (m_socket < 0 || ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
-        || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        || ::bind(m_socket, address.get(), address.size()) != 0
+        || ::getsockname(m_socket, address.get(), address.length()) != 0) {
         const std::string reason = std::strerror(errno);
         release();
-        throw std::runtime_error("cannot reserve a port of 127.0.0.1: " + reason);
+        throw std::runtime_error(std::string("cannot reserve a port of ") + loopbackAddress(loopback) + ": " + reason);
     }
-    m_port = ntohs(address.sin_port);
+    m_port = address.port();
 }
 
 PortReservation::~PortReservation()

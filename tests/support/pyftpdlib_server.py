@@ -1,14 +1,16 @@
 """An FTP server for the tests and the demo: one user whose home is ROOT, with every permission.
 
-Listens on a free port of 127.0.0.1 and prints that port as the first line on stdout, so
-the caller needs no port of its own choosing. The password is the first line on stdin
-(so that it is not shown in the process list). Active mode (PORT) is allowed to the
-client's own address and to unprivileged ports, pyftpdlib's defaults.
+Listens on a free port of 127.0.0.1 (or of HOST, such as ::1, where passive data connections
+are then taken on ::1 as well) and prints that port as the first line on stdout, so the caller
+needs no port of its own choosing. The password is the first line on stdin (so that it is not
+shown in the process list). Active mode (PORT, EPRT) is allowed to the client's own address and
+to unprivileged ports, pyftpdlib's defaults.
 
 With --certificate and --key (PEM files) the server requires explicit TLS: AUTH TLS before
 USER and PASS, and PROT P before each data connection, which is then in TLS too.
 
-    python3 pyftpdlib_server.py --root ROOT --user USER [--certificate PEM --key PEM]  < password
+    python3 pyftpdlib_server.py --root ROOT --user USER [--host HOST] [--certificate PEM --key PEM] \
+        < password
 """
 import argparse
 import logging
@@ -26,6 +28,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", required=True)
+    parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--certificate")
     parser.add_argument("--key")
     args = parser.parse_args()
@@ -44,7 +47,7 @@ def main():
     handler.authorizer = authorizer
 
     config_logging(level=logging.WARNING)
-    server = FTPServer(("127.0.0.1", 0), handler)
+    server = FTPServer((args.host, 0), handler)
     print(server.address[1], flush=True)
     server.serve_forever()
 
