@@ -267,9 +267,8 @@ public:
         QFile::copy(region, QDir(regionFolder).filePath(QString::number(RegionBase, 16).toUpper() + QStringLiteral(".rom")));
         m_engine.emplace(m_server, m_device, passive);
         for (Client client : AllClients) {
-            if (client != Client::Engine)
-                if (const auto reason = ReferenceClients::unavailableReason(referenceOf(client)))
-                    m_results.problems.push_back(*reason);
+            if (const auto reason = unavailable(client))
+                m_results.problems.push_back(*reason);
         }
     }
 
@@ -296,9 +295,17 @@ public:
     void print(int runs) const;
 
 private:
-    bool available(Client client) const
+    bool available(Client client) const { return !unavailable(client); }
+
+    std::optional<QString> unavailable(Client client) const
     {
-        return client == Client::Engine || !ReferenceClients::unavailableReason(referenceOf(client));
+        if (client == Client::Engine)
+            return std::nullopt;
+        // Encrypted, curl in active mode waits for ever on vsftpd's data connection: the
+        // encrypted runs compare with lftp.
+        if (client == Client::Curl && m_server.security() == FtpSecurity::ExplicitTls)
+            return QStringLiteral("curl: not in the encrypted runs");
+        return ReferenceClients::unavailableReason(referenceOf(client));
     }
 
     void download(Client client, bool verify)

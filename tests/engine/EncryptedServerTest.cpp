@@ -8,6 +8,7 @@
 #include "framework/MessageBoxSeam.h"
 #include "framework/Settings.h"
 #include "resources/StringIds.h"
+#include "support/FileContents.h"
 #include "support/FtpServerFixture.h"
 #include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
@@ -15,28 +16,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 constexpr int Patience = 10000;   // ms: a generous bound for loopback exchanges
-
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(7);
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator.bounded(256));
-    return bytes;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 using Param = std::tuple<FtpServerKind, bool>;   // the server, passive mode
 
@@ -108,9 +93,9 @@ TEST_P(EncryptedServerTest, BrowsesDownloadsAndUploadsByteExactWithThePasswordOn
     const QString local = m_local.filePath("data.bin");
     ASSERT_TRUE(transfer(CMD_RETR, DownloadRequest("data.bin", local, static_cast<std::uint64_t>(content.size()))))
         << m_server->log().toStdString();
-    EXPECT_EQ(readFile(local), content);
+    EXPECT_EQ(fileContents(local), content);
     ASSERT_TRUE(transfer(CMD_STOR, UploadRequest(local, "copy.bin"))) << m_server->log().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(m_server->root() + "/copy.bin") == content; }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileContents(m_server->root() + "/copy.bin") == content; }, Patience));
 
     // On the wire the client asked for TLS first and sent the password only inside it.
     EXPECT_EQ(m_tap->clientToServerUpToAuth(0), "AUTH TLS\r\n");

@@ -73,7 +73,7 @@ TEST(EncryptedSession, FirstContactAsksOnceThenEverythingMovesInTls)
         EXPECT_TRUE(server.listAgain());
         const QString local = server.m_local.filePath(passive ? "passive.bin" : "active.bin");
         server.download(local);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(local) == whole; }, Patience));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileContents(local) == whole; }, Patience));
         ASSERT_TRUE(server.waitIdle());
         server.upload(source.fileName());
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_server->uploaded("copy.bin") == whole; }, Patience));
@@ -180,14 +180,11 @@ TEST(EncryptedSession, ADownloadCutWithoutTlsCloseFailsAndKeepsTheOlderFile)
                                                                  send("226 Transfer complete.\r\n")})});
     ASSERT_TRUE(server.connect());
     const QString local = server.m_local.filePath("big.bin");
-    QFile older(local);
-    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-    older.write("the older file");
-    older.close();
+    ASSERT_TRUE(writeFileContents(local, "the older file"));
     server.download(local);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_ABORTED); }, Patience));
     ASSERT_TRUE(server.waitIdle());
-    EXPECT_EQ(readFile(local), "the older file");
+    EXPECT_EQ(fileContents(local), "the older file");
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
     EXPECT_TRUE(server.listAgain());
 }

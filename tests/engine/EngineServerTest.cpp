@@ -7,6 +7,7 @@
 #include "resources/StringIds.h"
 #include "framework/Settings.h"
 #include "framework/MessageBoxSeam.h"
+#include "support/FileContents.h"
 #include "support/FtpServerFixture.h"
 #include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
@@ -15,28 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 constexpr int Patience = 10000;   // ms: a generous bound for loopback exchanges
-
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(42);
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator.bounded(256));
-    return bytes;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class EngineServerTest : public FtpServerTest {
 protected:
@@ -167,7 +152,7 @@ TEST_P(EngineServerTest, DownloadsAndUploadsByteExact)
     const QString local = m_local.filePath("data.bin");
     ASSERT_TRUE(download("data.bin", local));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
-    EXPECT_EQ(readFile(local), content);
+    EXPECT_EQ(fileContents(local), content);
     EXPECT_EQ(m_view.refreshes(), std::vector<std::uintptr_t>{0});
     ASSERT_TRUE(waitForIdle());
 
@@ -175,7 +160,7 @@ TEST_P(EngineServerTest, DownloadsAndUploadsByteExact)
     ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, UploadRequest(local, "copy.bin")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 2; }, Patience));
     ASSERT_TRUE(waitForIdle());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(ftpServer().root() + "/copy.bin") == content; }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileContents(ftpServer().root() + "/copy.bin") == content; }, Patience));
     EXPECT_EQ(m_view.refreshes(), (std::vector<std::uintptr_t>{0, 1}));
     EXPECT_EQ(m_status.cues(), (std::vector<int>{1, 1}));
 }
@@ -193,12 +178,12 @@ TEST_P(EngineServerTest, PassiveModeListsDownloadsAndUploadsByteExact)
     const QString local = m_local.filePath("data.bin");
     ASSERT_TRUE(download("data.bin", local));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
-    EXPECT_EQ(readFile(local), content);
+    EXPECT_EQ(fileContents(local), content);
     ASSERT_TRUE(waitForIdle());
     m_document.OnBinary();
     ASSERT_TRUE(m_document.StartTransfer(CMD_STOR, UploadRequest(local, "copy.bin")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) == 2; }, Patience));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(ftpServer().root() + "/copy.bin") == content; }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileContents(ftpServer().root() + "/copy.bin") == content; }, Patience));
     for (const QByteArray& line : m_view.sentLines())
         EXPECT_FALSE(line.startsWith("PORT") || line.startsWith("EPRT")) << line.constData();
 }

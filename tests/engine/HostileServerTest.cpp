@@ -83,10 +83,7 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
     ASSERT_TRUE(server.connect());
 
     const QString local = server.m_local.filePath("big.bin");
-    QFile older(local);
-    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-    older.write("the older file");
-    older.close();
+    ASSERT_TRUE(writeFileContents(local, "the older file"));
     if (command == "LIST") {
         server.m_document.RequestListing();
     } else if (command == "RETR") {
@@ -113,7 +110,7 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
     }
     // An older file of the same name is as it was, and nothing else is left in its folder.
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
-    EXPECT_EQ(readFile(local), "the older file");
+    EXPECT_EQ(fileContents(local), "the older file");
 
     if (ending.connectionLost) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
@@ -139,14 +136,11 @@ TEST(HostileServer, ADownloadCutShortAndConfirmedByTheServerReplacesNothing)
                                                   CloseData, send("426 Transfer aborted.\r\n")})});
     ASSERT_TRUE(server.connect());
     const QString local = server.m_local.filePath("big.bin");
-    QFile older(local);
-    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-    older.write("older");
-    older.close();
+    ASSERT_TRUE(writeFileContents(local, "older"));
     server.download(local);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_ABORTED); }, Patience));
     ASSERT_TRUE(server.waitIdle());
-    EXPECT_EQ(readFile(local), "older");
+    EXPECT_EQ(fileContents(local), "older");
     EXPECT_EQ(server.m_status.cues(), std::vector<int>{0});
 }
 
@@ -225,7 +219,7 @@ TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
             ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.cues().size() >= ends; }, Patience));
             ASSERT_TRUE(server.waitIdle());
             ASSERT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
-            const QByteArray kept = readFile(local);
+            const QByteArray kept = fileContents(local);
             EXPECT_TRUE(kept.isEmpty() || kept == whole);
         }
         QTest::qWait(100);
@@ -372,7 +366,7 @@ TEST(HostileServer, ADataConnectionFromAnotherAddressIsHungUpOn)
     const QString local = server.m_local.filePath("big.bin");
     server.download(local);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
-    EXPECT_EQ(readFile(local), ScriptedFtpServer::patternBytes(FileSize));
+    EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
 }
 
 TEST(HostileServer, AListingWithoutEndIsCutAtItsBoundAndTheClientStaysUsable)

@@ -12,7 +12,6 @@
 #include "support/TempDevice.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -26,13 +25,6 @@ constexpr int Patience = 10000;   // ms: a generous bound for loopback exchanges
 enum class DataMode { Active, Passive };
 
 using Ipv6Case = std::tuple<FtpServerKind, DataMode>;
-
-QByteArray randomBytes(qsizetype size)
-{
-    std::vector<quint32> words((size + 3) / 4);
-    QRandomGenerator(7).fillRange(words.data(), words.size());
-    return QByteArray(reinterpret_cast<const char*>(words.data()), size);
-}
 
 class Ipv6ServerTest : public ::testing::TestWithParam<Ipv6Case> {
 protected:

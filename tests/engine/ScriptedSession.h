@@ -10,6 +10,7 @@
 #include "engine/SelectionSource.h"
 #include "framework/MessageBoxSeam.h"
 #include "framework/Settings.h"
+#include "support/FileContents.h"
 #include "support/ScriptedFtpServer.h"
 #include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
@@ -41,12 +42,6 @@ const QJsonObject ReadAll{{"readData", true}};
 inline QJsonObject rule(const char* command, const QJsonArray& steps)
 {
     return {{"command", command}, {"steps", steps}};
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A selection of the test's choosing, for the file commands.

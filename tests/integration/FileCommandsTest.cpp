@@ -7,23 +7,14 @@
 #include "framework/MessageBoxSeam.h"
 #include "dialogs/RenameDlg.h"
 #include "platform/DeviceMemory.h"
+#include "support/FileContents.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
-
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(7);
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator.bounded(256));
-    return bytes;
-}
 
 class FileCommands : public ClientSession {
 protected:
@@ -124,10 +115,7 @@ TEST_P(FileCommands, RomBinUploadsTheDeviceMemoryAndAnUnbackedRangeFaults)
 TEST_P(FileCommands, StopKeepsAnOlderFileAndLeavesNoPartOfTheNewOne)
 {
     ftpServer().write("big.bin", randomBytes(96 * 1024 * 1024));
-    QFile older(deviceFile("big.bin"));
-    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-    older.write("the older file");
-    older.close();
+    ASSERT_TRUE(writeFileContents(deviceFile("big.bin"), "the older file"));
     connectAndList();
 
     ASSERT_TRUE(selectRemote("big.bin"));
