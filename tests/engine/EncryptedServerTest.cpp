@@ -14,7 +14,6 @@
 #include "support/TempDevice.h"
 #include "support/WireTap.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +41,7 @@ protected:
                                       QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
         ASSERT_TRUE(m_document.OnNewDocument(context));
         m_view.attach(m_document);
-        m_document.NextDataPort = static_cast<std::uint16_t>(20000 + QCoreApplication::applicationPid() % 20000);
+        m_document.NextDataPort = TestDataPort();
         DocumentDialogs dialogs;
         dialogs.trustCertificate = [this](const QString&, std::uint16_t, const platform::CertificateFacts& facts) {
             m_asked.push_back(facts.sha256);
@@ -72,8 +71,8 @@ protected:
     Settings m_settings;
     RecordingStatus m_status;
     RecordingView m_view;   // outlives the document, which sends to it
-    CTidewinderDoc m_document;
     CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("Test server")};
+    CTidewinderDoc m_document;   // ends its workers before the profile and the records they use go
     std::vector<QByteArray> m_asked;
 };
 

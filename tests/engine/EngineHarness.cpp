@@ -8,6 +8,14 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+std::uint16_t TestDataPort()
+{
+    constexpr int FirstPort = 10000;   // below the system's ephemeral ports
+    constexpr int Blocks = 2000;
+    constexpr int BlockSize = 10;      // more than any one test's transfers need
+    return static_cast<std::uint16_t>(FirstPort + QCoreApplication::applicationPid() % Blocks * BlockSize);
+}
+
 bool ConnectAndWait(CTidewinderDoc& document, const CHostProfile& profile, int timeoutMs)
 {
     if (!document.ConnectToHost(profile))

@@ -9,8 +9,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <mutex>
 #include <vector>
+
+// The first data port for the document of this test. Tests run side by side: each process takes
+// a block of ports of its own (neighbouring process ids get neighbouring blocks), so that the
+// active-mode transfers of two tests never reach for the same port.
+std::uint16_t TestDataPort();
 
 // Connects as the Connect command does and runs the event loop until the login has ended:
 // true when the document is connected.

@@ -12,7 +12,6 @@
 #include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,8 +36,7 @@ protected:
         ASSERT_TRUE(m_document.OnNewDocument(context));
         m_view.attach(m_document);
         EXPECT_EQ(m_document.NextDataPort, 2034);
-        // Tests run side by side: each takes its data ports from a range of its own.
-        m_document.NextDataPort = static_cast<std::uint16_t>(20000 + QCoreApplication::applicationPid() % 20000);
+        m_document.NextDataPort = TestDataPort();
         m_profile.UserName = ftpServer().user();
         m_profile.Password = ftpServer().password();
         setMessageBoxShower([this](QWidget*, const QString& text) { m_messageBoxes.push_back(text); });
@@ -76,9 +74,9 @@ protected:
     Settings m_settings;
     RecordingStatus m_status;
     RecordingView m_view;   // outlives the document, which sends to it
-    CTidewinderDoc m_document;
     CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("Test server")};
     std::vector<QString> m_messageBoxes;
+    CTidewinderDoc m_document;   // ends its workers before the profile and the records they use go
 };
 
 TEST_P(EngineServerTest, ConnectsListsTheWorkingFolderChangesFolderAndDisconnects)
@@ -120,7 +118,7 @@ TEST_P(EngineServerTest, ConnectsListsTheWorkingFolderChangesFolderAndDisconnect
         return parts[4].toInt() * 256 + parts[5].toInt();
     };
     EXPECT_TRUE(ports[0].startsWith("PORT 127,0,0,1,"));
-    EXPECT_EQ(portOf(ports[0]), 20000 + QCoreApplication::applicationPid() % 20000);
+    EXPECT_EQ(portOf(ports[0]), TestDataPort());
     EXPECT_EQ(portOf(ports[1]), portOf(ports[0]) + 1);
 }
 

@@ -11,7 +11,6 @@
 #include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -41,8 +40,7 @@ protected:
                                       QStringLiteral("user@example.com"), m_settings, m_status, {}, {}};
         ASSERT_TRUE(m_document.OnNewDocument(context));
         m_view.attach(m_document);
-        // Tests run side by side: each takes its data ports from a range of its own.
-        m_document.NextDataPort = static_cast<std::uint16_t>(20000 + QCoreApplication::applicationPid() % 20000);
+        m_document.NextDataPort = TestDataPort();
         m_profile.UserName = m_server->user();
         m_profile.Password = m_server->password();
     }
@@ -71,8 +69,8 @@ protected:
     Settings m_settings;
     RecordingStatus m_status;
     RecordingView m_view;   // outlives the document, which sends to it
-    CTidewinderDoc m_document;
     CHostProfile m_profile{QStringLiteral("::1"), QStringLiteral("IPv6 server")};
+    CTidewinderDoc m_document;   // ends its workers before the profile and the records they use go
 };
 
 TEST_P(Ipv6ServerTest, ListsDownloadsAndUploadsByteExact)

@@ -15,7 +15,6 @@
 #include "support/HostsTestSupport.h"
 #include "support/TempDevice.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +86,7 @@ public:
                               .dataSocketBuffer = 64 * 1024});
         m_view.attach(m_document);
         m_document.SetSelectionSource(m_selection);
-        m_document.NextDataPort = static_cast<std::uint16_t>(20000 + QCoreApplication::applicationPid() % 20000);
+        m_document.NextDataPort = TestDataPort();
         m_profile.UserName = QStringLiteral("user");
         m_profile.Password = QStringLiteral("secret");
         setMessageBoxShower([this](QWidget*, const QString& text) { m_messageBoxes.push_back(text); });
@@ -140,8 +139,8 @@ public:
     RecordingStatus m_status;
     RecordingView m_view;
     FixedSelection m_selection;
-    CTidewinderDoc m_document;
     CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("Scripted server")};
     std::vector<QString> m_messageBoxes;
+    CTidewinderDoc m_document;   // ends its workers before the profile and the records they use go
 };
 

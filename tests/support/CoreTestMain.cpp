@@ -1,6 +1,8 @@
 // gtest main for the client's tests without widgets: a QCoreApplication on this thread (the UI
-// thread), the UI bridge installed, and the sound cue silenced.
+// thread), the UI bridge installed, the sound cue silenced, and the stacks of a
+// test that hangs printed before CTest kills it.
 #include "platform/SoundCue.h"
+#include "support/HangReport.h"
 #include "platform/UiBridge.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    reportHangsAfter(std::chrono::seconds(TW_TEST_TIMEOUT - 20));
     QCoreApplication app(argc, argv);
     platform::ui::install();
     platform::setCuePlayer([](platform::Cue) {});

@@ -1,6 +1,8 @@
 // gtest main for the client's widget tests: an offscreen QApplication on this thread (the UI
-// thread), the UI bridge installed, and the sound cue silenced.
+// thread), the UI bridge installed, the sound cue silenced, and the stacks of a
+// test that hangs printed before CTest kills it.
 #include "platform/SoundCue.h"
+#include "support/HangReport.h"
 #include "platform/UiBridge.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    reportHangsAfter(std::chrono::seconds(TW_TEST_TIMEOUT - 20));
     QApplication app(argc, argv);
     platform::ui::install();
     platform::setCuePlayer([](platform::Cue) {});
