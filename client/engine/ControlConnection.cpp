@@ -23,6 +23,10 @@ constexpr int TextBytes = 260;   // an 8-bit text with its terminator
 // could be started.
 bool CTidewinderDoc::ConnectToHost(const CHostProfile& profile)
 {
+    // A connection still open or being made ends first. Its worker is never waited for here:
+    // it may itself be waiting for this thread, to hand the view a reply.
+    if (m_connected || m_connecting)
+        Disconnect();
     auto block = std::make_shared<ConnectionBlock>();
     block->view = m_view.get();
     block->profile = &profile;

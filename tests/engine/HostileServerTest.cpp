@@ -384,4 +384,21 @@ TEST(HostileServer, AListingWithoutEndIsCutAtItsBoundAndTheClientStaysUsable)
     EXPECT_TRUE(server.listAgain());
 }
 
+TEST(HostileServer, ConnectingAgainWhileAnAttemptWaitsForTheGreetingEndsThatAttempt)
+{
+    // A server slow to greet: the first attempt still waits for its greeting when the second
+    // begins, and would then hand it to the view.
+    ScriptedSession server(QJsonArray{}, QJsonObject{{"greeting", QJsonArray{QJsonObject{{"sleep", 1000}},
+                                                                             send("220 At last.\r\n")}}});
+    ASSERT_TRUE(server.m_document.ConnectToHost(server.m_profile));
+    ASSERT_TRUE(server.m_document.ConnectToHost(server.m_profile));
+    EXPECT_TRUE(server.m_status.showedId(IDS_CANCELLED));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnecting(); }, Patience));
+    EXPECT_TRUE(server.m_document.IsConnected());
+    EXPECT_EQ(server.m_view.count(WM_FTP_CONNECTED), 1);
+    // The attempt given up sent nothing: one login.
+    EXPECT_EQ(std::ranges::count_if(server.m_server->commands(), [](const QByteArray& line) {
+                  return line.startsWith("USER");
+              }), 1);
+}
 } // namespace
