@@ -121,6 +121,12 @@ struct ConnectionBlock {
     platform::Event busyEvent{platform::ResetMode::Manual};
 
     std::atomic<std::int16_t> status{STATUS_FAILED};
+    // Data block: the number of the transfer handed over last, and of the transfer that the
+    // last report (`status`) is about. The data worker writes the status before its number, so
+    // that a reader who checks the number first never takes a late report of an earlier
+    // transfer for one of the transfer in hand.
+    std::atomic<std::uint32_t> transfer{0};
+    std::atomic<std::uint32_t> reported{0};
     // The last command word written: Quit acts at once, whatever is queued.
     std::atomic<std::uint16_t> command{CMD_NONE};
 

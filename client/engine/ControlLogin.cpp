@@ -152,6 +152,9 @@ ControlWorker::LoginResult ControlWorker::protectData()
 
 int ControlWorker::loginExchange(const QByteArray& line, const QByteArray& logged)
 {
+    // An attempt given up sends nothing more: least of all the password.
+    if (cancelled())
+        return -1;
     if (SendLine(*m_stream, m_view, line, m_links.tuning.loginReply, logged) <= 0)
         return -1;
     return ReplyReader::codeOf(nextLoginReply());

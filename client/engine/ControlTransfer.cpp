@@ -35,9 +35,6 @@ bool preliminary(int code)
 void ControlWorker::startTransfer(PostedCommand posted)
 {
     m_transfer = Transfer{posted.command, posted.request.passive};
-    // The data worker reported the last transfer's end before it was settled; a wake-up of
-    // that report that is still standing would be taken for this transfer's.
-    m_data.statusEvent.reset();
     m_data.request = std::move(posted.request);
     if (!m_transfer->passive) {
         // The server connects to the address it already knows this client by.
@@ -56,15 +53,18 @@ void ControlWorker::startTransfer(PostedCommand posted)
 void ControlWorker::engageDataWorker()
 {
     m_transfer->dataRunning = true;
+    m_data.transfer = m_data.transfer + 1;
     m_data.stopEvent.reset();
     m_data.command = m_transfer->command;
     m_data.commandEvent.set();
 }
 
 // The data worker is ready (listening, or connected to the server), or gives the transfer back.
+// A wake-up may come late, from the report of a transfer that has been settled since: only a
+// report about the transfer in the data worker's hands counts.
 void ControlWorker::onDataStatus()
 {
-    if (!m_transfer)
+    if (!m_transfer || !m_transfer->dataRunning || m_data.reported != m_data.transfer)
         return;
     Transfer& transfer = *m_transfer;
     const std::int16_t status = m_data.status;

@@ -51,6 +51,7 @@ void DataWorker::run()
 
 bool DataWorker::transfer(std::uint16_t command)
 {
+    m_transfer = m_data.transfer;
     m_lastReported = 0;
     m_shownAny = false;
     m_displayName = m_data.request.received ? m_data.request.received->name()
@@ -376,5 +377,6 @@ void DataWorker::finish(Outcome outcome)
 void DataWorker::report(std::int16_t status)
 {
     m_data.status = status;
+    m_data.reported = m_transfer;
     m_data.statusEvent.set();
 }

@@ -90,6 +90,7 @@ private:
     Links m_links;
     const platform::Endpoint m_server;
 
+    std::uint32_t m_transfer = 0;   // the number of the transfer in hand
     std::uint64_t m_lastReported = 0;
     std::chrono::steady_clock::time_point m_lastShown;
     bool m_shownAny = false;

@@ -83,7 +83,6 @@ public:
     bool ConnectToHost(const CHostProfile& profile);
     bool KeepAliveProbe();
     void CheckHostAlive();
-    bool StartControlWorker();
     void ToggleConnection();
 
     // Requests to the control worker, on the UI thread. Each is carried out once the commands
@@ -125,6 +124,8 @@ public:
     KernelModeSwitchFunction KernelModeSwitch = nullptr;
 
 private:
+    // Starts the worker of the connection whose block has just been made.
+    bool StartControlWorker();
     void Disconnect();
     void OnLoginEnded(unsigned connection, ControlWorker::LoginResult result);
     void OnConnectionLost(unsigned connection);

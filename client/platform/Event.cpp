@@ -29,6 +29,8 @@ std::condition_variable& eventSignal()
     return signal;
 }
 
+constexpr int UnwokenSliceMs = 50;
+
 // Threads that wait for a descriptor as well cannot sleep on the condition variable: each
 // has a wake-up descriptor of its own, which set() writes while it is registered here.
 std::vector<int>& descriptorWaiters()
@@ -134,13 +136,18 @@ int Event::waitAnyOrReadable(std::span<Event* const> events, int fd,
             const int taken = takeFirstSetLocked(events);
             if (taken >= 0)
                 return taken;
-            descriptorWaiters().push_back(wakeUp.fd());
+            if (wakeUp.fd() >= 0)
+                descriptorWaiters().push_back(wakeUp.fd());
         }
         int wait = -1;
         if (!endless) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             wait = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60 * 60 * 1000));
         }
+        // Without a wake-up descriptor (the system had none to give) set() cannot reach this
+        // thread in poll: it looks at its events again after a short slice instead.
+        if (wakeUp.fd() < 0 && (wait < 0 || wait > UnwokenSliceMs))
+            wait = UnwokenSliceMs;
         pollfd entries[] = {{fd, POLLIN, 0}, {wakeUp.fd(), POLLIN, 0}};
         const int ready = ::poll(entries, 2, wait);
         {

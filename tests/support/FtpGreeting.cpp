@@ -1,6 +1,7 @@
 #include "support/FtpGreeting.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,9 +30,10 @@ private:
 // The first line the server sends (or what came of it before a close or the time-out).
 QByteArray firstLine(int fd)
 {
+    const QDeadlineTimer deadline{std::chrono::seconds(GreetingLimitSeconds)};
     QByteArray line;
     char byte = 0;
-    while (line.size() < GreetingBytes && ::recv(fd, &byte, 1, 0) == 1) {
+    while (line.size() < GreetingBytes && !deadline.hasExpired() && ::recv(fd, &byte, 1, 0) == 1) {
         line.append(byte);
         if (byte == '\n')
             break;
@@ -45,8 +47,11 @@ bool ftpGreets(Loopback loopback, quint16 port)
 {
     LoopbackEndpoint address(loopback, port);
     Socket socket(address.family());
+    // The send time-out bounds the connect as well: a server that takes no connection does not
+    // hold the caller for the system's two minutes of retries.
     const timeval limit{GreetingLimitSeconds, 0};
     if (socket.fd() < 0 || ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0
+        || ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0
         || ::connect(socket.fd(), address.get(), address.size()) != 0
         || !firstLine(socket.fd()).startsWith("220"))
         return false;
