@@ -124,7 +124,7 @@ struct ConnectionBlock {
     // Data block: the number of the transfer handed over last, and of the transfer that the
     // last report (`status`) is about. The data worker writes the status before its number, so
     // that a reader who checks the number first never takes a late report of an earlier
-    // transfer for one of the transfer in hand.
+    // transfer for a report about the transfer in hand.
     std::atomic<std::uint32_t> transfer{0};
     std::atomic<std::uint32_t> reported{0};
     // The last command word written: Quit acts at once, whatever is queued.
