@@ -2,106 +2,82 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <optional>
+#include <cstring>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr const char* Debugger = "/usr/bin/gdb";
 
-void printStacks()
+// Made ready when each test starts, so that the alarm's handler only writes, forks and waits.
+char g_notice[512];
+char g_pid[16];
+unsigned g_limitSeconds = 0;
+
+void writeNotice(const char* text)
 {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, text, left);
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+// The test has run past its limit: the stack of every thread, then the end. A signal handler,
+// on whatever thread the alarm reached; no thread of its own watches, since a process with more
+// than one thread may not fork under ThreadSanitizer, and the tests start programs.
+void onAlarm(int)
+{
+    writeNotice(g_notice);
     if (::access(Debugger, X_OK) != 0) {
-        std::fprintf(stderr, "*** (no %s to print them)\n", Debugger);
-        return;
+        writeNotice("*** (no /usr/bin/gdb to print them)\n");
+        std::abort();
     }
     // Where the system lets only a process's own ancestors trace it, gdb needs leave.
     ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
-    const std::string pid = std::to_string(::getpid());
-    const char* const argv[] = {Debugger, "-p", pid.c_str(), "-batch", "-nx", "-ex", "thread apply all bt", nullptr};
-    std::fflush(stderr);
     const pid_t child = ::fork();
     if (child == 0) {
+        const char* const argv[] = {Debugger, "-p", g_pid, "-batch", "-nx", "-ex", "thread apply all bt", nullptr};
         ::dup2(STDERR_FILENO, STDOUT_FILENO);
         ::execv(Debugger, const_cast<char* const*>(argv));
         ::_exit(127);
     }
     if (child > 0)
         ::waitpid(child, nullptr, 0);
+    std::abort();
 }
-
-// The running test's deadline, and a thread of its own that waits for it to pass. It lives as
-// long as the process: the thread may still wait while the program ends.
-class HangWatch {
-public:
-    explicit HangWatch(std::chrono::seconds limit) : m_limit(limit)
-    {
-        std::thread([this] { watch(); }).detach();
-    }
-
-    void arm()
-    {
-        std::lock_guard guard(m_lock);
-        m_deadline = Clock::now() + m_limit;
-        m_changed.notify_all();
-    }
-
-    void disarm()
-    {
-        std::lock_guard guard(m_lock);
-        m_deadline.reset();
-    }
-
-private:
-    [[noreturn]] void watch()
-    {
-        std::unique_lock lock(m_lock);
-        for (;;) {
-            if (!m_deadline)
-                m_changed.wait(lock);
-            else if (m_changed.wait_until(lock, *m_deadline) == std::cv_status::timeout && m_deadline
-                     && Clock::now() >= *m_deadline)
-                break;
-        }
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::fprintf(stderr, "\n*** %s.%s still runs after %lld s: the stacks of its threads follow.\n",
-                     test ? test->test_suite_name() : "?", test ? test->name() : "?",
-                     static_cast<long long>(m_limit.count()));
-        printStacks();
-        std::abort();
-    }
-
-    const std::chrono::seconds m_limit;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::optional<Clock::time_point> m_deadline;
-};
 
 class HangListener : public ::testing::EmptyTestEventListener {
 public:
-    explicit HangListener(HangWatch& watch) : m_watch(watch) {}
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        std::snprintf(g_notice, sizeof g_notice,
+                      "\n*** %s.%s still runs after %u s: the stacks of its threads follow.\n",
+                      test.test_suite_name(), test.name(), g_limitSeconds);
+        ::alarm(g_limitSeconds);
+    }
 
-    void OnTestStart(const ::testing::TestInfo&) override { m_watch.arm(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { m_watch.disarm(); }
-
-private:
-    HangWatch& m_watch;
+    void OnTestEnd(const ::testing::TestInfo&) override { ::alarm(0); }
 };
 
 } // namespace
 
 void reportHangsAfter(std::chrono::seconds limit)
 {
-    static HangWatch* const watch = new HangWatch(limit);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new HangListener(*watch));   // GoogleTest owns it
+    g_limitSeconds = static_cast<unsigned>(limit.count());
+    std::snprintf(g_pid, sizeof g_pid, "%d", static_cast<int>(::getpid()));
+    struct sigaction action {};
+    action.sa_handler = onAlarm;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, nullptr);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HangListener);   // GoogleTest owns it
 }
