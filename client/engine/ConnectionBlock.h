@@ -140,7 +140,9 @@ struct ConnectionBlock {
     // the control connection) and the data port of the current transfer.
     platform::Endpoint address;
 
-    const CHostProfile* profile = nullptr;   // control block: the open connection's profile
+    // Control block: the connection's own copy of its profile, made at connect, so that the
+    // host list may change (or go) while the connection lives.
+    std::shared_ptr<const CHostProfile> profile;
     ViewChannel* view = nullptr;             // control block: where the engine's messages go
 
     // Control block: guards `pending` and `busyEvent`'s changes, and with them the writing

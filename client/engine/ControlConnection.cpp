@@ -29,7 +29,7 @@ bool CTidewinderDoc::ConnectToHost(const CHostProfile& profile)
         Disconnect();
     auto block = std::make_shared<ConnectionBlock>();
     block->view = m_view.get();
-    block->profile = &profile;
+    block->profile = std::make_shared<const CHostProfile>(profile);
     block->active = 1;
     block->isControl = 1;
     block->port = m_settings->FTPPort;
@@ -90,9 +90,11 @@ bool CTidewinderDoc::StartControlWorker()
     ViewChannel* const view = m_view.get();
     const QString host = m_controlBlock->profile->Address;
     const std::uint16_t port = m_controlBlock->port;
+    ControlWorker::Tuning tuning = m_tuning;
+    tuning.silence = m_settings->silenceAllowed();
     m_controlThread = std::make_unique<ControlWorker>(
         m_controlBlock, platform::wideToAnsi(host, TextBytes),
-        ControlWorker::Links{*m_status, NextDataPort, *m_memory, KernelModeSwitch, m_tuning,
+        ControlWorker::Links{*m_status, NextDataPort, *m_memory, KernelModeSwitch, tuning,
                              [this, view, connection](ControlWorker::LoginResult result) {
                                  view->Call([this, connection, result] { OnLoginEnded(connection, result); });
                              },

@@ -16,7 +16,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds CancelCheck{50};
-constexpr std::size_t LoginReceive = 2048;
 constexpr int TextBytes = 260;   // an 8-bit text with its terminator
 constexpr int LoggedIn = 230;
 constexpr int TlsAccepted = 234;
@@ -65,7 +64,7 @@ bool ControlWorker::connectSocket(const platform::Endpoint& server)
     }
     m_control->sock = m_socket;
     m_stream = std::make_unique<platform::Stream>(*m_socket);
-    return m_socket->finishConnect() && m_socket->setTimeouts(m_links.tuning.loginReply);
+    return m_socket->finishConnect() && m_socket->setTimeouts(m_links.tuning.silence);
 }
 
 // Logged in when the server answers PASS with 230, or USER already with 230 (PASS is then
@@ -73,7 +72,10 @@ bool ControlWorker::connectSocket(const platform::Endpoint& server)
 ControlWorker::LoginResult ControlWorker::logIn()
 {
     m_status.ShowStatusId(IDS_LOGGING_IN);
-    nextLoginReply();   // the greeting
+    // The greeting is not examined, but a server that has not greeted within the time-out
+    // gets no login.
+    if (nextLoginReply().isEmpty())
+        return LoginResult::Refused;
     if (const LoginResult secured = secureControl(); secured != LoginResult::LoggedIn)
         return secured;
     const CHostProfile& profile = *m_control->profile;
@@ -109,11 +111,11 @@ ControlWorker::LoginResult ControlWorker::secureControl()
         return LoginResult::LoggedIn;
     }
     // Nothing may follow the 234 in the clear: it would be taken for a reply from inside TLS.
-    if (!m_loginReplies.empty() || m_reader.holdsPart()) {
+    if (!m_inbox.empty() || m_reader.holdsPart()) {
         m_status.ShowStatusId(IDS_TLS_FAILED);
         return LoginResult::NotSecured;
     }
-    if (m_stream->startTls(m_host, {}, m_links.tuning.reply, [this] { return cancelled(); })
+    if (m_stream->startTls(m_host, {}, m_links.tuning.silence, [this] { return cancelled(); })
         != platform::TlsSession::Result::Done) {
         if (!cancelled())
             m_status.ShowStatusId(IDS_TLS_FAILED);
@@ -155,32 +157,36 @@ int ControlWorker::loginExchange(const QByteArray& line, const QByteArray& logge
     // An attempt given up sends nothing more: least of all the password.
     if (cancelled())
         return -1;
-    if (SendLine(*m_stream, m_view, line, m_links.tuning.loginReply, logged) <= 0)
+    // Each line takes the first reply that comes after it: one that came before answers nothing.
+    while (!m_inbox.empty())
+        nextLoginReply();
+    if (SendLine(*m_stream, m_view, line, m_links.tuning.silence, logged) <= 0)
         return -1;
     return ReplyReader::codeOf(nextLoginReply());
 }
 
 QByteArray ControlWorker::nextLoginReply()
 {
-    const auto deadline = Clock::now() + m_links.tuning.loginReply;
-    while (m_loginReplies.empty()) {
-        if (cancelled() || m_reader.overflowed() || Clock::now() >= deadline)
+    ReplyDeadline deadline = replyDeadline();
+    while (m_inbox.empty()) {
+        const auto now = Clock::now();
+        if (cancelled() || deadline.expired(now))
             return {};
-        if (m_stream->waitReadable(CancelCheck) != platform::Socket::Readiness::Ready)
+        if (deadline.takeNotice(now))
+            m_status.ShowStatusId(IDS_WAITING_FOR_SERVER);
+        const auto wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(deadline.nextCheck() - now),
+                                     std::chrono::milliseconds(0), CancelCheck);
+        if (m_stream->waitReadable(wait) != platform::Socket::Readiness::Ready)
             continue;
-        QByteArray piece(static_cast<qsizetype>(LoginReceive), Qt::Uninitialized);
-        const long received = m_stream->receive(piece.data(), LoginReceive);
-        if (received == platform::Stream::NotYet)
-            continue;
-        if (received <= 0)
+        const Received received = receiveReplies();
+        if (received == Received::Closed || received == Received::Overflowed)
             return {};
-        for (QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {
-            m_view->Send({WM_FTP_RECEIVED, 0, reply});
-            m_loginReplies.push_back(std::move(reply));
-        }
+        if (received == Received::Bytes)
+            deadline.heard(Clock::now());
     }
-    QByteArray reply = std::move(m_loginReplies.front());
-    m_loginReplies.pop_front();
+    QByteArray reply = std::move(m_inbox.front());
+    m_inbox.pop_front();
+    m_view->Send({WM_FTP_RECEIVED, 0, reply});
     return reply;
 }
 

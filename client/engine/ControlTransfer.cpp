@@ -12,8 +12,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int FailedCue = 0;
 constexpr int DoneCue = 1;
 constexpr int CannotOpenData = 425;
@@ -83,7 +81,7 @@ void ControlWorker::onDataStatus()
     transfer.dataStatus = status;
     // The data has ended; the server's final word on it now has a deadline of its own.
     if (m_awaited && !m_awaited->deadline)
-        m_awaited->deadline = Clock::now() + m_links.tuning.finalReply;
+        m_awaited->deadline = replyDeadline();
     settleTransfer();
 }
 

@@ -60,7 +60,7 @@ void ControlWorker::run()
         m_dataWorker = std::make_unique<DataWorker>(
             m_data,
             DataWorker::Links{m_status, m_links.memory, m_links.kernelModeSwitch,
-                              m_links.tuning.dataConnection, m_links.tuning.dataStall,
+                              m_links.tuning.silence, m_links.tuning.dataStall,
                               m_links.tuning.dataSocketBuffer},
             m_control->address);
         m_dataWorker->start();
@@ -78,12 +78,14 @@ void ControlWorker::converse()
     for (;;) {
         if (!onPostedControl())
             return;
+        if (m_lossDue)
+            loseConnection(*m_lossDue);
         if (!m_awaited && !m_transfer && !m_lost)
             takeNextCommand();
         std::chrono::milliseconds wait = std::chrono::milliseconds::max();
         if (m_awaited && m_awaited->deadline)
-            wait = std::max(std::chrono::milliseconds(0),
-                            std::chrono::ceil<std::chrono::milliseconds>(*m_awaited->deadline - Clock::now()));
+            wait = std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(
+                                                              m_awaited->deadline->nextCheck() - Clock::now()));
         platform::Event* const events[] = {&m_control->commandEvent, &m_data.statusEvent};
         // Once the connection is lost its socket is not watched: it would be readable for ever.
         // Replies already inside the TLS session are read before anything is waited for.
@@ -180,30 +182,78 @@ void ControlWorker::takeNextCommand()
 // Sends a command line whose reply the conversation then waits for.
 void ControlWorker::send(std::uint16_t command, Step step, const QByteArray& line)
 {
-    if (SendLine(*m_stream, m_view, line, m_links.tuning.reply) <= 0) {
-        loseConnection(IDS_CONNECTION_LOST);
+    dropStrayReplies();
+    if (m_lossDue)
+        return;
+    if (SendLine(*m_stream, m_view, line, m_links.tuning.silence) <= 0) {
+        loseConnectionLater(IDS_CONNECTION_LOST);
         return;
     }
-    m_awaited = Awaited{command, step, Clock::now() + m_links.tuning.reply};
+    m_awaited = Awaited{command, step, replyDeadline()};
 }
 
-void ControlWorker::readReplies()
+ReplyDeadline ControlWorker::replyDeadline() const
+{
+    return ReplyDeadline(Clock::now(), m_links.tuning.silence, m_links.tuning.waitNotice);
+}
+
+ControlWorker::Received ControlWorker::receiveReplies()
 {
     QByteArray piece(static_cast<qsizetype>(ReceiveSize), Qt::Uninitialized);
     const long received = m_stream->receive(piece.data(), ReceiveSize);
     if (received == platform::Stream::NotYet)
+        return Received::Nothing;
+    if (received <= 0)   // the server has closed the connection
+        return Received::Closed;
+    for (QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received)))
+        m_inbox.push_back(std::move(reply));
+    return m_reader.overflowed() ? Received::Overflowed : Received::Bytes;
+}
+
+void ControlWorker::dropStrayReplies()
+{
+    while (!m_lost && (m_stream->hasBuffered()
+                       || m_stream->waitReadable(std::chrono::milliseconds(0)) == platform::Socket::Readiness::Ready)) {
+        const Received received = receiveReplies();
+        if (received == Received::Nothing)
+            break;
+        if (received != Received::Bytes) {
+            loseConnectionLater(received == Received::Closed ? IDS_CONNECTION_LOST : IDS_REPLY_TOO_LONG);
+            break;
+        }
+    }
+    while (!m_inbox.empty()) {
+        const QByteArray reply = std::move(m_inbox.front());
+        m_inbox.pop_front();
+        m_view->Send({WM_FTP_RECEIVED, 0, reply});
+        if (ReplyReader::codeOf(reply) == ServiceClosing)
+            loseConnectionLater(IDS_CONNECTION_LOST);
+    }
+}
+
+void ControlWorker::readReplies()
+{
+    const Received received = receiveReplies();
+    if (received == Received::Nothing)
         return;
-    if (received <= 0) {   // the server has closed the connection
+    if (received == Received::Bytes && m_awaited && m_awaited->deadline)
+        m_awaited->deadline->heard(Clock::now());
+    answerReplies();
+    if (received == Received::Closed)
         loseConnection(IDS_CONNECTION_LOST);
-        return;
-    }
-    for (const QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {
-        onReply(reply);
-        if (m_lost)
-            return;
-    }
-    if (m_reader.overflowed())
+    else if (received == Received::Overflowed)
         loseConnection(IDS_REPLY_TOO_LONG);
+}
+
+// The replies in the inbox, oldest first. A reply that sends the next command line makes the
+// rest of them stray: they came before that line.
+void ControlWorker::answerReplies()
+{
+    while (!m_inbox.empty() && !m_lost) {
+        const QByteArray reply = std::move(m_inbox.front());
+        m_inbox.pop_front();
+        onReply(reply);
+    }
 }
 
 // Every reply goes to the view with the command it answers; a preliminary reply (1xx) leaves
@@ -215,6 +265,10 @@ void ControlWorker::onReply(const QByteArray& reply)
     const std::optional<Awaited> answered = m_awaited;
     if (answered && !preliminary)
         m_awaited.reset();
+    // A refusal is reported before the view acts on the reply (a refused folder change starts
+    // again from the working folder, with a text of its own).
+    if (answered && !preliminary && refusedCommand(*answered, code))
+        m_status.ShowStatusId(IDS_REJECTED);
     FtpMessage message(WM_FTP_RECEIVED, 0, reply);
     message.answers = answered ? answered->command : std::uint16_t{CMD_NONE};
     m_view->Send(std::move(message));
@@ -257,22 +311,32 @@ void ControlWorker::onFinalReply(const Awaited& answered, const QByteArray& repl
     case Step::Command:
         break;
     }
-    if (answered.command == CMD_DELETE) {
-        if (positive(code)) {
-            m_status.ShowStatusId(IDS_DELETED);
-            m_view->Post({WM_FTP_REFRESH_PANE, 1});
-        }
-    } else if (code >= 400 && answered.command != CMD_SYST) {
-        // A refused folder change, working folder or transfer type: the red reply is in the log.
-        m_status.ShowStatusId(IDS_REJECTED);
+    if (answered.command == CMD_DELETE && positive(code)) {
+        m_status.ShowStatusId(IDS_DELETED);
+        m_view->Post({WM_FTP_REFRESH_PANE, 1});
     }
 }
 
-// The server did not answer in time: the conversation is out of step, so the connection ends.
+// A command that the server refused: the red reply is in the log. A transfer's refusal is told
+// where the transfer ends; the keep-alive's needs no word (any answer is a sign of life).
+bool ControlWorker::refusedCommand(const Awaited& answered, int code)
+{
+    const bool ownStep = answered.step == Step::Command || answered.step == Step::RenameFrom
+                         || answered.step == Step::RenameTo;
+    return ownStep && code >= 400 && code != ServiceClosing && answered.command != CMD_SYST;
+}
+
+// The server has been silent: after a while the user is told that the client waits; when it
+// stays silent too long the conversation is out of step, so the connection ends.
 void ControlWorker::onReplyTimeout()
 {
-    if (m_awaited && m_awaited->deadline && Clock::now() >= *m_awaited->deadline)
+    if (!m_awaited || !m_awaited->deadline)
+        return;
+    const auto now = Clock::now();
+    if (m_awaited->deadline->expired(now))
         loseConnection(IDS_CONNECTION_LOST);
+    else if (m_awaited->deadline->takeNotice(now))
+        m_status.ShowStatusId(IDS_WAITING_FOR_SERVER);
 }
 
 // The connection can no longer be used: the transfer in progress ends, nothing more is sent or
@@ -287,6 +351,12 @@ void ControlWorker::loseConnection(int textId)
         endTransfer(Verdict::Pending, Cause::Disconnected);
     m_status.ShowStatusId(textId);
     m_links.connectionLost();
+}
+
+void ControlWorker::loseConnectionLater(int textId)
+{
+    if (!m_lossDue)
+        m_lossDue = textId;
 }
 
 void ControlWorker::dropQueued()

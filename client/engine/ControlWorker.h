@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ConnectionBlock.h"
+#include "engine/ReplyDeadline.h"
 #include "engine/ReplyReader.h"
 #include "framework/Settings.h"
 #include "platform/Certificate.h"
@@ -32,13 +33,13 @@ public:
     enum class LoginResult { LoggedIn, NotResolved, NotConnected, Refused, Cancelled, NotSecured };
 
     struct Tuning {
-        // A reply to a command line (the login's replies have a shorter wait of their own).
-        std::chrono::milliseconds reply{5000};
-        std::chrono::milliseconds loginReply{2000};
-        // The server's final word on a transfer once the data connection has ended.
-        std::chrono::milliseconds finalReply{15000};
-        // The server's data connection after its go-ahead.
-        std::chrono::milliseconds dataConnection{10000};
+        // How long the server may stay silent while the client waits for it (the Timeout
+        // setting, which the document puts here at connect): for the greeting, each reply of
+        // the login and of the conversation, the final word on a transfer, the keep-alive, the
+        // TLS handshake, and the server's data connection after its go-ahead.
+        std::chrono::milliseconds silence{std::chrono::seconds(Settings::DefaultTimeout)};
+        // After this much silence the status box says that the client waits for the server.
+        std::chrono::milliseconds waitNotice{3000};
         // A data connection on which nothing moves.
         std::chrono::milliseconds dataStall{60000};
         std::chrono::milliseconds goodbye{2000};
@@ -90,7 +91,7 @@ private:
         std::uint16_t command = CMD_NONE;
         Step step = Step::Command;
         // None while a transfer's data moves: its final word may take as long as the data.
-        std::optional<std::chrono::steady_clock::time_point> deadline;
+        std::optional<ReplyDeadline> deadline;
     };
     // The server's word on the transfer in progress, and why it ended on this side.
     enum class Verdict { Pending, Confirmed, Refused, Aborted };
@@ -119,7 +120,8 @@ private:
     LoginResult protectData();
     // Sends a line of the login and takes its reply's code; -1 when nothing came.
     int loginExchange(const QByteArray& line, const QByteArray& logged = {});
-    // The next whole reply within the login's wait; empty on time-out, close or cancel.
+    // The next whole reply of the login, logged; empty when the server stayed silent too long,
+    // closed the connection or broke the reply bound, or when the attempt was given up.
     QByteArray nextLoginReply();
     bool cancelled();
 
@@ -129,11 +131,23 @@ private:
     bool onPostedControl();
     void takeNextCommand();
     void send(std::uint16_t command, Step step, const QByteArray& line);
+    ReplyDeadline replyDeadline() const;
+    // Reads one piece of the control connection into the inbox of whole replies.
+    enum class Received { Bytes, Nothing, Closed, Overflowed };
+    Received receiveReplies();
+    // The replies that are already there when a command line is about to go out answer
+    // nothing: each is logged as it is, and a 421 among them ends the connection.
+    void dropStrayReplies();
     void readReplies();
+    void answerReplies();
     void onReply(const QByteArray& reply);
     void onFinalReply(const Awaited& answered, const QByteArray& reply, int code);
+    static bool refusedCommand(const Awaited& answered, int code);
     void onReplyTimeout();
     void loseConnection(int textId);
+    // The same from inside an exchange (a line that could not be sent, a stray 421): the
+    // conversation loses the connection when the exchange has returned.
+    void loseConnectionLater(int textId);
     // Drops the commands not yet taken.
     void dropQueued();
     void updateBusy();
@@ -162,11 +176,12 @@ private:
     std::shared_ptr<platform::Socket> m_socket;
     std::unique_ptr<platform::Stream> m_stream;   // the control connection, in the clear or in TLS
     ReplyReader m_reader;
-    std::deque<QByteArray> m_loginReplies;   // replies read during the login, not yet taken
+    std::deque<QByteArray> m_inbox;   // whole replies read, not yet taken
     std::optional<Awaited> m_awaited;
     QByteArray m_renameTo;
     std::optional<Transfer> m_transfer;
     bool m_lost = false;
+    std::optional<int> m_lossDue;   // the status text of a loss that loseConnectionLater() asked for
     bool m_extendedPassiveRefused = false;   // the server does not know EPSV: PASV from now on
 
     ConnectionBlock m_data;

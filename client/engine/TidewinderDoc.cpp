@@ -66,7 +66,8 @@ void CTidewinderDoc::OnCloseDocument()
             showMessageBox(nullptr, notice.message);
     }
     ClearHosts(m_hostList);
-    if (m_connected)
+    // An attempt to connect that is still under way ends too.
+    if (m_connected || m_connecting)
         ToggleConnection();
 }
 

@@ -71,6 +71,11 @@ void Settings::createKey(const platform::Device& device)
     openKey(device, true);
 }
 
+std::chrono::seconds Settings::silenceAllowed() const
+{
+    return std::chrono::seconds(Timeout == 0 ? DefaultTimeout : Timeout);
+}
+
 void Settings::load(const platform::Device& device)
 {
     std::optional<platform::RegistryKey> key = openKey(device, false);
@@ -92,6 +97,7 @@ void Settings::load(const platform::Device& device)
     loadText(*key, "Dial", Dial, replace);
     loadDword(*key, "PassiveMode", PassiveMode, replace);
     loadDword(*key, "TLSMode", TLSMode, replace);
+    loadDword(*key, "Timeout", Timeout, replace);
     // The values that could not be read are replaced together, in one write of the file.
     if (!replace.isEmpty())
         key->setValues(replace);
@@ -109,5 +115,5 @@ void Settings::save(const platform::Device& device) const
                     dwordValue("CheckAlive", CheckAlive), dwordValue("OmitDrivel", OmitDrivel),
                     dwordValue("FTPPort", FTPPort), textValue("Mail", Mail),
                     textValue("Dial", Dial), dwordValue("PassiveMode", PassiveMode),
-                    dwordValue("TLSMode", TLSMode)});
+                    dwordValue("TLSMode", TLSMode), dwordValue("Timeout", Timeout)});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 
 namespace platform { class Device; }
@@ -27,6 +28,13 @@ struct Settings {
     // value: one outside the three below is shown as no choice and left as it is.
     enum TlsModes : std::uint32_t { TlsNone = 0, TlsWhenOffered = 1, TlsRequired = 2 };
     std::uint32_t TLSMode = TlsNone;
+    // How long, in seconds, the server may stay silent while the client waits for its answer
+    // (the greeting, each reply, the final word on a transfer) before the connection is given
+    // up; 20, as the common desktop clients wait. Kept as stored; 0 is taken as the default.
+    std::uint32_t Timeout = DefaultTimeout;
+    static constexpr std::uint32_t DefaultTimeout = 20;
+    // The time-out that a connection uses.
+    std::chrono::seconds silenceAllowed() const;
 
     // The longest text that a 260-byte query can read back (UTF-16 with its terminator).
     static constexpr int MaxTextLength = 129;

@@ -165,10 +165,19 @@ void post(std::function<void()> call)
 void inOrder(std::function<void()> call)
 {
     Bridge* bridge = g_bridge.load();
-    if (!bridge || QThread::currentThread() == bridge->thread()) {
-        runQueued();
+    if (!bridge) {
         call();
         return;
+    }
+    // On the UI thread the call runs at once unless calls are queued before it: then it waits
+    // its turn behind them, rather than running them here, inside whatever the caller is doing.
+    if (QThread::currentThread() == bridge->thread()) {
+        std::unique_lock guard(g_queueLock);
+        if (g_queue.empty()) {
+            guard.unlock();
+            call();
+            return;
+        }
     }
     enqueue(bridge, std::move(call));
 }

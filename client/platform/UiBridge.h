@@ -20,7 +20,8 @@ void post(std::function<void()> call);
 
 // Runs `call` on the UI thread in the order in which such calls were made from all threads,
 // without making the caller wait for the UI thread: from a worker it is queued; on the UI
-// thread the calls queued before it run first, then it runs at once. Used for status texts.
+// thread it runs at once when nothing is queued, and is queued behind the calls that are
+// otherwise (it never runs them itself). Used for status texts.
 void inOrder(std::function<void()> call);
 
 } // namespace ui

@@ -66,4 +66,6 @@ enum StringId : int {
     IDS_CERTIFICATE_REFUSED = 413,
     IDS_DATA_IN_THE_CLEAR = 414,
     IDS_DATA_TLS_FAILED = 415,
+    IDS_WAITING_FOR_SERVER = 430,
+    IDS_LISTING_SHOWN_IN_PART = 431,   // %1: the entries shown, %2: the entries listed
 };

@@ -76,6 +76,8 @@ constexpr std::array kStrings{
     StringEntry{IDS_CERTIFICATE_REFUSED, u"Server certificate not trusted. Connection ended."},
     StringEntry{IDS_DATA_IN_THE_CLEAR, u"The server will not encrypt the data: files go unencrypted."},
     StringEntry{IDS_DATA_TLS_FAILED, u"Encryption of the data connection failed."},
+    StringEntry{IDS_WAITING_FOR_SERVER, u"Waiting for the server to answer..."},
+    StringEntry{IDS_LISTING_SHOWN_IN_PART, u"Only the first %1 of %2 entries are shown."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, std::ranges::less{}, &StringEntry::id),

@@ -13,9 +13,23 @@
 #include <QList>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <cstring>
 
 namespace {
 
+// The most entries that the tree takes from one listing: 100 000 are shown whole in a fraction
+// of a second, while millions of tiny lines (a listing may hold 64 MB) would keep the window
+// waiting for many seconds.
+constexpr qsizetype MaxShownEntries = 120000;
+
+// `listing` up to and with its `count`th line feed (it has more).
+QByteArrayView firstLines(QByteArrayView listing, qsizetype count)
+{
+    const char* at = listing.data();
+    for (qsizetype k = 0; k < count; ++k)
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(listing.end() - at))) + 1;
+    return QByteArrayView(listing.data(), at);
+}
 
 // The root item's text is the label in 8-bit, cut to fit a buffer of this many bytes.
 constexpr int RootTextBytes = 260;
@@ -112,12 +126,14 @@ void RemotePane::ResetRemoteTree()
 
 void RemotePane::ShowListing(QByteArrayView listing)
 {
-    ListingLines lines = SplitListing(listing);
+    const qsizetype listed = CountChar(listing, '\n');
+    const bool inPart = listed > MaxShownEntries;
+    ListingLines lines = SplitListing(inPart ? firstLines(listing, MaxShownEntries) : listing);
     m_remoteTree->setUpdatesEnabled(false);
     deleteChildren(*m_remoteFolder);
-    m_status.ShowStatus(loadString(IDS_CONTAINED) + QString::number(lines.lineCount) + u' '
-                            + loadString(IDS_ITEMS),
-                        true);
+    m_status.ShowStatus(loadString(IDS_CONTAINED) + QString::number(listed) + u' ' + loadString(IDS_ITEMS), true);
+    if (inPart)
+        m_status.ShowStatus(loadString(IDS_LISTING_SHOWN_IN_PART).arg(lines.lineCount).arg(listed), true);
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(lines.entries.size()));
     for (RemoteEntry& entry : lines.entries)

@@ -27,6 +27,7 @@
 
 constexpr int Patience = 10000;   // ms: a generous bound for loopback exchanges
 constexpr qint64 FileSize = 4 * 1024 * 1024;
+constexpr int SilenceSeconds = 2;   // the Timeout setting of the tests: how long a server may be silent
 
 inline QJsonObject send(const char* text) { return {{"send", text}}; }
 inline QJsonObject sendData(int limit) { return {{"sendData", "file"}, {"limit", limit}}; }
@@ -77,10 +78,8 @@ public:
         m_document.OnNewDocument(context);
         // Short waits, and data socket buffers as small as a machine may have them.
         using std::chrono::milliseconds;
-        m_document.SetTuning({.reply = milliseconds(1500),
-                              .loginReply = milliseconds(2000),
-                              .finalReply = milliseconds(1500),
-                              .dataConnection = milliseconds(1500),
+        m_settings.Timeout = SilenceSeconds;
+        m_document.SetTuning({.waitNotice = milliseconds(500),
                               .dataStall = milliseconds(1500),
                               .goodbye = milliseconds(500),
                               .dataSocketBuffer = 64 * 1024});

@@ -35,7 +35,7 @@ TEST_F(SettingsStore, FirstStartWritesAllDefaults)
         {"Splash", 1},        {"Soft", 1},       {"ToolBar", 1},
         {"Left", 0},          {"MenuBar", 1},    {"ConfirmDelete", 1},
         {"CheckAlive", 1},    {"OmitDrivel", 1}, {"FTPPort", 21},
-        {"PassiveMode", 0},   {"TLSMode", 0},
+        {"PassiveMode", 0},   {"TLSMode", 0},    {"Timeout", 20},
     };
     for (const auto& [name, value] : dwords) {
         platform::ValueType type{};

@@ -81,13 +81,17 @@ TEST(UiBridge, InOrderKeepsTheCallOrderBetweenAWorkerAndTheUiThread)
     worker.join();
     EXPECT_TRUE(order.empty());
 
-    ui::inOrder(record(51));   // on the UI thread: the queued calls first, then this one
+    // On the UI thread: queued behind the worker's calls, not running them inside this one.
+    ui::inOrder(record(51));
+    EXPECT_TRUE(order.empty());
+    QCoreApplication::processEvents();
     std::vector<int> expected;
     for (int n = 1; n <= 51; ++n)
         expected.push_back(n);
     EXPECT_EQ(order, expected);
 
-    QCoreApplication::processEvents();   // the drains the worker posted find nothing left
+    ui::inOrder(record(52));   // nothing queued: at once
+    expected.push_back(52);
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(allOnUiThread);
 }

@@ -253,8 +253,9 @@ TEST_F(ShellApp, StatusFromAWorkerKeepsCallOrder)
         returned.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     worker.join();
     ASSERT_TRUE(workerReturned);
+    // The UI thread's text waits behind the worker's: it does not run it inside itself.
     app->ShowStatus(QStringLiteral("C"), true);
-    EXPECT_EQ(frame->statusBox()->windowText(), QStringLiteral("A\r\nB\r\nC"));
+    EXPECT_TRUE(frame->statusBox()->windowText().endsWith(QStringLiteral("\nA")));
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->statusBox()->windowText(), QStringLiteral("A\r\nB\r\nC"));
 }

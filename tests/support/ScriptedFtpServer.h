@@ -33,6 +33,8 @@
 //   "split"        every control reply (greeting, default replies, scripted sends) is sent in
 //                  pieces of this many bytes (default: whole), with TCP_NODELAY, ...
 //   "splitDelayMs" ... and this pause between the pieces of one send (default 0).
+//   "replyDelayMs" a pause before every send on the control connection, the greeting's too
+//                  (default 0): a server far away or loaded.
 //   "host"         the address the server listens on, also for PASV / EPSV (default
 //                  "127.0.0.1"; "::1" for IPv6).
 //   "passiveAddress" the address a 227 reply names, in its comma form (default "127,0,0,1");

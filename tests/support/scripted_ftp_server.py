@@ -149,6 +149,7 @@ class Session:
         self.reader = control.makefile("rb")
         self.split = server.script.get("split", 0)
         self.split_delay = server.script.get("splitDelayMs", 0) / 1000
+        self.reply_delay = server.script.get("replyDelayMs", 0) / 1000
         self.silent = False
         self.closed = False
         self.folder = b"/"
@@ -307,6 +308,8 @@ class Session:
         """Sends on the control connection (in pieces when the script splits replies)."""
         if self.silent or self.closed:
             return
+        if self.reply_delay:
+            time.sleep(self.reply_delay)
         size = self.split or len(data) or 1
         for start in range(0, len(data), size):
             self.control.sendall(data[start:start + size])

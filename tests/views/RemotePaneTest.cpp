@@ -290,6 +290,26 @@ TEST_F(RemotePaneTest, ASecondListingReplacesTheChildren)
     EXPECT_TRUE(requests.calls.isEmpty());
 }
 
+TEST_F(RemotePaneTest, AListingOfMillionsOfTinyLinesIsShownInPartAndSaysSo)
+{
+    connectAndListPub();
+    QTreeWidgetItem* pub = find(QStringLiteral("pub"));
+    status.texts.clear();
+
+    // 64 MB of empty lines would be 32 million items; 100 000 entries are shown whole.
+    pane.ShowListing(QByteArray(100000, '\n'));
+    EXPECT_EQ(pub->childCount(), 100000);
+    EXPECT_EQ(status.texts, QStringList{QStringLiteral("Contained: 100000 items.")});
+
+    status.texts.clear();
+    pane.ShowListing(QByteArray(8 * 1024 * 1024, '\n') + "-rw-r--r-- 1 ftp ftp 1 Jan 12 1999 last\n");
+    const int shown = pub->childCount();
+    EXPECT_GE(shown, 100000);
+    EXPECT_LT(shown, 1000000);
+    EXPECT_EQ(status.texts, (QStringList{QStringLiteral("Contained: 8388609 items."),
+                                         QStringLiteral("Only the first %1 of 8388609 entries are shown.").arg(shown)}));
+}
+
 TEST_F(RemotePaneTest, SelectionSetsTheCurrentFolderAndAsksForIt)
 {
     connectAndListPub();

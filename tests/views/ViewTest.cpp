@@ -60,7 +60,7 @@ TEST_F(TidewinderView, InitialFolderStaysCurrentWhenTheFocusComesAfterConnect)
     CHostProfile profile(QStringLiteral("127.0.0.1"), QStringLiteral("Demo"));
     profile.InitialFolder = QStringLiteral("/pub/");
     ConnectionBlock block;
-    block.profile = &profile;
+    block.profile = std::make_shared<const CHostProfile>(profile);
     view.OnFtpMessage({WM_FTP_CONNECTED, 0, {}, &block});
     connectDialog.close();
     view.activateWindow();
