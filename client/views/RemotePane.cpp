@@ -115,7 +115,7 @@ void RemotePane::ShowListing(QByteArrayView listing)
     ListingLines lines = SplitListing(listing);
     m_remoteTree->setUpdatesEnabled(false);
     deleteChildren(*m_remoteFolder);
-    m_status.ShowStatus(loadString(IDS_CONTAINED) + QString::number(lines.lineCount) + u' '
+    m_status.ShowStatus(loadString(IDS_CONTAINED) + QString::number(lines.entries.size()) + u' '
                             + loadString(IDS_ITEMS),
                         true);
     QList<QTreeWidgetItem*> items;
