@@ -22,7 +22,9 @@ bool isMeridiem(QByteArrayView text)
 // digits; or the year in four digits first.
 bool isDosDate(QByteArrayView text)
 {
-    const auto separator = std::find_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
+    if (text.isEmpty() || !isDigit(text.front()))
+        return false;
+    const auto separator = std::find_if(text.begin(), text.end(), [](char c) { return !isDigit(c); });
     if (separator == text.end() || !DateSeparators.contains(*separator))
         return false;
     std::array<QByteArrayView, 3> parts;

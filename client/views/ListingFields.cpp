@@ -1,6 +1,5 @@
 #include "views/ListingFields.h"
 
-#include <cstring>
 #include <limits>
 
 namespace listing {
@@ -8,11 +7,6 @@ namespace listing {
 namespace {
 
 constexpr std::int64_t Int64Max = std::numeric_limits<std::int64_t>::max();
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 char lowerCase(char c)
 {
@@ -39,28 +33,18 @@ std::uint64_t appendDigit(std::uint64_t value, unsigned digit, std::uint64_t lim
 ListingFields::ListingFields(QByteArrayView line) : m_line(line)
 {
     const char* const end = line.end();
-    const char* start = line.begin();
+    const char* at = line.begin();
     while (m_count < Capacity) {
-        const void* space = start == end ? nullptr
-                                         : std::memchr(start, ' ', static_cast<std::size_t>(end - start));
-        const char* fieldEnd = space ? static_cast<const char*>(space) : end;
-        m_fields[static_cast<std::size_t>(m_count++)] = QByteArrayView(start, fieldEnd);
-        if (fieldEnd == end)
+        const char* const start = at;
+        while (at != end && *at != ' ')
+            ++at;
+        m_starts[static_cast<std::size_t>(m_count)] = start;
+        m_ends[static_cast<std::size_t>(m_count++)] = at;
+        if (at == end)
             break;
-        start = fieldEnd;
-        while (start != end && *start == ' ')
-            ++start;
+        while (at != end && *at == ' ')
+            ++at;
     }
-}
-
-QByteArrayView ListingFields::field(int number) const
-{
-    return m_fields[static_cast<std::size_t>(number - 1)];
-}
-
-QByteArrayView ListingFields::from(int number) const
-{
-    return QByteArrayView(field(number).begin(), m_line.end());
 }
 
 std::int64_t leadingNumber(QByteArrayView text)
@@ -128,8 +112,8 @@ bool isDayOfMonth(QByteArrayView text)
 
 bool isClockTime(QByteArrayView text)
 {
-    const qsizetype colon = text.indexOf(':');
-    if (colon < 1 || colon > 2 || text.size() != colon + 3)
+    const qsizetype colon = text.size() - 3;
+    if (colon < 1 || colon > 2 || text[colon] != ':')
         return false;
     const QByteArrayView hours = text.first(colon), minutes = text.sliced(colon + 1);
     return isDigits(hours) && isDigits(minutes) && smallNumber(hours) <= 24 && smallNumber(minutes) <= 59;

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace listing {
@@ -19,13 +20,23 @@ public:
     QByteArrayView line() const { return m_line; }
     int count() const { return m_count; }
     // Field `number` (1 for the first, up to count()), up to the space behind it.
-    QByteArrayView field(int number) const;
+    QByteArrayView field(int number) const
+    {
+        const auto index = static_cast<std::size_t>(number - 1);
+        return QByteArrayView(m_starts[index], m_ends[index]);
+    }
     // The line from the start of field `number` (up to count()) to its end.
-    QByteArrayView from(int number) const;
+    QByteArrayView from(int number) const
+    {
+        return QByteArrayView(m_starts[static_cast<std::size_t>(number - 1)], m_line.end());
+    }
 
 private:
     QByteArrayView m_line;
-    std::array<QByteArrayView, Capacity> m_fields;
+    // Where each field begins and ends; only the first m_count are set (a listing has many
+    // lines, and this is made for each of them).
+    std::array<const char*, Capacity> m_starts;
+    std::array<const char*, Capacity> m_ends;
     int m_count = 0;
 };
 
@@ -38,6 +49,10 @@ std::int64_t leadingNumber(QByteArrayView text);
 // limit) goes to `value`.
 bool readGroupedNumber(QByteArrayView text, QByteArrayView separators, std::int64_t& value);
 
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 bool isDigits(QByteArrayView text);
 // Jan to Dec, in any case.
 bool isMonthName(QByteArrayView text);

@@ -43,7 +43,7 @@ bool isSizeField(QByteArrayView text, bool device)
     if (!device)
         return isDigits(text);
     return !text.isEmpty() && text.front() != ',' && std::all_of(text.begin(), text.end(), [](char c) {
-        return c == ',' || (c >= '0' && c <= '9');
+        return c == ',' || isDigit(c);
     });
 }
 
