@@ -179,6 +179,9 @@ TEST(ListingParser, ReadsTheLinesRealServersSend)
         {"NetWare file", "- [R----F--] rhesus             214059       Oct 20 15:27    10-netware file",
          {0, 0, "10-netware file", 214059}},
         {"Hellsoft", "-[RWCEMFA] supervisor         214059       Jan 01  2000     file2", {0, 0, "file2", 214059}},
+        {"ProFTPD", "drwxr-xr-x   2 mate     root         4096 Dec 16 03:00 pub", {1, 0, "pub", 4096}},
+        {"Pure-FTPd, numeric owner", "-rw-r--r--    1 65534      nogroup        100000 Dec 16 03:02 up.bin",
+         {0, 0, "up.bin", 100000}},
         // Without a date the fields' positions decide, as always.
         {"numeric month", "-rw-r--r--   1 root     other        531 3 29 03:26 02-unix-std file",
          {0, 0, "02-unix-std file", 531}},
