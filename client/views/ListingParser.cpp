@@ -1,13 +1,13 @@
 #include "views/ListingParser.h"
 
+#include "views/DosListLine.h"
+#include "views/ListingFields.h"
+#include "views/UnixListLine.h"
+
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
-
-constexpr int SizeField = 5;
-constexpr int NameField = 9;
 
 // `text` up to its first NUL.
 QByteArrayView untilNul(QByteArrayView text)
@@ -18,30 +18,12 @@ QByteArrayView untilNul(QByteArrayView text)
     return nul ? text.first(static_cast<const char*>(nul) - text.data()) : text;
 }
 
-bool isDigit(char c)
+// "total 42", the blocks that ls counts for the folder (trailing spaces allowed).
+bool isTotalLine(const listing::ListingFields& fields)
 {
-    return c >= '0' && c <= '9';
-}
-
-// The decimal number at the start of `field`: an optional sign, then digits; whatever follows
-// the digits is ignored. No digits: 0. Past the 64-bit range: the range's limit.
-std::int64_t readSize(const char* field, const char* end)
-{
-    const char* at = field;
-    const bool negative = at < end && *at == '-';
-    if (at < end && (*at == '-' || *at == '+'))
-        ++at;
-    constexpr std::uint64_t positiveLimit = std::numeric_limits<std::int64_t>::max();
-    const std::uint64_t limit = negative ? positiveLimit + 1 : positiveLimit;
-    std::uint64_t value = 0;
-    for (; at < end && isDigit(*at); ++at) {
-        const unsigned digit = static_cast<unsigned>(*at - '0');
-        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
-    }
-    if (negative)
-        return value == limit ? std::numeric_limits<std::int64_t>::min()
-                              : -static_cast<std::int64_t>(value);
-    return static_cast<std::int64_t>(value);
+    const int count = fields.count();
+    return (count == 2 || (count == 3 && fields.field(3).isEmpty()))
+           && listing::equalsIgnoringCase(fields.field(1), "total") && listing::isDigits(fields.field(2));
 }
 
 } // namespace
@@ -69,34 +51,19 @@ ListingLines SplitListing(QByteArrayView listing)
         const char* lineFeed = static_cast<const char*>(
             std::memchr(start, '\n', static_cast<std::size_t>(text.end() - start)));
         const char* end = lineFeed > start && lineFeed[-1] == '\r' ? lineFeed - 1 : lineFeed;
-        lines.entries.push_back(ParseListLine(QByteArrayView(start, end)));
+        if (std::optional<RemoteEntry> entry = ParseListLine(QByteArrayView(start, end)))
+            lines.entries.push_back(std::move(*entry));
         start = lineFeed + 1;
     }
     return lines;
 }
 
-RemoteEntry ParseListLine(QByteArrayView line)
+std::optional<RemoteEntry> ParseListLine(QByteArrayView line)
 {
-    RemoteEntry entry;
-    if (!line.isEmpty()) {
-        const char kind = line.front();
-        entry.isFolder = kind == 'd' || kind == 'D';
-        entry.isLink = kind == 'l' || kind == 'L';
-    }
-    const char* const end = line.end();
-    const char* field = line.begin();
-    for (int number = 1; number < NameField; ++number) {
-        const char* at = field;
-        while (at != end && *at != ' ')
-            ++at;
-        if (at == end)
-            break;
-        while (at != end && *at == ' ')
-            ++at;
-        field = at;
-        if (number + 1 == SizeField)
-            entry.size = readSize(field, end);
-    }
-    entry.name = QByteArray(field, end - field);
-    return entry;
+    const listing::ListingFields fields(line);
+    if (std::optional<RemoteEntry> dos = listing::readDosLine(fields))
+        return dos;
+    if (isTotalLine(fields))
+        return std::nullopt;
+    return listing::readUnixLine(fields);
 }

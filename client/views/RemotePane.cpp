@@ -131,9 +131,12 @@ void RemotePane::ShowListing(QByteArrayView listing)
     ListingLines lines = SplitListing(inPart ? firstLines(listing, MaxShownEntries) : listing);
     m_remoteTree->setUpdatesEnabled(false);
     deleteChildren(*m_remoteFolder);
-    m_status.ShowStatus(loadString(IDS_CONTAINED) + QString::number(listed) + u' ' + loadString(IDS_ITEMS), true);
+    const qsizetype shown = static_cast<qsizetype>(lines.entries.size());
+    m_status.ShowStatus(loadString(IDS_CONTAINED) + QString::number(inPart ? listed : shown) + u' '
+                            + loadString(IDS_ITEMS),
+                        true);
     if (inPart)
-        m_status.ShowStatus(loadString(IDS_LISTING_SHOWN_IN_PART).arg(lines.lineCount).arg(listed), true);
+        m_status.ShowStatus(loadString(IDS_LISTING_SHOWN_IN_PART).arg(shown).arg(listed), true);
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(lines.entries.size()));
     for (RemoteEntry& entry : lines.entries)

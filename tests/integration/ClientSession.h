@@ -1,7 +1,7 @@
 #pragma once
 
 // The whole client on a temporary device, started as a user starts it, with its first host
-// profile pointing at a real FTP server on this machine.
+// profile pointing at an FTP server on this machine: a real one, or the scripted one.
 
 #include "support/DialogTestSupport.h"
 #include "engine/TidewinderDoc.h"
@@ -40,33 +40,26 @@ inline QStringList childTexts(const QTreeWidgetItem* item)
     return texts;
 }
 
-class ClientSession : public FtpServerTest {
+// The client, started as a user starts it on a temporary device, with its first host profile
+// pointing at an FTP server on this machine; and what the tests do with it. `Fixture` is the
+// gtest fixture it runs in.
+template <typename Fixture>
+class RunningClient : public Fixture {
 protected:
-    void SetUp() override
-    {
-        FtpServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        ftpServer().write("welcome.txt", "Hello from the server\n");
-        ftpServer().write("pub/linux/README", "kernel\n");
-        ftpServer().write("pub/notes.txt", "notes\n");
-        startClient();
-    }
-
-    void startClient()
+    void startClientFor(quint16 port, const QString& user, const QString& password)
     {
         m_device.installDataFolder();
         auto key = platform::RegistryKey::open(m_device.device(), platform::Hive::CurrentUser,
                                                loadString(201), true);
         key->setDword(QStringLiteral("Splash"), 0);
-        key->setDword(QStringLiteral("FTPPort"), ftpServer().port());
+        key->setDword(QStringLiteral("FTPPort"), port);
         m_app = std::make_unique<CTidewinderApp>();
         ASSERT_TRUE(m_app->InitInstance({QStringLiteral("tidewinder")}));
         CHostProfile& profile = *m_app->document()->m_hostList.front();
         profile.Address = QStringLiteral("127.0.0.1");
         profile.FriendlyName = QStringLiteral("Test server");
-        profile.UserName = ftpServer().user();
-        profile.Password = ftpServer().password();
+        profile.UserName = user;
+        profile.Password = password;
     }
 
     void TearDown() override
@@ -136,6 +129,28 @@ protected:
     }
     QString deviceFile(const QString& name) { return m_device.devicePath(QStringLiteral("\\") + name); }
 
+    RemotePane& remote() { return view().remotePane(); }
+
+    TempDevice m_device;
+    std::unique_ptr<CTidewinderApp> m_app;
+};
+
+// The client against a real FTP server of each kind, which holds a few files from the start.
+class ClientSession : public RunningClient<FtpServerTest> {
+protected:
+    void SetUp() override
+    {
+        FtpServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        ftpServer().write("welcome.txt", "Hello from the server\n");
+        ftpServer().write("pub/linux/README", "kernel\n");
+        ftpServer().write("pub/notes.txt", "notes\n");
+        startClient();
+    }
+
+    void startClient() { startClientFor(ftpServer().port(), ftpServer().user(), ftpServer().password()); }
+
     // Saves the main window as a person would see it.
     void savePicture(const QString& name)
     {
@@ -144,9 +159,5 @@ protected:
         window->grab().save(pictureFile(m_device.root(),
                                         name + QLatin1Char('-') + toString(GetParam()) + ".png"));
     }
-    RemotePane& remote() { return view().remotePane(); }
-
-    TempDevice m_device;
-    std::unique_ptr<CTidewinderApp> m_app;
 };
 

@@ -5,6 +5,7 @@
 #include "support/FtpGreeting.h"
 #include "support/PortReservation.h"
 #include "support/ProcessTree.h"
+#include "support/UnpackedFtpServers.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -103,14 +104,28 @@ QString vsftpdTlsConfiguration(const TestCertificate& certificate, const QString
 
 const char* toString(FtpServerKind kind)
 {
-    return kind == FtpServerKind::Pyftpdlib ? "Pyftpdlib" : "Vsftpd";
+    switch (kind) {
+    case FtpServerKind::Pyftpdlib:
+        return "Pyftpdlib";
+    case FtpServerKind::Vsftpd:
+        return "Vsftpd";
+    case FtpServerKind::Proftpd:
+        return "ProFTPD";
+    case FtpServerKind::PureFtpd:
+        return "PureFTPd";
+    }
+    return "?";
 }
 
 std::optional<std::string> FtpServer::unavailableReason(FtpServerKind kind, Loopback loopback)
 {
-    if (kind == FtpServerKind::Vsftpd && ::geteuid() != 0)
-        return "vsftpd logs users in only when started by root (PAM, chroot), and these tests "
-               "do not run as root";
+    if (kind != FtpServerKind::Pyftpdlib && ::geteuid() != 0)
+        return std::string(toString(kind))
+               + " logs users in only when started by root (it locks each session into its folder "
+                 "and switches to the session's account), and these tests do not run as root";
+    if ((kind == FtpServerKind::Proftpd && unpacked_ftp::proftpdProgram().isEmpty())
+        || (kind == FtpServerKind::PureFtpd && unpacked_ftp::pureFtpdProgram().isEmpty()))
+        return std::string(toString(kind)) + " is not unpacked for the tests: run scripts/prepare as root";
     if (loopback == Loopback::Ipv6) {
         try {
             PortReservation probe(loopback);
@@ -131,14 +146,28 @@ FtpServer::FtpServer(FtpServerKind kind, FtpSecurity security, Loopback loopback
         throw std::runtime_error("cannot create a temporary folder for the FTP server");
     m_root = m_dir.filePath(QStringLiteral("root"));
     m_log = m_dir.filePath(QStringLiteral("server.log"));
-    m_vsftpdLog = m_dir.filePath(QStringLiteral("vsftpd.log"));
+    m_serverLog = m_dir.filePath(kind == FtpServerKind::Proftpd ? QStringLiteral("proftpd.log")
+                                                                 : QStringLiteral("vsftpd.log"));
     QDir().mkpath(m_root);
+    const bool tlsSetUp = kind == FtpServerKind::Pyftpdlib || kind == FtpServerKind::Vsftpd;
+    if (security == FtpSecurity::ExplicitTls && !tlsSetUp)
+        throw std::runtime_error(std::string(toString(kind)) + " serves plain FTP only in these tests");
     if (security == FtpSecurity::ExplicitTls)
         m_certificate.emplace();
-    if (kind == FtpServerKind::Pyftpdlib)
+    switch (kind) {
+    case FtpServerKind::Pyftpdlib:
         startPyftpdlib();
-    else
+        break;
+    case FtpServerKind::Vsftpd:
         startVsftpd();
+        break;
+    case FtpServerKind::Proftpd:
+        startProftpd();
+        break;
+    case FtpServerKind::PureFtpd:
+        startPureFtpd();
+        break;
+    }
 }
 
 FtpServer::~FtpServer()
@@ -165,7 +194,9 @@ const TestCertificate& FtpServer::certificate() const
 
 QByteArray FtpServer::log() const
 {
-    return fileContents(m_kind == FtpServerKind::Vsftpd && m_security == FtpSecurity::ExplicitTls ? m_vsftpdLog : m_log);
+    const bool ownLog = m_kind == FtpServerKind::Proftpd
+                        || (m_kind == FtpServerKind::Vsftpd && m_security == FtpSecurity::ExplicitTls);
+    return fileContents(ownLog ? m_serverLog : m_log);
 }
 
 void FtpServer::startPyftpdlib()
@@ -211,13 +242,43 @@ void FtpServer::startVsftpd()
     const QString configuration = m_dir.filePath(QStringLiteral("vsftpd.conf"));
     QString text = vsftpdListener(m_loopback) + vsftpdConfiguration(m_port, m_root, emptyFolder);
     if (m_certificate)
-        text += vsftpdTlsConfiguration(*m_certificate, m_vsftpdLog);
+        text += vsftpdTlsConfiguration(*m_certificate, m_serverLog);
     QFile file(configuration);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.flush())
         fail(QStringLiteral("cannot write ") + configuration);
     file.close();
 
     if (!m_process.start(program, {configuration}, m_log, ChildProcess::Output::Logged))
+        fail(QStringLiteral("cannot start ") + program);
+    waitForGreeting();
+}
+
+void FtpServer::startProftpd()
+{
+    PortReservation reservation(m_loopback);
+    m_port = reservation.port();
+    const unpacked_ftp::Login login{User, Password, ::geteuid(), ::getegid(), m_root};
+    startUnpacked(unpacked_ftp::proftpdProgram(),
+                  unpacked_ftp::proftpdArguments(m_dir.path(), m_loopback, m_port, login, m_serverLog));
+}
+
+void FtpServer::startPureFtpd()
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        fail(QStringLiteral("this system has no account \"nobody\" for the sessions"));
+    m_sessionAccount.emplace(nobody->pw_uid, nobody->pw_gid);
+    handOver(m_root);
+    PortReservation reservation(m_loopback);
+    m_port = reservation.port();
+    const unpacked_ftp::Login login{User, Password, nobody->pw_uid, nobody->pw_gid, m_root};
+    startUnpacked(unpacked_ftp::pureFtpdProgram(),
+                  unpacked_ftp::pureFtpdArguments(m_dir.path(), m_loopback, m_port, login));
+}
+
+void FtpServer::startUnpacked(const QString& program, const QStringList& arguments)
+{
+    if (!m_process.start(program, arguments, m_log, ChildProcess::Output::Logged))
         fail(QStringLiteral("cannot start ") + program);
     waitForGreeting();
 }
@@ -278,6 +339,7 @@ QString FtpServer::write(const QString& relPath, const QByteArray& bytes) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
         || !file.flush())
         throw std::runtime_error("cannot write " + path.toStdString());
+    handOver(path);
     return path;
 }
 
@@ -286,5 +348,19 @@ QString FtpServer::mkdir(const QString& relPath) const
     const QString path = hostPath(relPath);
     if (!QDir().mkpath(path))
         throw std::runtime_error("cannot create the folder " + path.toStdString());
+    handOver(path);
     return path;
+}
+
+void FtpServer::handOver(const QString& path) const
+{
+    if (!m_sessionAccount)
+        return;
+    const auto [uid, gid] = *m_sessionAccount;
+    for (QString at = path; at.startsWith(m_root); at = QFileInfo(at).path()) {
+        if (::chown(QFile::encodeName(at).constData(), uid, gid) != 0)
+            throw std::runtime_error("cannot give " + at.toStdString() + " to the server's sessions");
+        if (at == m_root)
+            break;
+    }
 }

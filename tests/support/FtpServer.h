@@ -9,15 +9,17 @@
 #include <QTemporaryDir>
 #include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 
-enum class FtpServerKind { Pyftpdlib, Vsftpd };
+enum class FtpServerKind { Pyftpdlib, Vsftpd, Proftpd, PureFtpd };
 
 // Plain: FTP as it always was. ExplicitTls: the server has a fresh certificate() and requires
 // TLS (AUTH TLS) on the control connection before USER and PASS, and on every data connection
 // (PBSZ 0, PROT P) before a transfer.
 enum class FtpSecurity { Plain, ExplicitTls };
 
-// "Pyftpdlib" or "Vsftpd" (also the suffix of test names).
+// "Pyftpdlib", "Vsftpd", "ProFTPD" or "PureFTPd" (also the suffix of test names).
 const char* toString(FtpServerKind kind);
 
 // A real FTP server on a free port of 127.0.0.1, for integration tests and benchmarks; with
@@ -42,6 +44,15 @@ const char* toString(FtpServerKind kind);
 // pam_userdb with this user and a hashed password) and maps the user onto the account that
 // started it (a guest login), chrooted into root(). vsftpd refuses real logins unless it is
 // started by root, so it runs only as root: see unavailableReason().
+//
+// Proftpd and PureFtpd: the programs of Debian's packages, unpacked (not installed) by
+// scripts/prepare as root (support/UnpackedFtpServers.h), with files of their own in the
+// temporary folder: the user is one of the server's own user file or database, not a system
+// account. Both lock each session into root() and switch to the session's account, so they too
+// run only as root. ProFTPD's sessions run as the account that started it; Pure-FTPd logs no
+// one in as root, so its sessions run as "nobody", which owns root() and everything write() and
+// mkdir() make below it. Both are plain FTP here: FtpSecurity::ExplicitTls is refused with
+// std::runtime_error.
 //
 // With FtpSecurity::ExplicitTls:
 // - Pyftpdlib serves with its TLS_FTPHandler (tls_control_required, tls_data_required): USER
@@ -72,7 +83,8 @@ public:
     // The certificate the server presents (FtpSecurity::ExplicitTls; std::logic_error otherwise).
     const TestCertificate& certificate() const;
     // What the server has logged so far: vsftpd's log file (with FtpSecurity::ExplicitTls its
-    // TLS diagnostics and the commands and replies of each session), pyftpdlib's warnings.
+    // TLS diagnostics and the commands and replies of each session), pyftpdlib's warnings,
+    // ProFTPD's system log.
     QByteArray log() const;
     quint16 port() const { return m_port; }
     QString root() const { return m_root; }
@@ -89,6 +101,12 @@ public:
 private:
     void startPyftpdlib();
     void startVsftpd();
+    void startProftpd();
+    void startPureFtpd();
+    void startUnpacked(const QString& program, const QStringList& arguments);
+    // Gives `path` and the folders between it and root() to the sessions' account, where that is
+    // not the account of this process.
+    void handOver(const QString& path) const;
     void waitForGreeting();
     void stop();
     [[noreturn]] void fail(const QString& what);
@@ -101,7 +119,8 @@ private:
     std::optional<TestCertificate> m_certificate;
     QString m_root;
     QString m_log;
-    QString m_vsftpdLog;
+    QString m_serverLog;   // written by the server itself: vsftpd's with TLS, ProFTPD's
+    std::optional<std::pair<uid_t, gid_t>> m_sessionAccount;   // Pure-FTPd's
     ChildProcess m_process;
     quint16 m_port = 0;
 };

@@ -18,8 +18,9 @@ inline void PrintTo(FtpServerKind kind, std::ostream* out)
 //     TEST_P(ListingTest, ShowsBothFiles) { ftpServer().write("a.txt", "A"); ... }
 //     INSTANTIATE_FOR_EACH_FTP_SERVER(ListingTest);
 //
-// Test names end in "/Pyftpdlib" and "/Vsftpd". Where a kind cannot run (vsftpd needs root)
-// its tests are skipped with the reason. A fixture that overrides SetUp() calls
+// Test names end in "/Pyftpdlib", "/Vsftpd", "/ProFTPD" and "/PureFTPd". Where a kind cannot run
+// (all but pyftpdlib need root; ProFTPD and Pure-FTPd need scripts/prepare to have unpacked
+// them) its tests are skipped with the reason. A fixture that overrides SetUp() calls
 // FtpServerTest::SetUp() first and returns when IsSkipped().
 class FtpServerTest : public ::testing::TestWithParam<FtpServerKind> {
 protected:
@@ -47,4 +48,6 @@ struct FtpServerKindName {
 
 #define INSTANTIATE_FOR_EACH_FTP_SERVER(fixture)                                               \
     INSTANTIATE_TEST_SUITE_P(, fixture,                                                        \
-        ::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd), FtpServerKindName())
+        ::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd,                     \
+                          FtpServerKind::Proftpd, FtpServerKind::PureFtpd),                    \
+        FtpServerKindName())

@@ -277,10 +277,13 @@ TEST_F(RemotePaneTest, ASecondListingReplacesTheChildren)
     status.texts.clear();
 
     g_quietSelection = 1;
-    pane.ShowListing("-rw-r--r-- 1 ftp ftp 1 Jan 12 1999 zeta\n"
-                     "drwxr-xr-x 2 ftp ftp 512 Jan 12 10:15 alpha\n"
+    // A total line lists nothing; a DOS line may follow a Unix one.
+    pane.ShowListing("total 2\n"
+                     "-rw-r--r-- 1 ftp ftp 1 Jan 12 1999 zeta\n"
+                     "12-15-26  03:04PM       <DIR>          alpha\n"
                      "no line end");
     EXPECT_EQ(childTexts(*pub), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha")}));
+    EXPECT_EQ(imageOf(*pub->child(1)), tree_panes::ImageClosedFolder);
     EXPECT_EQ(tree().currentItem(), pub);
     EXPECT_EQ(status.texts, QStringList{QStringLiteral("Contained: 2 items.")});
 
