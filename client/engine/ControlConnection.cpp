@@ -30,8 +30,6 @@ bool CTidewinderDoc::ConnectToHost(const CHostProfile& profile)
     auto block = std::make_shared<ConnectionBlock>();
     block->view = m_view.get();
     block->profile = std::make_shared<const CHostProfile>(profile);
-    block->active = 1;
-    block->isControl = 1;
     block->port = m_settings->FTPPort;
     m_controlBlock = std::move(block);
     m_connecting = true;

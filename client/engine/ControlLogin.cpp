@@ -186,15 +186,12 @@ QByteArray ControlWorker::nextLoginReply()
     }
     QByteArray reply = std::move(m_inbox.front());
     m_inbox.pop_front();
-    m_view->Send({WM_FTP_RECEIVED, 0, reply});
+    m_view->Post({WM_FTP_RECEIVED, 0, reply});
     return reply;
 }
 
 // Stop or Disconnect while connecting ends the attempt.
 bool ControlWorker::cancelled()
 {
-    const std::lock_guard guard(m_control->requestLock);
-    return std::ranges::any_of(m_control->pending, [](const PostedCommand& posted) {
-        return posted.command == CMD_QUIT || posted.command == CMD_STOP;
-    });
+    return m_control->requests.interrupted();
 }

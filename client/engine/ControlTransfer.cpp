@@ -114,7 +114,6 @@ void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code
         if (preliminary(code)) {
             if (!transfer.goAhead) {
                 transfer.goAhead = true;
-                m_data.status = STATUS_GO;
                 m_data.proceedEvent.set();
                 if (m_awaited)
                     m_awaited->deadline.reset();

@@ -54,9 +54,6 @@ void ControlWorker::run()
     const LoginResult result = connectAndLogIn();
     m_links.loginEnded(result);
     if (result == LoginResult::LoggedIn) {
-        m_data.active = 1;
-        m_data.isControl = 0;
-        m_data.port = m_links.nextDataPort;
         m_dataWorker = std::make_unique<DataWorker>(
             m_data,
             DataWorker::Links{m_status, m_links.memory, m_links.kernelModeSwitch,
@@ -67,7 +64,7 @@ void ControlWorker::run()
         converse();
         goodbye();
     }
-    dropQueued();
+    m_control->requests.dropAll();
     m_stream.reset();
     m_socket.reset();
     m_finished = true;
@@ -104,32 +101,14 @@ void ControlWorker::converse()
 // Stop and Quit do not wait their turn: they are looked for before anything else is done.
 bool ControlWorker::onPostedControl()
 {
-    std::deque<PostedCommand> stopped;   // ends a download's sibling file outside the lock
-    bool stop = false;
-    {
-        const std::lock_guard guard(m_control->requestLock);
-        auto& pending = m_control->pending;
-        if (std::ranges::any_of(pending, [](const PostedCommand& p) { return p.command == CMD_QUIT; }))
-            return false;
-        // Stop ends the transfers asked for before it, not those asked for after it.
-        const auto lastStop = std::ranges::find(pending.rbegin(), pending.rend(), CMD_STOP, &PostedCommand::command);
-        stop = lastStop != pending.rend();
-        std::deque<PostedCommand> kept;
-        const auto reached = stop ? std::distance(pending.begin(), lastStop.base()) : 0;
-        for (std::ptrdiff_t i = 0; i < std::ssize(pending); ++i) {
-            PostedCommand& posted = pending[static_cast<std::size_t>(i)];
-            if (i >= reached || !(IsTransferCommand(posted.command) || posted.command == CMD_STOP))
-                kept.push_back(std::move(posted));
-            else if (posted.command != CMD_STOP)
-                stopped.push_back(std::move(posted));
-        }
-        pending.swap(kept);
-    }
-    if (stop) {
+    RequestQueue::Interruption interruption = m_control->requests.takeInterruption();
+    if (interruption.quit)
+        return false;
+    if (interruption.stop) {
         // The end is reported once, for the transfer in progress or for those that never began.
         if (m_transfer) {
             endTransfer(Verdict::Pending, Cause::Stopped);
-        } else if (!stopped.empty()) {
+        } else if (!interruption.stopped.empty()) {
             m_status.PlayCue(FailedCue);
             m_status.ShowStatusId(IDS_ABORTED);
         }
@@ -140,14 +119,10 @@ bool ControlWorker::onPostedControl()
 
 void ControlWorker::takeNextCommand()
 {
-    PostedCommand next;
-    {
-        const std::lock_guard guard(m_control->requestLock);
-        if (m_control->pending.empty())
-            return;
-        next = std::move(m_control->pending.front());
-        m_control->pending.pop_front();
-    }
+    std::optional<PostedCommand> taken = m_control->requests.takeNext();
+    if (!taken)
+        return;
+    PostedCommand& next = *taken;
     const QByteArray& argument = next.request.argument;
     switch (next.command) {
     case CMD_PWD:
@@ -225,7 +200,7 @@ void ControlWorker::dropStrayReplies()
     while (!m_inbox.empty()) {
         const QByteArray reply = std::move(m_inbox.front());
         m_inbox.pop_front();
-        m_view->Send({WM_FTP_RECEIVED, 0, reply});
+        m_view->Post({WM_FTP_RECEIVED, 0, reply});
         if (ReplyReader::codeOf(reply) == ServiceClosing)
             loseConnectionLater(IDS_CONNECTION_LOST);
     }
@@ -271,7 +246,7 @@ void ControlWorker::onReply(const QByteArray& reply)
         m_status.ShowStatusId(IDS_REJECTED);
     FtpMessage message(WM_FTP_RECEIVED, 0, reply);
     message.answers = answered ? answered->command : std::uint16_t{CMD_NONE};
-    m_view->Send(std::move(message));
+    m_view->Post(std::move(message));
 
     if (code == ServiceClosing) {
         loseConnection(IDS_CONNECTION_LOST);
@@ -359,22 +334,10 @@ void ControlWorker::loseConnectionLater(int textId)
         m_lossDue = textId;
 }
 
-void ControlWorker::dropQueued()
-{
-    std::deque<PostedCommand> dropped;   // ends a download's sibling file outside the lock
-    const std::lock_guard guard(m_control->requestLock);
-    dropped.swap(m_control->pending);
-}
-
 // Busy while a transfer runs or waits in the queue. The UI thread sets it when it queues one.
 void ControlWorker::updateBusy()
 {
-    const std::lock_guard guard(m_control->requestLock);
-    const bool queued = std::ranges::any_of(m_control->pending, [](const PostedCommand& p) {
-        return IsTransferCommand(p.command);
-    });
-    if (!m_transfer && !queued)
-        m_control->busyEvent.reset();
+    m_control->requests.settleBusy(m_transfer.has_value());
 }
 
 void ControlWorker::goodbye()
@@ -400,7 +363,7 @@ void ControlWorker::goodbye()
             if (received <= 0)
                 break;
             for (const QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {
-                m_view->Send({WM_FTP_RECEIVED, 0, reply});
+                m_view->Post({WM_FTP_RECEIVED, 0, reply});
                 answered = true;
             }
         }

@@ -148,8 +148,6 @@ private:
     // The same from inside an exchange (a line that could not be sent, a stray 421): the
     // conversation loses the connection when the exchange has returned.
     void loseConnectionLater(int textId);
-    // Drops the commands not yet taken.
-    void dropQueued();
     void updateBusy();
     void goodbye();
 

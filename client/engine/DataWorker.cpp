@@ -104,7 +104,6 @@ bool DataWorker::listen()
             return false;
         m_data.address.setPort(FollowingDataPort(m_data.address.port()));
     }
-    m_data.port = m_data.address.port();
     if (!listening->listen(ListenBacklog))
         return false;
     m_data.sock = std::move(listening);

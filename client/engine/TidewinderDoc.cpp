@@ -194,23 +194,7 @@ void CTidewinderDoc::PostCommand(std::uint16_t command, CommandRequest request)
 {
     if (IsTransferCommand(command))
         request.passive = m_settings->PassiveMode != 0;
-    std::optional<PostedCommand> replaced;   // goes outside the lock (a download's file with it)
-    {
-        const std::lock_guard guard(m_controlBlock->requestLock);
-        auto& pending = m_controlBlock->pending;
-        if (command == CMD_CWD || command == CMD_LIST) {
-            const auto waiting = std::ranges::find(pending, command, &PostedCommand::command);
-            if (waiting != pending.end()) {
-                replaced = std::move(*waiting);
-                pending.erase(waiting);
-            }
-        }
-        pending.push_back({command, std::move(request)});
-        m_controlBlock->command = command;
-        if (IsTransferCommand(command))
-            m_controlBlock->busyEvent.set();
-    }
-    m_controlBlock->commandEvent.set();
+    m_controlBlock->requests.post(command, std::move(request));
 }
 
 void CTidewinderDoc::ShowStatusId(int id) const

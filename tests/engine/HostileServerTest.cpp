@@ -95,7 +95,8 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
         big.close();
         server.upload(big.fileName());
     }
-    ASSERT_TRUE(server.m_document.IsBusy());
+    // Busy from the request on, unless a quick refusal has already ended the transfer.
+    ASSERT_TRUE(server.m_document.IsBusy() || server.m_status.showedId(ending.statusId));
     if (ending.stop) {
         ASSERT_TRUE(server.m_server->waitForCommand(command, Patience));
         QTest::qWait(100);   // the data moves
