@@ -154,8 +154,13 @@ QIcon applicationIcon()
 {
     QIcon icon;
     icon.addPixmap(loadIcon(IDR_MAINFRAME));
-    icon.addPixmap(draw(kBitmapSize, drawGangway));
+    icon.addPixmap(drawApplicationIcon(kBitmapSize));
     return icon;
+}
+
+QPixmap drawApplicationIcon(int size)
+{
+    return draw(size, drawGangway);
 }
 
 } // namespace gangway

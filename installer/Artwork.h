@@ -24,4 +24,7 @@ QPixmap loadBitmap(int id);
 // Icon 128 in its large and small sizes, for the window and the task bar.
 QIcon applicationIcon();
 
+// Icon 128 drawn at `size` x `size` pixels, for the desktop's menus.
+QPixmap drawApplicationIcon(int size);
+
 } // namespace gangway

@@ -71,11 +71,34 @@ QByteArray quoted(const QByteArray& text)
     return data + '"';
 }
 
+// The default value of `key` in `file`, when it is text that fits the query's buffer.
+std::optional<QByteArray> defaultValueIn(const QString& file, const QString& key)
+{
+    bool inKey = false;
+    for (const QByteArray& line : readLines(file)) {
+        if (line.trimmed().startsWith('[')) {
+            inKey = isHeaderOf(line, key);
+        } else if (inKey && isDefaultValueLine(line)) {
+            const auto text = parseText(line);
+            if (!text || text->size() >= DesktopRegistry::kValueBufferBytes || text->contains('\0'))
+                return std::nullopt;
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-DesktopRegistry::DesktopRegistry(QString file)
+DesktopRegistry::DesktopRegistry(QString file, QStringList installedFiles)
     : m_file(std::move(file))
+    , m_installedFiles(std::move(installedFiles))
 {
+}
+
+DesktopRegistry DesktopRegistry::forUser(const QProcessEnvironment& environment)
+{
+    return DesktopRegistry(userFile(environment), installedFiles(environment));
 }
 
 QString DesktopRegistry::userFile(const QProcessEnvironment& environment)
@@ -86,18 +109,23 @@ QString DesktopRegistry::userFile(const QProcessEnvironment& environment)
     return QDir(config).filePath(QStringLiteral("Gangway/registry.reg"));
 }
 
+QStringList DesktopRegistry::installedFiles(const QProcessEnvironment& environment)
+{
+    QStringList folders = dataDirs(environment);
+    const QString userData = dataHome(environment);
+    if (!userData.isEmpty())
+        folders.prepend(userData);
+    QStringList files;
+    for (const QString& folder : folders)
+        files << QDir(folder).filePath(QStringLiteral("gangway/registry.reg"));
+    return files;
+}
+
 std::optional<QByteArray> DesktopRegistry::defaultValue(const QString& key) const
 {
-    bool inKey = false;
-    for (const QByteArray& line : readLines(m_file)) {
-        if (line.trimmed().startsWith('[')) {
-            inKey = isHeaderOf(line, key);
-        } else if (inKey && isDefaultValueLine(line)) {
-            const auto text = parseText(line);
-            if (!text || text->size() >= kValueBufferBytes || text->contains('\0'))
-                return std::nullopt;
-            return text;
-        }
+    for (const QString& file : QStringList{m_file} + m_installedFiles) {
+        if (auto value = defaultValueIn(file, key))
+            return value;
     }
     return std::nullopt;
 }

@@ -167,7 +167,7 @@ void CGangwayDlg::OnProceed()
         accept();
         return;
     }
-    const DesktopRegistry registry(DesktopRegistry::userFile(m_context.environment));
+    const DesktopRegistry registry = DesktopRegistry::forUser(m_context.environment);
     Installer installer(*m_device, registry, m_context.startProcess,
                         m_context.childEnvironment());
     if (installer.install(m_iniPath, m_deviceNameSource) == Installer::Result::NoAppManager) {

@@ -30,4 +30,16 @@ QString configHome(const QProcessEnvironment& environment)
     return baseFolder(environment, QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral(".config"));
 }
 
+QStringList dataDirs(const QProcessEnvironment& environment)
+{
+    QStringList folders;
+    for (const QString& folder : environment.value(QStringLiteral("XDG_DATA_DIRS")).split(u':')) {
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
+    }
+    if (folders.isEmpty())
+        folders = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    return folders;
+}
+
 } // namespace gangway

@@ -1,11 +1,10 @@
 #include "platform/DataProtection.h"
 
 #include "platform/AnsiCodePage.h"
+#include "platform/ConfigFolder.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sodium.h>
 
@@ -22,14 +21,6 @@ namespace {
 
 const QString kPrefix = QStringLiteral("TWP1:");
 constexpr qsizetype kOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-
-QString configFolder()
-{
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = configHome.startsWith(u'/') ? configHome
-                                                     : QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/Tidewinder");
-}
 
 enum class KeyRead { Read, Missing, Unusable };
 
@@ -79,8 +70,7 @@ std::optional<DataProtection> DataProtection::forCurrentUser(QString* problem)
     };
     if (sodium_init() < 0)
         return fail(QStringLiteral("cannot be used: the encryption library did not start"));
-    QDir().mkpath(QFileInfo(folder).path());
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    createConfigFolder();
     const QByteArray path = QFile::encodeName(keyFile);
     Key key;
     KeyRead read = readKey(path, key.data());

@@ -37,12 +37,20 @@ public:
     }
 };
 
+// The empty title of a bar. It asks for no room at all: a widget's default size hint (-1 high)
+// would be taken off the bar's height, and the bar would cut a pixel off what it holds.
+class NoTitle : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {0, 0}; }
+};
+
 // A bar that stays where the program docks it: no title, not movable, not floating.
 QDockWidget* makeBar(QMainWindow* frame, const QString& name)
 {
     auto* bar = new QDockWidget(frame);
     bar->setObjectName(name);
-    bar->setTitleBarWidget(new QWidget(bar));
+    bar->setTitleBarWidget(new NoTitle(bar));
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setFeatures(QDockWidget::NoDockWidgetFeatures);
     return bar;

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -50,7 +52,10 @@ void CStatusBox::fitHeight()
     const QFontMetrics metrics(font());
     const int margins = 2 * static_cast<int>(document()->documentMargin()) + 2 * frameWidth()
                         + contentsMargins().top() + contentsMargins().bottom();
-    setFixedHeight(VisibleLines * metrics.lineSpacing() + margins);
+    // A line of the text takes the font's height, more than its line spacing when the font
+    // has a negative leading (Tahoma has).
+    const int lineHeight = std::max(metrics.lineSpacing(), metrics.height());
+    setFixedHeight(VisibleLines * lineHeight + margins);
 }
 
 void CStatusBox::scrollClient(int dy)

@@ -18,13 +18,13 @@
 #include "resources/SharedFonts.h"
 #include "resources/StringTable.h"
 #include "shell/AboutDlg.h"
+#include "shell/CommandLine.h"
 #include "shell/MainFrame.h"
 #include "shell/SplashWnd.h"
 #include "shell/StatusBox.h"
 #include "views/TidewinderView.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -35,7 +35,6 @@
 namespace {
 
 constexpr int StartUpFailed = 1;
-constexpr int UsageError = 2;
 
 CTidewinderApp* g_app = nullptr;
 
@@ -67,36 +66,6 @@ void CTidewinderApp::RegisterCommands()
     m_registrations.push_back(m_commands.add(ID_FILE_NEW, {[this] { OnFileNew(); }, nullptr, nullptr}));
     // Open (Ctrl+O) has no handler: the document is the live session and has no file types,
     // so there is nothing to open and the command shows disabled.
-}
-
-bool CTidewinderApp::ParseCommandLine(const QStringList& arguments, CommandLine& commandLine)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Tidewinder, an FTP client."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and end."));
-    parser.addOption(help);
-    const QCommandLineOption device(QStringLiteral("device"),
-                                    QStringLiteral("Work on the device kept in the folder DIR."),
-                                    QStringLiteral("DIR"));
-    parser.addOption(device);
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("A file named at start-up: no splash window."),
-                                 QStringLiteral("[file]"));
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()),
-                     qPrintable(parser.helpText()));
-        m_exitCode = UsageError;
-        return false;
-    }
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        m_exitCode = 0;
-        return false;
-    }
-    commandLine.namesFile = !parser.positionalArguments().isEmpty();
-    commandLine.deviceFolder = parser.value(device);
-    return true;
 }
 
 bool CTidewinderApp::OpenDevice(const QString& commandLineFolder)
@@ -223,9 +192,14 @@ void CTidewinderApp::CloseDocumentFrameView()
 
 bool CTidewinderApp::InitInstance(const QStringList& arguments)
 {
-    CommandLine commandLine;
-    if (!ParseCommandLine(arguments, commandLine) || !OpenDevice(commandLine.deviceFolder)
-        || !ClaimDevice())
+    // The display scale is the business of main(): it takes effect before the window system
+    // is set up.
+    const CommandLine commandLine(arguments);
+    if (commandLine.request() != CommandLine::Request::Start) {
+        m_exitCode = commandLine.answer();
+        return false;
+    }
+    if (!OpenDevice(commandLine.deviceFolder()) || !ClaimDevice())
         return false;
     const platform::Device& device = platform::Device::current();
 
@@ -249,7 +223,7 @@ bool CTidewinderApp::InitInstance(const QStringList& arguments)
 
     // Naming a file on the command line only keeps the splash window away: the document is
     // the session itself and reads no file, so the program starts as without one.
-    CSplashWnd::EnableSplashScreen(!commandLine.namesFile && settings.Splash != 0);
+    CSplashWnd::EnableSplashScreen(!commandLine.namesFile() && settings.Splash != 0);
 
     CreateFonts();
 

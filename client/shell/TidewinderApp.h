@@ -29,8 +29,8 @@ public:
     CTidewinderApp();
     ~CTidewinderApp() override;
 
-    // The start-up with the program's arguments (the first is the program's name).
-    // False ends the program at once with exitCode().
+    // The start-up with the program's arguments (the first is the program's name; see
+    // CommandLine). False ends the program at once with exitCode().
     bool InitInstance(const QStringList& arguments);
     // The normal end: closes the main window when it is still open (which closes the
     // document), then writes the settings. Returns the exit code.
@@ -65,12 +65,6 @@ public:
     QFont LogPaneFont;
 
 private:
-    struct CommandLine {
-        bool namesFile = false;
-        QString deviceFolder;   // empty when --device is not given
-    };
-
-    bool ParseCommandLine(const QStringList& arguments, CommandLine& commandLine);
     bool OpenDevice(const QString& commandLineFolder);
     bool ClaimDevice();
     void BringWindowForward();

@@ -29,6 +29,38 @@ TEST_F(DesktopRegistryTest, UserFileIsInTheConfigFolder)
     EXPECT_EQ(DesktopRegistry::userFile(environment), "/cfg/Gangway/registry.reg");
 }
 
+TEST_F(DesktopRegistryTest, InstalledFilesAreInTheDataFolders)
+{
+    QProcessEnvironment environment;
+    EXPECT_EQ(DesktopRegistry::installedFiles(environment),
+              QStringList({"/usr/local/share/gangway/registry.reg", "/usr/share/gangway/registry.reg"}));
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/opt/tw/share:relative::/usr/share"));
+    EXPECT_EQ(DesktopRegistry::installedFiles(environment),
+              QStringList({"/home/u/.local/share/gangway/registry.reg", "/opt/tw/share/gangway/registry.reg",
+                           "/usr/share/gangway/registry.reg"}));
+}
+
+TEST_F(DesktopRegistryTest, TheUserFileComesBeforeTheInstalledOnes)
+{
+    const QString first = m_temp.filePath(QStringLiteral("first.reg"));
+    const QString second = m_temp.filePath(QStringLiteral("second.reg"));
+    const DesktopRegistry registry(file(), {first, second});
+    const QByteArray header = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + kKey.toUtf8() + "]\n";
+    writeFile(second, header + "@=\"/usr/lib/tidewinder/gangway-appmgr\"\n");
+    writeFile(first, header + "\"Path\"=\"no default value\"\n");
+    EXPECT_EQ(registry.defaultValue(kKey), QByteArray("/usr/lib/tidewinder/gangway-appmgr"));
+
+    writeFile(first, header + "@=\"/usr/local/lib/tidewinder/gangway-appmgr\"\n");
+    EXPECT_EQ(registry.defaultValue(kKey), QByteArray("/usr/local/lib/tidewinder/gangway-appmgr"));
+
+    DesktopRegistry user = registry;
+    ASSERT_TRUE(user.setDefaultValue(kKey, "/home/u/build/gangway-appmgr"));
+    EXPECT_EQ(registry.defaultValue(kKey), QByteArray("/home/u/build/gangway-appmgr"));
+    EXPECT_EQ(readFile(first), header + "@=\"/usr/local/lib/tidewinder/gangway-appmgr\"\n")
+        << "an installed file is only read";
+}
+
 TEST_F(DesktopRegistryTest, ReadsTheDefaultValueOfTheKeyWhateverItsCase)
 {
     EXPECT_FALSE(m_registry.defaultValue(kKey)) << "no file";

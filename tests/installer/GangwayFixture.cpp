@@ -8,10 +8,13 @@
 void GangwayFixture::SetUp()
 {
     ASSERT_TRUE(m_temp.isValid());
-    for (const char* folder : {"device", "config", "home", "work"})
+    for (const char* folder : {"device", "config", "home", "work", "share"})
         ASSERT_TRUE(QDir(m_temp.path()).mkdir(QString::fromLatin1(folder)));
     m_environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
     m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    // Not the machine's data folders, where an installed Gangway registers its own.
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("share")));
+    m_environment.insert(QStringLiteral("XDG_DATA_DIRS"), path(QStringLiteral("share")));
     m_previousDirectory = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(workPath()));
 }

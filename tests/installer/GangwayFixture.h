@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 // A temporary world for one installer test: a device folder, a config folder (the desktop
-// registry), a working folder that is the current directory, and a context that records
+// registry), an empty shared data folder, a working folder that is the current directory, and a context that records
 // messages and process starts instead of showing and starting them.
 class GangwayFixture : public testing::Test {
 protected:

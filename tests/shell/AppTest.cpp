@@ -120,6 +120,11 @@ TEST_F(ShellApp, StartsWithFrameBarsAndWelcomeText)
     EXPECT_EQ(frame->statusBox()->windowText(),
               QStringLiteral("Welcome to Tidewinder V1.0!\r\nTap the \"Dish\"-Button to connect."));
     EXPECT_EQ(frame->statusBox()->font(), app->StatusFont);
+    // Once the layout has taken the status font in, the status box is whole inside the frame.
+    const auto statusBoxIsWhole = [&] {
+        return frame->rect().contains(QRect(frame->statusBox()->mapTo(frame, QPoint()), frame->statusBox()->size()));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(statusBoxIsWhole, 1000)) << "the status box is cut off";
     EXPECT_EQ(app->StatusFont.pixelSize(), 12);
     EXPECT_EQ(QFontInfo(app->StatusFont).family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(QFontInfo(app->LogPaneFont).family(), QStringLiteral("Courier"));

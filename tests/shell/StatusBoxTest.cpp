@@ -1,3 +1,4 @@
+#include "resources/SharedFonts.h"
 #include "shell/StatusBox.h"
 
 #include <QTextBlock>
@@ -41,18 +42,17 @@ TEST(StatusBox, KeepsTheLastThreeTexts)
 TEST(StatusBox, IsThreeLinesOfItsFontHigh)
 {
     CStatusBox box;
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(12);
-    box.setFont(font);
+    box.setFont(createSharedFont(QStringLiteral("Tahoma"), 12, false));   // the program's StatusFont
     box.resize(240, box.height());
     box.showStatus(QStringLiteral("one"), true, false);
     box.showStatus(QStringLiteral("two"), true, false);
     box.showStatus(QStringLiteral("three"), true, false);
     box.show();
-    // The third line is whole inside the box.
+    // The third line is whole inside the box, with the document's margin below it, where the
+    // descenders of its letters reach.
     const QRect lastLine = box.cursorRect(QTextCursor(box.document()->lastBlock()));
     EXPECT_GE(lastLine.top(), 0);
-    EXPECT_LE(lastLine.bottom(), box.viewport()->height());
+    EXPECT_LT(lastLine.bottom() + box.document()->documentMargin(), box.viewport()->height());
 }
 
 } // namespace
