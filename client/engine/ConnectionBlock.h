@@ -9,12 +9,14 @@
 // Each connection has a control block of its own, so that nothing of an ended connection
 // (a transfer, a flag, a command) reaches the next one.
 
+#include "platform/Certificate.h"
 #include "platform/DeviceFile.h"
 #include "platform/Event.h"
 #include "platform/PageBuffer.h"
 #include "platform/Socket.h"
 
 #include <QByteArray>
+#include <QString>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -95,6 +97,14 @@ struct DataProtection {
     QByteArray certificate;   // the server's certificate on the control connection, DER
 };
 
+// What protects a connection whose login went through TLS: the protocol the handshake agreed
+// on, the server's certificate, and whether the data connections are encrypted too.
+struct ConnectionSecurity {
+    QString protocol;   // "TLS 1.3"
+    platform::CertificateFacts certificate;
+    bool dataProtected = false;
+};
+
 // A command waiting in the control block for the control worker.
 struct PostedCommand {
     std::uint16_t command = CMD_NONE;
@@ -153,4 +163,7 @@ struct ConnectionBlock {
     // Data block: set after an encrypted login once the server has agreed to protect the data
     // (PROT P); none while data goes in the clear.
     std::optional<DataProtection> protection;
+    // Control block: set by the control worker after a login through TLS, before it reports
+    // the login's end; none for a connection in the clear.
+    std::optional<ConnectionSecurity> security;
 };
