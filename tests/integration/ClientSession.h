@@ -12,6 +12,7 @@
 #include "resources/StringTable.h"
 #include "shell/MainFrame.h"
 #include "shell/StatusBox.h"
+#include "shell/ToolBarCtrl.h"
 #include "shell/TidewinderApp.h"
 #include "support/FtpServerFixture.h"
 #include "support/TempDevice.h"
@@ -20,8 +21,10 @@
 #include "views/RemotePane.h"
 #include "views/TidewinderView.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 inline constexpr int Patience = 10000;
@@ -60,6 +63,8 @@ protected:
                                                loadString(201), true);
         key->setDword(QStringLiteral("Splash"), 0);
         key->setDword(QStringLiteral("FTPPort"), ftpServer().port());
+        if (security() == FtpSecurity::ExplicitTls)
+            key->setDword(QStringLiteral("TLSMode"), Settings::TlsRequired);
         m_app = std::make_unique<CTidewinderApp>();
         ASSERT_TRUE(m_app->InitInstance({QStringLiteral("tidewinder")}));
         CHostProfile& profile = *m_app->document()->m_hostList.front();
@@ -77,6 +82,8 @@ protected:
     }
 
     CTidewinderView& view() { return *m_app->mainWindow()->view(); }
+    // The Connect button's command, which carries the sign of an encrypted connection.
+    QAction& connectButton() const { return *m_app->mainWindow()->toolBar()->buttons().front()->defaultAction(); }
     bool run(int id) { return m_app->Commands().run(id); }
     bool idle() const { return !m_app->document()->IsBusy(); }
 

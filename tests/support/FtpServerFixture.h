@@ -20,15 +20,18 @@ inline void PrintTo(FtpServerKind kind, std::ostream* out)
 //
 // Test names end in "/Pyftpdlib" and "/Vsftpd". Where a kind cannot run (vsftpd needs root)
 // its tests are skipped with the reason. A fixture that overrides SetUp() calls
-// FtpServerTest::SetUp() first and returns when IsSkipped().
+// FtpServerTest::SetUp() first and returns when IsSkipped(); one that overrides security()
+// gets servers that require TLS.
 class FtpServerTest : public ::testing::TestWithParam<FtpServerKind> {
 protected:
     void SetUp() override
     {
         if (const auto reason = FtpServer::unavailableReason(GetParam()))
             GTEST_SKIP() << *reason;
-        m_server.emplace(GetParam());
+        m_server.emplace(GetParam(), security());
     }
+
+    virtual FtpSecurity security() const { return FtpSecurity::Plain; }
 
     FtpServer& ftpServer() { return *m_server; }
     // Stops the server before the test ends (the server is gone afterwards).
