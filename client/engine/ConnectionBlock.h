@@ -12,10 +12,12 @@
 
 #include "engine/CommandRequest.h"
 #include "engine/RequestQueue.h"
+#include "platform/Certificate.h"
 #include "platform/Event.h"
 #include "platform/Socket.h"
 
 #include <QByteArray>
+#include <QString>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -45,6 +47,14 @@ struct DataProtection {
     QByteArray serverName;
     QByteArray session;       // the control connection's session, to resume
     QByteArray certificate;   // the server's certificate on the control connection, DER
+};
+
+// What protects a connection whose login went through TLS: the protocol the handshake agreed
+// on, the server's certificate, and whether the data connections are encrypted too.
+struct ConnectionSecurity {
+    QString protocol;   // "TLS 1.3"
+    platform::CertificateFacts certificate;
+    bool dataProtected = false;
 };
 
 struct ConnectionBlock {
@@ -95,4 +105,7 @@ struct ConnectionBlock {
     // Data block: set after an encrypted login once the server has agreed to protect the data
     // (PROT P); none while data goes in the clear.
     std::optional<DataProtection> protection;
+    // Control block: set by the control worker after a login through TLS, before it reports
+    // the login's end; none for a connection in the clear.
+    std::optional<ConnectionSecurity> security;
 };

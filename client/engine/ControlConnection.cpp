@@ -45,6 +45,7 @@ void CTidewinderDoc::OnLoginEnded(unsigned connection, ControlWorker::LoginResul
     m_connectCursor.reset();
     if (result == ControlWorker::LoginResult::LoggedIn) {
         m_connected = 1;
+        RememberTls();
         ShowStatusId(IDS_CONNECTED);
         m_view->Send({WM_FTP_CONNECTED, 0, {}, m_controlBlock.get()});
         return;
@@ -101,9 +102,9 @@ bool CTidewinderDoc::StartControlWorker()
                              },
                              m_settings->TLSMode,
                              [this, view, host, port] {
-                                 bool pinned = false;
-                                 view->CallAndWait([&] { pinned = IsCertificatePinned(host, port); });
-                                 return pinned;
+                                 bool spokeTls = false;
+                                 view->CallAndWait([&] { spokeTls = SpokeTlsBefore(host, port); });
+                                 return spokeTls;
                              },
                              [this, view, host, port](const platform::CertificateFacts& facts, bool vouched) {
                                  bool trusted = false;

@@ -19,6 +19,8 @@ constexpr std::chrono::milliseconds CancelCheck{50};
 constexpr int TextBytes = 260;   // an 8-bit text with its terminator
 constexpr int LoggedIn = 230;
 constexpr int TlsAccepted = 234;
+constexpr int PasswordNeeded = 331;
+constexpr int AccountNeeded = 332;
 
 } // namespace
 
@@ -67,8 +69,8 @@ bool ControlWorker::connectSocket(const platform::Endpoint& server)
     return m_socket->finishConnect() && m_socket->setTimeouts(m_links.tuning.silence);
 }
 
-// Logged in when the server answers PASS with 230, or USER already with 230 (PASS is then
-// not sent).
+// Logged in when the server answers PASS with 230, or USER already with 230. The password goes
+// only to a server that asks for it (331, or 332): never after a refused USER.
 ControlWorker::LoginResult ControlWorker::logIn()
 {
     m_status.ShowStatusId(IDS_LOGGING_IN);
@@ -80,7 +82,7 @@ ControlWorker::LoginResult ControlWorker::logIn()
         return secured;
     const CHostProfile& profile = *m_control->profile;
     int code = loginExchange("USER " + platform::wideToAnsi(profile.UserName, TextBytes));
-    if (code != LoggedIn) {
+    if (code == PasswordNeeded || code == AccountNeeded) {
         const QByteArray masked = "PASS " + QByteArray(profile.Password.size(), '*');
         code = loginExchange("PASS " + platform::wideToAnsi(profile.Password, TextBytes), masked);
     }
@@ -100,11 +102,11 @@ ControlWorker::LoginResult ControlWorker::secureControl()
     if (code != TlsAccepted) {
         if (code < 0)
             return LoginResult::Refused;
-        // A server whose certificate the user trusted before has offered TLS: now refusing it
-        // looks like someone in the middle who wants the password in the clear.
-        const bool pinned = m_links.certificatePinned && m_links.certificatePinned();
-        if (m_links.tlsMode != Settings::TlsWhenOffered || pinned) {
-            m_status.ShowStatusId(pinned ? IDS_TLS_WITHDRAWN : IDS_TLS_REFUSED);
+        // A server that has spoken TLS before: now refusing it looks like someone in the middle
+        // who wants the password in the clear.
+        const bool spokeTls = m_links.spokeTlsBefore && m_links.spokeTlsBefore();
+        if (m_links.tlsMode != Settings::TlsWhenOffered || spokeTls) {
+            m_status.ShowStatusId(spokeTls ? IDS_TLS_WITHDRAWN : IDS_TLS_REFUSED);
             return LoginResult::NotSecured;
         }
         m_status.ShowStatusId(IDS_TLS_NOT_OFFERED);
@@ -122,10 +124,12 @@ ControlWorker::LoginResult ControlWorker::secureControl()
         return LoginResult::NotSecured;
     }
     const platform::TlsSession& tls = *m_stream->tls();
+    m_status.ShowStatusId(IDS_CHECKING_CERTIFICATE);
     if (!m_links.trustCertificate || !m_links.trustCertificate(tls.peerFacts(), tls.trustedBySystem())) {
         m_status.ShowStatusId(IDS_CERTIFICATE_REFUSED);
         return LoginResult::NotSecured;
     }
+    m_status.ShowStatusId(IDS_LOGGING_IN);
     return LoginResult::LoggedIn;
 }
 
@@ -136,10 +140,12 @@ ControlWorker::LoginResult ControlWorker::protectData()
 {
     if (!m_stream->tls())
         return LoginResult::LoggedIn;
+    const platform::TlsSession& tls = *m_stream->tls();
     const int bufferSize = loginExchange("PBSZ 0");
     const int protection = bufferSize >= 200 && bufferSize < 300 ? loginExchange("PROT P") : -1;
-    if (protection >= 200 && protection < 300) {
-        const platform::TlsSession& tls = *m_stream->tls();
+    const bool dataProtected = protection >= 200 && protection < 300;
+    m_control->security = ConnectionSecurity{tls.protocolName(), tls.peerFacts(), dataProtected};
+    if (dataProtected) {
         m_data.protection = DataProtection{m_host, tls.sessionData(), tls.peerCertificate()};
         m_status.ShowStatusId(IDS_ENCRYPTED);
         return LoginResult::LoggedIn;

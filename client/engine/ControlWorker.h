@@ -62,12 +62,12 @@ public:
         std::function<void()> connectionLost;
         // The TLSMode setting at connect; a value it does not know is taken as TLS required.
         std::uint32_t tlsMode = Settings::TlsNone;
-        // Run on the UI thread while the worker waits. Whether the user has trusted a certificate
-        // of this server before (its refusal of TLS is then an attack, not a plain server), and
-        // whether to go on with the certificate the server has shown (`vouched`: the system's
-        // trust store vouches for it for this server's name). Without an answer (the document
-        // is going) the worker takes no.
-        std::function<bool()> certificatePinned;
+        // Run on the UI thread while the worker waits. Whether this server has spoken TLS before
+        // (its refusal of TLS is then an attack, not a plain server), and whether to go on with
+        // the certificate the server has shown (`vouched`: the system's trust store vouches for
+        // it for this server's name). Without an answer (the document is going) the worker
+        // takes no.
+        std::function<bool()> spokeTlsBefore;
         std::function<bool(const platform::CertificateFacts&, bool vouched)> trustCertificate;
     };
 

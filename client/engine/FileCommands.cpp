@@ -1,7 +1,7 @@
 // The document's file commands: download, upload, delete and rename, on the UI thread. They
 // act only on what the user selected, never reach outside the current local folder with a
-// server's name, never outside the device with a local one, and send no command line with a
-// line break from outside.
+// server's name, never outside the device with a local one, never write the program's own
+// files, and send no command line with a line break from outside.
 
 #include "engine/SelectionSource.h"
 #include "resources/StringIds.h"
@@ -9,6 +9,7 @@
 #include "engine/ViewChannel.h"
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
+#include "hosts/OwnFiles.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Device.h"
 #include "resources/StringTable.h"
@@ -43,6 +44,10 @@ void CTidewinderDoc::OnDownload()
     // The bytes go to a sibling of the target; it replaces the target once they are all there.
     const std::optional<std::filesystem::path> target =
         m_device->nativePath(localPath.chopped(name.size()), name);
+    if (target && IsOwnDataFile(*m_device, m_appFolder, *target)) {
+        ShowStatusId(IDS_OWN_FILE);
+        return;
+    }
     std::unique_ptr<platform::IncomingFile> received = target ? platform::IncomingFile::create(*target) : nullptr;
     if (!received)
         return;
@@ -185,6 +190,10 @@ void CTidewinderDoc::RenameLocal()
     // out of the device. An existing file is not replaced.
     if (!newName.startsWith(QLatin1Char('\\')))
         newName = localPath.left(localPath.lastIndexOf(QLatin1Char('\\')) + 1) + newName;
+    if (IsOwnDataFile(*m_device, m_appFolder, m_device->nativePath(newName))) {
+        ShowStatusId(IDS_OWN_FILE);
+        return;
+    }
     if (m_device->renameFile(oldName, newName)) {
         ShowStatusId(IDS_RENAMED);
         PostRefresh(0);

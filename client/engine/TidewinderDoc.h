@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class CertificatePins;
 class SelectionSource;
 class FtpMessageHandler;
 class QWidget;
@@ -37,10 +38,11 @@ struct DocumentDialogs {
     // Whether to trust the certificate that a server shows on first contact: true for Yes.
     std::function<bool(const QString& host, std::uint16_t port, const platform::CertificateFacts& facts)>
         trustCertificate;
-    // Tells the user that a trusted server now shows another certificate, which is refused.
-    std::function<void(const QString& host, std::uint16_t port, const QByteArray& pinnedSha256,
+    // Whether to trust, in place of the one trusted before, the other certificate that a server
+    // now shows (a renewed one, or someone in the middle): true for Yes.
+    std::function<bool(const QString& host, std::uint16_t port, const QByteArray& pinnedSha256,
                        const platform::CertificateFacts& presented)>
-        warnCertificateChanged;
+        trustChangedCertificate;
 };
 
 // The platform's switch of a thread into kernel mode and back; this platform has none.
@@ -106,6 +108,8 @@ public:
     void OnStop();
 
     bool IsConnected() const { return m_connected != 0; }
+    // What protects the open connection; none while not connected or connected in the clear.
+    const ConnectionSecurity* Security() const;
     bool IsConnecting() const { return m_connecting; }
     // Connecting, or a transfer asked for and not yet ended.
     bool IsBusy() const;
@@ -130,9 +134,14 @@ private:
     void OnLoginEnded(unsigned connection, ControlWorker::LoginResult result);
     void OnConnectionLost(unsigned connection);
     // An encrypted connection's certificate, on the UI thread (CertificateTrust.cpp).
-    bool IsCertificatePinned(const QString& host, std::uint16_t port) const;
+    bool SpokeTlsBefore(const QString& host, std::uint16_t port) const;
     bool TrustCertificate(const QString& host, std::uint16_t port, const platform::CertificateFacts& facts,
                           bool vouched);
+    // Remembers that the server of a login through TLS has spoken it.
+    void RememberTls();
+    // The pins, telling the user of a damaged file (and the caller, through `damaged`).
+    CertificatePins LoadPins(bool* damaged = nullptr) const;
+    void SavePins(const CertificatePins& pins, bool changed) const;
     void ShowStatusId(int id) const;
     void SetTransferType(std::int32_t imageMode);
     void DeleteRemote();

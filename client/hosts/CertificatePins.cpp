@@ -3,15 +3,17 @@
 #include "hosts/DataFile.h"
 #include "hosts/HostStore.h"
 #include "platform/Device.h"
+#include "platform/PrivateFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
 namespace {
 
 constexpr qsizetype kSha256Size = 32;
+// The third field of a server that spoke TLS with a certificate the system vouched for.
+const QByteArray NoPin = QByteArrayLiteral("-");
 
 bool isStorableHost(const QString& host)
 {
@@ -42,8 +44,11 @@ std::optional<std::uint16_t> parsePort(const QByteArray& field)
     return static_cast<std::uint16_t>(port);
 }
 
+// The SHA-256 of a pin, or empty for "-".
 std::optional<QByteArray> parseSha256(const QByteArray& field)
 {
+    if (field == NoPin)
+        return QByteArray();
     const auto isLowerHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
     if (field.size() != 2 * kSha256Size || !std::all_of(field.begin(), field.end(), isLowerHex))
         return std::nullopt;
@@ -66,9 +71,14 @@ std::optional<CertificatePin> parsePin(const QByteArray& line)
 
 } // namespace
 
+QString pinsFileName()
+{
+    return QStringLiteral("zenda.pin");
+}
+
 QString pinsFilePath(const platform::Device& device, const QString& appFolder)
 {
-    return device.hostPath(appFolder + QStringLiteral("zenda.pin"));
+    return device.hostPath(appFolder + pinsFileName());
 }
 
 std::optional<QList<CertificatePin>> decodePins(const QByteArray& bytes)
@@ -92,7 +102,8 @@ QByteArray encodePins(const QList<CertificatePin>& pins)
 {
     QByteArray bytes;
     for (const CertificatePin& pin : pins)
-        bytes += pin.host.toUtf8() + ' ' + QByteArray::number(pin.port) + ' ' + pin.sha256.toHex() + '\n';
+        bytes += pin.host.toUtf8() + ' ' + QByteArray::number(pin.port) + ' '
+                 + (pin.sha256.isEmpty() ? NoPin : pin.sha256.toHex()) + '\n';
     return bytes;
 }
 
@@ -119,12 +130,27 @@ CertificatePins CertificatePins::load(const platform::Device& device, const QStr
 std::optional<QByteArray> CertificatePins::find(const QString& host, std::uint16_t port) const
 {
     const qsizetype at = indexOf(m_pins, host, port);
-    return at < 0 ? std::nullopt : std::optional(m_pins[at].sha256);
+    return at < 0 || m_pins[at].sha256.isEmpty() ? std::nullopt : std::optional(m_pins[at].sha256);
+}
+
+bool CertificatePins::spokeTls(const QString& host, std::uint16_t port) const
+{
+    return indexOf(m_pins, host, port) >= 0;
+}
+
+bool CertificatePins::rememberTls(const QString& host, std::uint16_t port)
+{
+    return spokeTls(host, port) || keep(host, port, {});
 }
 
 bool CertificatePins::pin(const QString& host, std::uint16_t port, const QByteArray& sha256)
 {
-    if (!isStorableHost(host) || sha256.size() != kSha256Size)
+    return sha256.size() == kSha256Size && keep(host, port, sha256);
+}
+
+bool CertificatePins::keep(const QString& host, std::uint16_t port, const QByteArray& sha256)
+{
+    if (!isStorableHost(host))
         return false;
     const qsizetype at = indexOf(m_pins, host, port);
     if (at >= 0)
@@ -138,8 +164,5 @@ bool CertificatePins::pin(const QString& host, std::uint16_t port, const QByteAr
 
 bool CertificatePins::save(const platform::Device& device, const QString& appFolder) const
 {
-    QSaveFile file(pinsFilePath(device, appFolder));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return commitWhole(file, encodePins(m_pins));
+    return platform::writePrivateFile(pinsFilePath(device, appFolder), encodePins(m_pins));
 }

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -31,11 +30,3 @@ QString keepDamagedFile(const QString& path, const QString& what)
                           : QStringLiteral("%1 is damaged; it was kept as %2.").arg(what, copy);
 }
 
-bool commitWhole(QSaveFile& file, const QByteArray& bytes)
-{
-    // Flushed here because a write that fails only when the buffer is flushed does not stop
-    // commit() from replacing the old file; an uncommitted sibling file is removed.
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    return file.commit();
-}

@@ -3,11 +3,11 @@
 #include "hosts/DataFile.h"
 #include "platform/DataProtection.h"
 #include "platform/Device.h"
+#include "platform/PrivateFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QStringList>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <limits>
@@ -206,9 +206,14 @@ void writeString(QByteArray& bytes, const QString& text)
 
 } // namespace
 
+QString hostsFileName()
+{
+    return QStringLiteral("zenda.hos");
+}
+
 QString hostsFilePath(const platform::Device& device, const QString& appFolder)
 {
-    return device.hostPath(appFolder + QStringLiteral("zenda.hos"));
+    return device.hostPath(appFolder + hostsFileName());
 }
 
 bool decodeHosts(const QByteArray& bytes, HostList& list, HostsNotice* notice)
@@ -286,10 +291,7 @@ void LoadHosts(HostList& list, const platform::Device& device, const QString& ap
 bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder,
                HostsNotice* notice)
 {
-    QSaveFile file(hostsFilePath(device, appFolder));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return commitWhole(file, encodeHosts(list, notice));
+    return platform::writePrivateFile(hostsFilePath(device, appFolder), encodeHosts(list, notice));
 }
 
 void ClearHosts(HostList& list)

@@ -31,6 +31,8 @@ struct HostsNotice {
     QString status;    // for the status box: what happened to the file
 };
 
+// "zenda.hos", and its path on this machine.
+QString hostsFileName();
 QString hostsFilePath(const platform::Device& device, const QString& appFolder);
 
 // Appends the records of `bytes` to `list`. A file that ends early, or whose lengths run past
@@ -47,8 +49,9 @@ QByteArray encodeHosts(const HostList& list, HostsNotice* notice = nullptr);
 // there, never over them), so that the next save does not take it away.
 void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder,
                HostsNotice* notice = nullptr);
-// Writes the whole list to a sibling file that then replaces the hosts file, so a failed save
-// leaves the old file as it was. False, silently, when the file cannot be written.
+// Writes the whole list to a sibling file that then replaces the hosts file, readable by its
+// owner only; a failed save leaves the old file as it was. False, silently, when the file
+// cannot be written.
 bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder,
                HostsNotice* notice = nullptr);
 // Destroys every record and empties the list.

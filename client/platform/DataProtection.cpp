@@ -22,21 +22,31 @@ namespace {
 const QString kPrefix = QStringLiteral("TWP1:");
 constexpr qsizetype kOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
 
-enum class KeyRead { Read, Missing, Unusable };
+enum class KeyRead { Read, Missing, Unusable, NotOwned, Exposed };
 
-// Reads a key file that is a regular file of exactly the key's size.
-KeyRead readKey(const QByteArray& path, unsigned char* key)
+// Reads a key file that is a regular file of exactly the key's size, owned by this user and
+// open to no one else: a key others can read unseals every password, and one another user
+// owns may be a key that user put there.
+KeyRead readKey(const QByteArray& path, unsigned char* key, mode_t& mode)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? KeyRead::Missing : KeyRead::Unusable;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-        && info.st_size == crypto_secretbox_KEYBYTES;
-    if (ok)
-        ok = ::read(fd, key, crypto_secretbox_KEYBYTES) == crypto_secretbox_KEYBYTES;
+    KeyRead read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == crypto_secretbox_KEYBYTES
+                       ? KeyRead::Read
+                       : KeyRead::Unusable;
+    mode = info.st_mode & 07777;
+    if (read == KeyRead::Read && info.st_uid != ::geteuid())
+        read = KeyRead::NotOwned;
+    else if (read == KeyRead::Read && (mode & 077) != 0)
+        read = KeyRead::Exposed;
+    if (read == KeyRead::Read && ::read(fd, key, crypto_secretbox_KEYBYTES) != crypto_secretbox_KEYBYTES) {
+        sodium_memzero(key, crypto_secretbox_KEYBYTES);
+        read = KeyRead::Unusable;
+    }
     ::close(fd);
-    return ok ? KeyRead::Read : KeyRead::Unusable;
+    return read;
 }
 
 // Writes a fresh key to a private temporary file and links it into place, so that no reader
@@ -73,13 +83,24 @@ std::optional<DataProtection> DataProtection::forCurrentUser(QString* problem)
     createConfigFolder();
     const QByteArray path = QFile::encodeName(keyFile);
     Key key;
-    KeyRead read = readKey(path, key.data());
+    mode_t mode = 0;
+    KeyRead read = readKey(path, key.data(), mode);
     if (read == KeyRead::Missing && createKey(folder, path))
-        read = readKey(path, key.data());
-    if (read == KeyRead::Missing)
+        read = readKey(path, key.data(), mode);
+    switch (read) {
+    case KeyRead::Read:
+        break;
+    case KeyRead::Missing:
         return fail(QStringLiteral("cannot be created"));
-    if (read == KeyRead::Unusable)
+    case KeyRead::NotOwned:
+        return fail(QStringLiteral("belongs to another user and is not used; it must be yours"));
+    case KeyRead::Exposed:
+        return fail(QStringLiteral("is open to other users (mode %1) and is not used; make it yours alone "
+                                   "(chmod 600)")
+                        .arg(mode, 4, 8, QLatin1Char('0')));
+    case KeyRead::Unusable:
         return fail(QStringLiteral("is damaged or cannot be read"));
+    }
     DataProtection facility(key);
     sodium_memzero(key.data(), key.size());
     return facility;

@@ -16,8 +16,9 @@ class DataProtection {
 public:
     // The current user's facility; the key is created on first use. Nothing when the key can
     // neither be read nor created; `problem` then says which file is at fault and how. A key
-    // file that is there but unusable is left as it is: values sealed with it stay readable
-    // once it is mended.
+    // file that another user owns, or that others may read or write, is not used. A key file
+    // that is there but unusable is left as it is: values sealed with it stay readable once it
+    // is mended.
     static std::optional<DataProtection> forCurrentUser(QString* problem = nullptr);
 
     // Whether `text` starts like a protected value (it may still fail to unprotect).

@@ -188,6 +188,13 @@ QString Device::hostPath(const QString& devicePath) const
     return QFile::decodeName(QByteArray::fromStdString(nativePath(devicePath).native()));
 }
 
+bool Device::sameEntry(const std::filesystem::path& path, const QString& devicePath) const
+{
+    const std::filesystem::path entry = nativePath(devicePath);
+    return entry.parent_path() == path.parent_path()
+           && deviceName(entry.filename().native()).compare(deviceName(path.filename().native()), Qt::CaseInsensitive) == 0;
+}
+
 bool Device::removeFile(const QString& devicePath) const
 {
     return ::unlink(nativePath(devicePath).c_str()) == 0;

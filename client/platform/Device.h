@@ -52,6 +52,10 @@ public:
     // nativePath() as text, for paths whose names are UTF-8 (the program's own files).
     QString hostPath(const QString& devicePath) const;
 
+    // Whether `path` (as nativePath() gives it) is the entry that `devicePath` reaches, or
+    // would reach once it exists: the same folder, and a name that matches whatever its case.
+    bool sameEntry(const std::filesystem::path& path, const QString& devicePath) const;
+
     // Removes the file at `devicePath`; false when there is none or it cannot be removed.
     bool removeFile(const QString& devicePath) const;
 

@@ -2,7 +2,9 @@
 
 #include "platform/AnsiCodePage.h"
 
-#include <cstdlib>
+#include <QRandomGenerator>
+
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -13,6 +15,17 @@ namespace platform {
 namespace {
 
 constexpr char PartSuffix[] = ".part";
+constexpr int SiblingAttempts = 100;
+
+// Six letters or digits that make a sibling's name its own.
+std::string randomTag()
+{
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string tag(6, '\0');
+    for (char& c : tag)
+        c = Letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof Letters - 1))];
+    return tag;
+}
 
 } // namespace
 
@@ -51,15 +64,19 @@ std::unique_ptr<IncomingFile> IncomingFile::create(const std::filesystem::path& 
     const std::string name = target.filename().native();
     if (name.empty())
         return nullptr;
-    std::string pattern =
-        (target.parent_path() / ('.' + name + ".XXXXXX" + PartSuffix)).native();
-    const int fd = ::mkostemps(pattern.data(), sizeof PartSuffix - 1, O_CLOEXEC);   // mode 0600
-    if (fd < 0)
-        return nullptr;
-    std::unique_ptr<IncomingFile> file(new IncomingFile(pattern, target));
-    if (!file->adopt(fd, WriteOnly))
-        return nullptr;
-    return file;
+    // Made with the mode every program gives a new file, 0666 less the user's umask, as the
+    // target would get if it were written in place.
+    for (int attempt = 0; attempt < SiblingAttempts; ++attempt) {
+        std::filesystem::path sibling = target.parent_path() / ('.' + name + '.' + randomTag() + PartSuffix);
+        const int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            std::unique_ptr<IncomingFile> file(new IncomingFile(std::move(sibling), target));
+            return file->adopt(fd, WriteOnly) ? std::move(file) : nullptr;
+        }
+        if (errno != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
 }
 
 IncomingFile::IncomingFile(std::filesystem::path sibling, std::filesystem::path target)

@@ -34,7 +34,7 @@ private:
 // The file a download writes: a hidden sibling ".<name>.XXXXXX.part" of the target in the
 // target's folder, which replaces the target once the transfer is complete, so that a failed
 // or stopped transfer leaves an older file of the target's name as it was. Its name() is the
-// target's.
+// target's; its mode is a new file's usual one (0666 less the umask).
 class IncomingFile : public DeviceFile {
 public:
     // Creates the sibling of `target` and opens it for writing; nothing when it cannot be

@@ -147,6 +147,11 @@ private:
 
 } // namespace
 
+QString registryFolder()
+{
+    return QStringLiteral("\\Windows\\Registry\\");
+}
+
 RegistryKey::RegistryKey(QString file, QString path)
     : m_file(std::move(file))
     , m_path(std::move(path))
@@ -156,8 +161,7 @@ RegistryKey::RegistryKey(QString file, QString path)
 std::optional<RegistryKey> RegistryKey::open(const Device& device, Hive hive, const QString& path,
                                              bool create)
 {
-    const QString file = device.hostPath(QStringLiteral("\\Windows\\Registry\\") + hiveName(hive)
-                                         + QStringLiteral(".reg"));
+    const QString file = device.hostPath(registryFolder() + hiveName(hive) + QStringLiteral(".reg"));
     const QString full = fullPath(hive, path);
     HiveCache& cache = HiveCache::instance();
     std::lock_guard guard(cache.lock());

@@ -14,6 +14,9 @@ class Device;
 
 enum class Hive { CurrentUser, LocalMachine };
 
+// The device folder that holds the registry's files, one per hive.
+QString registryFolder();
+
 // An open key of the device's registry. Each hive is one REGEDIT4-style text file kept with
 // the device (\Windows\Registry\HKEY_CURRENT_USER.reg, ...HKEY_LOCAL_MACHINE.reg), kept parsed
 // in memory for the whole process; every change is written through to that file at once

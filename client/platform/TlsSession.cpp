@@ -15,6 +15,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds WaitSlice{50};
+// Taken off the system's priorities, which are kept otherwise: protocol versions older than
+// TLS 1.2, which the system may still offer.
+constexpr char OldVersionsOff[] = "-VERS-SSL3.0:-VERS-TLS1.0:-VERS-TLS1.1";
 
 // One set of credentials for every session: the system's trusted authorities, read once.
 gnutls_certificate_credentials_t systemCredentials()
@@ -29,9 +32,10 @@ gnutls_certificate_credentials_t systemCredentials()
     return credentials;
 }
 
-bool isAddress(const QByteArray& name)
+gnutls_datum_t datumOf(const QByteArray& bytes)
 {
-    return scansAsDottedQuad(name) || Endpoint::fromLiteral(name, 0).has_value();
+    return {reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData())),
+            static_cast<unsigned>(bytes.size())};
 }
 
 bool retry(int code)
@@ -51,6 +55,40 @@ QString distinguishedName(gnutls_x509_crt_t certificate, bool issuer)
     return name;
 }
 
+// What the system's check (GnuTLS's status bits) found, in the words a person is told. The
+// validity dates are looked at too: without a known signer the check may end before them.
+unsigned problemsOf(unsigned status, bool selfSigned, const CertificateFacts& facts)
+{
+    if (status == 0)
+        return 0;
+    const struct {
+        unsigned status;
+        unsigned problem;
+    } named[] = {
+        {GNUTLS_CERT_SIGNER_NOT_FOUND, selfSigned ? CertificateSelfSigned : CertificateUnknownIssuer},
+        {GNUTLS_CERT_EXPIRED, CertificateExpired},
+        {GNUTLS_CERT_NOT_ACTIVATED, CertificateNotYetValid},
+        {GNUTLS_CERT_UNEXPECTED_OWNER, CertificateOtherName},
+        {GNUTLS_CERT_REVOKED, CertificateRevoked},
+        {GNUTLS_CERT_INSECURE_ALGORITHM, CertificateInsecure},
+    };
+    unsigned problems = 0;
+    unsigned explained = GNUTLS_CERT_INVALID;
+    for (const auto& bit : named) {
+        if (status & bit.status)
+            problems |= bit.problem;
+        explained |= bit.status;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (facts.notAfter.isValid() && facts.notAfter < now)
+        problems |= CertificateExpired;
+    if (facts.notBefore.isValid() && now < facts.notBefore)
+        problems |= CertificateNotYetValid;
+    if ((status & ~explained) != 0 || problems == 0)
+        problems |= CertificateInvalid;
+    return problems;
+}
+
 } // namespace
 
 struct TlsSession::Handle {
@@ -68,16 +106,29 @@ std::unique_ptr<TlsSession> TlsSession::create(Socket& socket, const QByteArray&
     auto handle = std::make_unique<Handle>();
     if (!credentials || !socket.setNonBlocking()
         || gnutls_init(&handle->session, GNUTLS_CLIENT | GNUTLS_NONBLOCK) != GNUTLS_E_SUCCESS
-        || gnutls_set_default_priority(handle->session) != GNUTLS_E_SUCCESS
+        || gnutls_set_default_priority_append(handle->session, OldVersionsOff, nullptr, 0) != GNUTLS_E_SUCCESS
         || gnutls_credentials_set(handle->session, GNUTLS_CRD_CERTIFICATE, credentials) != GNUTLS_E_SUCCESS)
         return nullptr;
-    // An address is no site name: servers take only names as the site meant.
-    if (!isAddress(serverName)
+    // An address is no site name: servers take only names as the site meant. Only a text that
+    // is an address whole is one: "10.0.0.1.example.net" is a name.
+    const std::optional<Endpoint> address = Endpoint::fromLiteral(serverName, 0);
+    if (!address
         && gnutls_server_name_set(handle->session, GNUTLS_NAME_DNS, serverName.constData(),
                                   static_cast<std::size_t>(serverName.size())) != GNUTLS_E_SUCCESS)
         return nullptr;
     gnutls_transport_set_int(handle->session, socket.descriptor());
-    return std::unique_ptr<TlsSession>(new TlsSession(socket, std::move(handle), serverName));
+    return std::unique_ptr<TlsSession>(
+        new TlsSession(socket, std::move(handle), address ? address->addressText() : serverName));
+}
+
+bool TlsSession::trustAlso(const QByteArray& authorities, const QByteArray& revocations)
+{
+    const gnutls_certificate_credentials_t credentials = systemCredentials();
+    const gnutls_datum_t certificates = datumOf(authorities);
+    const gnutls_datum_t revoked = datumOf(revocations);
+    return credentials && gnutls_certificate_set_x509_trust_mem(credentials, &certificates, GNUTLS_X509_FMT_PEM) > 0
+           && (revocations.isEmpty()
+               || gnutls_certificate_set_x509_crl_mem(credentials, &revoked, GNUTLS_X509_FMT_PEM) > 0);
 }
 
 TlsSession::TlsSession(Socket& socket, std::unique_ptr<Handle> handle, QByteArray serverName)
@@ -128,29 +179,48 @@ CertificateFacts TlsSession::peerFacts() const
 {
     CertificateFacts facts;
     const QByteArray der = peerCertificate();
-    if (der.isEmpty())
+    if (der.isEmpty()) {
+        facts.problems = CertificateInvalid;
         return facts;
-    facts.sha256 = QCryptographicHash::hash(der, QCryptographicHash::Sha256);
-    gnutls_x509_crt_t certificate = nullptr;
-    if (gnutls_x509_crt_init(&certificate) != GNUTLS_E_SUCCESS)
-        return facts;
-    const gnutls_datum_t data{reinterpret_cast<unsigned char*>(const_cast<char*>(der.constData())),
-                              static_cast<unsigned>(der.size())};
-    if (gnutls_x509_crt_import(certificate, &data, GNUTLS_X509_FMT_DER) == GNUTLS_E_SUCCESS) {
-        facts.subject = distinguishedName(certificate, false);
-        facts.issuer = distinguishedName(certificate, true);
-        facts.notBefore = QDateTime::fromSecsSinceEpoch(gnutls_x509_crt_get_activation_time(certificate), Qt::UTC);
-        facts.notAfter = QDateTime::fromSecsSinceEpoch(gnutls_x509_crt_get_expiration_time(certificate), Qt::UTC);
     }
-    gnutls_x509_crt_deinit(certificate);
+    facts.sha256 = QCryptographicHash::hash(der, QCryptographicHash::Sha256);
+    bool selfSigned = false;
+    gnutls_x509_crt_t certificate = nullptr;
+    if (gnutls_x509_crt_init(&certificate) == GNUTLS_E_SUCCESS) {
+        const gnutls_datum_t data = datumOf(der);
+        if (gnutls_x509_crt_import(certificate, &data, GNUTLS_X509_FMT_DER) == GNUTLS_E_SUCCESS) {
+            facts.subject = distinguishedName(certificate, false);
+            facts.issuer = distinguishedName(certificate, true);
+            facts.notBefore = QDateTime::fromSecsSinceEpoch(gnutls_x509_crt_get_activation_time(certificate), Qt::UTC);
+            facts.notAfter = QDateTime::fromSecsSinceEpoch(gnutls_x509_crt_get_expiration_time(certificate), Qt::UTC);
+            selfSigned = gnutls_x509_crt_check_issuer(certificate, certificate) != 0;
+        }
+        gnutls_x509_crt_deinit(certificate);
+    }
+    facts.problems = problemsOf(verificationStatus(), selfSigned, facts);
     return facts;
 }
 
 bool TlsSession::trustedBySystem() const
 {
+    return verificationStatus() == 0;
+}
+
+unsigned TlsSession::verificationStatus() const
+{
     unsigned status = 0;
-    return gnutls_certificate_verify_peers3(m_handle->session, m_serverName.constData(), &status) == GNUTLS_E_SUCCESS
-           && status == 0;
+    if (gnutls_certificate_verify_peers3(m_handle->session, m_serverName.constData(), &status) != GNUTLS_E_SUCCESS)
+        return GNUTLS_CERT_INVALID;
+    return status;
+}
+
+QString TlsSession::protocolName() const
+{
+    // GnuTLS writes "TLS1.3".
+    QString name = QString::fromLatin1(gnutls_protocol_get_name(gnutls_protocol_get_version(m_handle->session)));
+    if (name.startsWith(QLatin1String("TLS")) && name.size() > 3)
+        name.insert(3, u' ');
+    return name;
 }
 
 long TlsSession::send(const char* data, std::size_t size)

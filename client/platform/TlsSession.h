@@ -15,7 +15,8 @@ class Socket;
 
 // The client's side of a TLS session (GnuTLS) on a connected TCP socket: the handshake, the
 // server's certificate, resumption of an earlier session, and reads and writes of the
-// plaintext that never wait. The socket stays its owner's and must outlive the session; the
+// plaintext that never wait. It speaks TLS 1.2 or newer, with the system's priorities
+// otherwise. The socket stays its owner's and must outlive the session; the
 // session puts it into non-blocking mode, so that whoever waits for it (poll) stays in reach
 // of Stop, and asks hasBuffered() first: plaintext may wait inside the session while the
 // socket has nothing more.
@@ -26,10 +27,15 @@ public:
 
     enum class Result { Done, Failed, Cancelled, TimedOut };
 
-    // A session for `socket` that will check the certificate against `serverName` (a host name,
-    // also sent to the server to say which site is meant, or an address literal); none when
-    // the library cannot set one up.
+    // A session for `socket` that will check the certificate against `serverName`: a host name,
+    // also sent to the server to say which site is meant, or an address (IPv6 also in
+    // brackets), which is not. None when the library cannot set one up.
     static std::unique_ptr<TlsSession> create(Socket& socket, const QByteArray& serverName);
+    // Authorities, and their lists of revoked certificates (both PEM), that vouch for servers
+    // besides the system's trust store in every session from now on; call it while no session
+    // is being made. The program trusts the system's store alone: tests stand in a public
+    // authority of their own with this. False when the library does not take them.
+    static bool trustAlso(const QByteArray& authorities, const QByteArray& revocations);
     ~TlsSession();
     TlsSession(const TlsSession&) = delete;
     TlsSession& operator=(const TlsSession&) = delete;
@@ -43,11 +49,14 @@ public:
     // after the handshake, with the first records: take it once a reply has been read.
     QByteArray sessionData() const;
 
-    // The server's own certificate in DER form, and what a person is shown of it.
+    // The server's own certificate in DER form, and what a person is shown of it, with what the
+    // system's check of it for the server name found wrong.
     QByteArray peerCertificate() const;
     CertificateFacts peerFacts() const;
     // True when the system's trust store vouches for the certificate for the server name.
     bool trustedBySystem() const;
+    // The protocol the handshake agreed on, as people write it: "TLS 1.3".
+    QString protocolName() const;
 
     // Writes what goes now (at most one record): the count taken, NotYet or -1. After NotYet
     // the same bytes must be offered again.
@@ -72,10 +81,12 @@ private:
     Result complete(const std::function<int()>& call, std::chrono::milliseconds timeout,
                     const std::function<bool()>& cancelled);
     long failed(int code);
+    // The system's check of the server's certificate for the server name: GnuTLS's status bits.
+    unsigned verificationStatus() const;
 
     Socket& m_socket;
     std::unique_ptr<Handle> m_handle;
-    QByteArray m_serverName;
+    QByteArray m_serverName;   // as the certificate names it: an address without brackets
     QString m_lastError;
 };
 

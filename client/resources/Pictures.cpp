@@ -8,6 +8,7 @@ QString bitmapPath(int id)
     case IDB_OPEN_FOLDER: return QStringLiteral(":/bitmap132.xpm");
     case IDB_CLOSED_FOLDER: return QStringLiteral(":/bitmap133.xpm");
     case IDB_DOCUMENT: return QStringLiteral(":/bitmap134.xpm");
+    case IDB_PADLOCK: return QStringLiteral(":/padlock.xpm");
     default: return {};
     }
 }

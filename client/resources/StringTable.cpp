@@ -76,6 +76,11 @@ constexpr std::array kStrings{
     StringEntry{IDS_CERTIFICATE_REFUSED, u"Server certificate not trusted. Connection ended."},
     StringEntry{IDS_DATA_IN_THE_CLEAR, u"The server will not encrypt the data: files go unencrypted."},
     StringEntry{IDS_DATA_TLS_FAILED, u"Encryption of the data connection failed."},
+    StringEntry{IDS_CHECKING_CERTIFICATE, u"Checking the server's certificate..."},
+    StringEntry{IDS_CERTIFICATE_REVOKED, u"The server's certificate has been revoked."},
+    StringEntry{IDS_TRUSTED_CERTIFICATE_EXPIRED, u"Warning: the trusted certificate of this server has expired."},
+    StringEntry{IDS_PINS_NOT_SAVED, u"The trusted certificates could not be saved."},
+    StringEntry{IDS_OWN_FILE, u"Refused: that is one of Tidewinder's own files."},
     StringEntry{IDS_WAITING_FOR_SERVER, u"Waiting for the server to answer..."},
     StringEntry{IDS_LISTING_SHOWN_IN_PART, u"Only the first %1 of %2 entries are shown."},
 };

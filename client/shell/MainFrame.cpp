@@ -7,6 +7,7 @@
 #include "framework/Settings.h"
 #include "resources/StringTable.h"
 #include "shell/CommandActions.h"
+#include "shell/EncryptionSign.h"
 #include "shell/FrameResources.h"
 #include "shell/SplashWnd.h"
 #include "shell/StatusBox.h"
@@ -14,6 +15,7 @@
 #include "views/TidewinderView.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,6 +23,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,6 +85,8 @@ CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDo
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
 }
 
+CMainFrame::~CMainFrame() = default;
+
 bool CMainFrame::OnCreate()
 {
     m_actions = new CommandActions(m_commands, this);
@@ -134,6 +139,10 @@ bool CMainFrame::CreateToolBar()
     m_toolBar = new CToolBarCtrl(m_toolBarDock);
     if (!loadToolBar128(m_toolBar, *m_actions))
         return false;
+    for (const QToolButton* button : m_toolBar->buttons()) {
+        if (button->defaultAction()->data().toInt() == ID_FTP_CONNECT)
+            m_encryptionSign = std::make_unique<EncryptionSign>(*button->defaultAction(), m_document);
+    }
     m_toolBarDock->setWidget(m_toolBar);
     addDockWidget(m_settings.Left ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea,
                   m_toolBarDock);
@@ -157,6 +166,8 @@ void CMainFrame::RegisterCommands()
 void CMainFrame::UpdateCommandStates()
 {
     m_actions->refresh();
+    if (m_encryptionSign)
+        m_encryptionSign->refresh();
 }
 
 void CMainFrame::RecalcLayout()

@@ -3,10 +3,12 @@
 #include "framework/CommandTable.h"
 
 #include <QMainWindow>
+#include <memory>
 #include <vector>
 
 class CommandActions;
 class CStatusBox;
+class EncryptionSign;
 class CTidewinderDoc;
 class CTidewinderView;
 class CToolBarCtrl;
@@ -24,6 +26,7 @@ public:
 
     CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document,
                StatusSink& status);
+    ~CMainFrame() override;
 
     // Builds the view and the bars and shows the splash window when it is enabled.
     // False when a bar or its resource cannot be loaded.
@@ -35,7 +38,8 @@ public:
     QDockWidget* toolBarDock() const { return m_toolBarDock; }
     CToolBarCtrl* toolBar() const { return m_toolBar; }
 
-    // Takes the commands' enabled and checked states over into menus, buttons and keys.
+    // Takes the commands' enabled and checked states over into menus, buttons and keys, and
+    // the connection's encryption into its sign.
     void UpdateCommandStates();
 
 protected:
@@ -63,5 +67,6 @@ private:
     CStatusBox* m_statusBox = nullptr;
     QDockWidget* m_toolBarDock = nullptr;
     CToolBarCtrl* m_toolBar = nullptr;
+    std::unique_ptr<EncryptionSign> m_encryptionSign;
     bool m_documentClosed = false;
 };

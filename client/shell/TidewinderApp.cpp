@@ -178,7 +178,7 @@ DocumentDialogs CTidewinderApp::ClientDialogs()
             },
             [this](const QString& host, std::uint16_t port, const QByteArray& pinned,
                    const platform::CertificateFacts& presented) {
-                warnCertificateChanged(m_pMainWnd, host, port, pinned, presented);
+                return askToTrustChangedCertificate(m_pMainWnd, host, port, pinned, presented);
             }};
 }
 

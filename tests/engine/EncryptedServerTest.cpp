@@ -7,6 +7,7 @@
 #include "engine/DocumentContext.h"
 #include "framework/MessageBoxSeam.h"
 #include "framework/Settings.h"
+#include "hosts/CertificatePins.h"
 #include "resources/StringIds.h"
 #include "support/FileContents.h"
 #include "support/FtpServerFixture.h"
@@ -84,6 +85,16 @@ TEST_P(EncryptedServerTest, BrowsesDownloadsAndUploadsByteExactWithThePasswordOn
     ASSERT_TRUE(ConnectAndWait(m_document, m_profile, Patience)) << m_server->log().toStdString();
     EXPECT_EQ(m_asked, std::vector<QByteArray>{m_server->certificate().sha256()});
     EXPECT_TRUE(m_status.showedId(IDS_ENCRYPTED));
+    // TLS 1.2 or newer, with the certificate the user trusted, which is pinned.
+    const ConnectionSecurity* security = m_document.Security();
+    ASSERT_TRUE(security);
+    EXPECT_TRUE(security->protocol == QStringLiteral("TLS 1.3") || security->protocol == QStringLiteral("TLS 1.2"))
+        << security->protocol.toStdString();
+    EXPECT_EQ(security->certificate.sha256, m_server->certificate().sha256());
+    EXPECT_EQ(security->certificate.problems, unsigned(platform::CertificateSelfSigned));
+    EXPECT_TRUE(security->dataProtected);
+    EXPECT_EQ(CertificatePins::load(m_device.device(), kAppFolder).find(m_profile.Address, m_settings.FTPPort),
+              m_server->certificate().sha256());
 
     m_document.RequestListing();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view.listings().empty(); }, Patience)) << m_server->log().toStdString();

@@ -301,6 +301,70 @@ TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
     EXPECT_EQ(names, std::vector<std::string>{"caf\xe9-x.txt"});
 }
 
+// A server's names never become the program's own files, whatever their case: a planted hosts
+// file, record of trusted certificates or registry could trust any server or turn encryption off.
+// Nor does a rename of a local file. Other files of those folders are downloaded as ever.
+TEST(HostileServer, NoDownloadOrRenameWritesTheProgramsOwnFiles)
+{
+    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
+                                                  send("226 Transfer complete.\r\n")})});
+    QString renamedTo;
+    DocumentDialogs dialogs;
+    dialogs.rename = [&](QString&, QString& newName) {
+        newName = renamedTo;
+        return true;
+    };
+    server.m_document.SetDialogs(dialogs);
+    ASSERT_TRUE(server.connect());
+    const QString registry = QStringLiteral("\\Windows\\Registry\\");
+    ASSERT_TRUE(QDir().mkpath(server.m_device.devicePath(registry)));
+    struct Case {
+        QString folder;
+        const char* name;
+        bool own;
+    };
+    const Case cases[] = {
+        {kAppFolder, "zenda.pin", true},
+        {kAppFolder, "ZENDA.HOS", true},
+        {registry, "HKEY_CURRENT_USER.reg", true},
+        {registry, "anything.txt", true},
+        {kAppFolder, "zenda.txt", false},
+        {QStringLiteral("\\"), "zenda.pin", false},
+    };
+    int downloads = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.folder + QString::fromLatin1(c.name);
+        server.m_selection.pane_ = FixedSelection::PaneRemote;
+        server.m_selection.folder_ = c.folder;
+        server.m_selection.name_ = QString::fromLatin1(c.name);
+        server.m_status.clear();
+        server.m_document.OnDownload();
+        EXPECT_EQ(server.m_status.showedId(IDS_OWN_FILE), c.own);
+        if (!c.own) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == downloads + 1; }, Patience));
+            ++downloads;
+            ASSERT_TRUE(server.waitIdle());
+            ASSERT_TRUE(server.m_device.device().removeFile(path));
+        }
+        EXPECT_FALSE(QFile::exists(server.m_device.devicePath(path)));
+
+        const QString source = c.folder + QStringLiteral("source.txt");
+        ASSERT_TRUE(writeFileContents(server.m_device.devicePath(source), "mine"));
+        server.m_selection.pane_ = FixedSelection::PaneLocal;
+        server.m_selection.name_ = QStringLiteral("source.txt");
+        renamedTo = QString::fromLatin1(c.name);
+        server.m_document.OnRename();
+        EXPECT_EQ(server.m_status.showedId(IDS_OWN_FILE), c.own);
+        EXPECT_EQ(QFile::exists(server.m_device.devicePath(path)), !c.own);
+        server.m_device.device().removeFile(c.own ? source : path);
+    }
+    // Only the other files were asked for.
+    EXPECT_EQ(std::ranges::count_if(server.m_server->commands(), [](const QByteArray& line) {
+                  return line.startsWith("RETR");
+              }), downloads);
+}
+
 TEST(HostileServer, LongPathsAreRefusedNotCut)
 {
     ScriptedSession server(QJsonArray{});
@@ -402,4 +466,42 @@ TEST(HostileServer, ConnectingAgainWhileAnAttemptWaitsForTheGreetingEndsThatAtte
                   return line.startsWith("USER");
               }), 1);
 }
+
+// The password goes only to a server that asks for it: after a refused USER, or a USER that
+// could not go out, nothing more is sent.
+TEST(HostileServer, ThePasswordGoesOnlyToAServerThatAsksForIt)
+{
+    struct Case {
+        const char* what;
+        const char* userReply;
+        const char* userName;
+        bool passwordSent;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"asked for the password", "331 Password required.\r\n", "user", true, true},
+        {"asked for an account", "332 Need account for login.\r\n", "user", true, true},
+        {"logged in by USER alone", "230 Welcome.\r\n", "user", false, true},
+        {"USER refused", "530 Not you.\r\n", "user", false, false},
+        {"USER not understood", "500 What?\r\n", "user", false, false},
+        {"a user name with a line break", "331 Password required.\r\n", "user\r\nPASS secret", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedSession server(QJsonArray{rule("USER", {send(c.userReply)})});
+        server.m_profile.UserName = QString::fromLatin1(c.userName);
+        EXPECT_EQ(server.connect(), c.connects);
+        // The view logs each line before it goes out, and the login has ended.
+        const std::vector<QByteArray> sent = server.m_view.sentLines();
+        EXPECT_EQ(std::ranges::any_of(sent, [](const QByteArray& line) { return line.startsWith("PASS"); }),
+                  c.passwordSent);
+        if (c.passwordSent) {
+            EXPECT_TRUE(server.m_server->waitForCommand("PASS secret", Patience));
+        }
+        if (!c.connects) {
+            EXPECT_EQ(server.m_messageBoxes, std::vector<QString>{QStringLiteral("Could not login")});
+        }
+    }
+}
+
 } // namespace

@@ -44,11 +44,22 @@ inline QJsonObject rule(const char* command, const QJsonArray& steps)
     return {{"command", command}, {"steps", steps}};
 }
 
-// A selection of the test's choosing, for the file commands.
+// A selection of the test's choosing, for the file commands: the remote file `name_` and its
+// local counterpart in `folder_`, or (with pane_ PaneLocal) that local file.
 class FixedSelection : public SelectionSource {
 public:
-    Pane pane() const override { return PaneRemote; }
-    bool GetLocalSelection(QString&, QString&, std::int64_t&, QString&) const override { return false; }
+    Pane pane() const override { return pane_; }
+    bool GetLocalSelection(QString& localPath, QString& remotePath, std::int64_t& size,
+                           QString& name) const override
+    {
+        if (pane_ != PaneLocal)
+            return false;
+        localPath = folder_ + name_;
+        remotePath = QStringLiteral("/") + name_;
+        size = 0;
+        name = name_;
+        return true;
+    }
     bool GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size,
                             QString& name) const override
     {
@@ -60,6 +71,7 @@ public:
     }
     QString name_ = QStringLiteral("gone.txt");
     QString folder_ = QStringLiteral("\\");
+    Pane pane_ = PaneRemote;
 };
 
 class ScriptedSession {

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A SHA-256 of 32 bytes, each `byte`.
@@ -54,6 +56,32 @@ TEST_F(CertificatePinsTest, PinsSurviveSaveAndLoadInTheirTextLayout)
     EXPECT_TRUE(notice.isEmpty());
 }
 
+// A server that spoke TLS with a certificate the system vouched for is remembered without a
+// pin; a pin it has, or gets later, stays. The file is its owner's alone, also one that was not.
+TEST_F(CertificatePinsTest, AServerThatSpokeTlsIsRememberedBesideThePins)
+{
+    m_device.installDataFolder();
+    writeFile(pinsFile(), "");
+    ASSERT_EQ(::chmod(QFile::encodeName(pinsFile()).constData(), 0644), 0);
+    CertificatePins pins;
+    ASSERT_TRUE(pins.rememberTls(QStringLiteral("files.example.net"), 990));
+    ASSERT_TRUE(pins.pin(QStringLiteral("ftp.example.org"), 21, sha('\x01')));
+    ASSERT_TRUE(pins.rememberTls(QStringLiteral("FTP.example.org"), 21));
+    ASSERT_TRUE(pins.save(m_device.device(), kAppFolder));
+
+    EXPECT_EQ(readFile(pinsFile()), "files.example.net 990 -\n" + line("ftp.example.org", "21", '\x01'));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(pinsFile()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    CertificatePins loaded = load();
+    EXPECT_TRUE(loaded.spokeTls(QStringLiteral("FILES.example.net"), 990));
+    EXPECT_EQ(loaded.find(QStringLiteral("files.example.net"), 990), std::nullopt);
+    EXPECT_FALSE(loaded.spokeTls(QStringLiteral("files.example.net"), 21));
+    EXPECT_EQ(loaded.find(QStringLiteral("ftp.example.org"), 21), sha('\x01'));
+    ASSERT_TRUE(loaded.pin(QStringLiteral("files.example.net"), 990, sha('\x02')));
+    EXPECT_EQ(loaded.find(QStringLiteral("files.example.net"), 990), sha('\x02'));
+}
+
 TEST_F(CertificatePinsTest, WithoutADataFolderNothingIsLoadedOrSaved)
 {
     CertificatePins pins = load();
@@ -97,6 +125,10 @@ TEST(CertificatePins, WhatCannotBeStoredIsRefused)
         CertificatePins pins;
         EXPECT_FALSE(pins.pin(c.host, 21, c.sha256)) << c.what;
         EXPECT_EQ(pins.find(c.host, 21), std::nullopt) << c.what;
+        if (c.sha256.size() == 32) {
+            EXPECT_FALSE(pins.rememberTls(c.host, 21)) << c.what;
+            EXPECT_FALSE(pins.spokeTls(c.host, 21)) << c.what;
+        }
     }
 }
 
@@ -168,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"upper-case digits", good + QByteArray("h 21 ") + sha('\xAB').toHex().toUpper() + '\n'},
         DamageCase{"63 digits", good + QByteArray("h 21 ") + sha('x').toHex().left(63) + '\n'},
         DamageCase{"a fourth field", good + line("h 21", "21", 'x')},
+        DamageCase{"a dash and more", good + "h 21 --\n"},
+        DamageCase{"no third field", good + "h 21\n"},
         DamageCase{"two spaces", good + line("h ", "21", 'x')},
         DamageCase{"port past 65535", good + line("h", "65536", 'x')},
         DamageCase{"port with a leading zero", good + line("h", "021", 'x')},

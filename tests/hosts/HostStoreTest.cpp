@@ -14,6 +14,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -344,6 +345,19 @@ TEST_F(HostStoreTest, MissingDataFolderLoadsNothingAndSavesNothing)
     EXPECT_FALSE(SaveHosts(makeList({{"a", "A", "", "", ""}}), m_device.device(), kAppFolder));
     EXPECT_FALSE(QFile::exists(hostsFile()));
     EXPECT_FALSE(QDir(m_device.devicePath("\\Windows\\ZendaDevelopment")).exists());
+}
+
+// The file names the user's servers and accounts: it is the owner's alone, also one that was
+// not before.
+TEST_F(HostStoreTest, TheSavedFileIsItsOwnersAlone)
+{
+    m_device.installDataFolder();
+    writeFile(hostsFile(), "");
+    ASSERT_EQ(::chmod(QFile::encodeName(hostsFile()).constData(), 0644), 0);
+    ASSERT_TRUE(SaveHosts(makeList({{"a", "A", "user", "", ""}}), m_device.device(), kAppFolder));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(hostsFile()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(HostStoreTest, FailedSaveKeepsTheOldFile)

@@ -12,6 +12,7 @@
 #include "resources/StringTable.h"
 #include "shell/MainFrame.h"
 #include "shell/StatusBox.h"
+#include "shell/ToolBarCtrl.h"
 #include "shell/TidewinderApp.h"
 #include "support/FtpServerFixture.h"
 #include "support/TempDevice.h"
@@ -20,8 +21,10 @@
 #include "views/RemotePane.h"
 #include "views/TidewinderView.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 inline constexpr int Patience = 10000;
@@ -46,13 +49,16 @@ inline QStringList childTexts(const QTreeWidgetItem* item)
 template <typename Fixture>
 class RunningClient : public Fixture {
 protected:
-    void startClientFor(quint16 port, const QString& user, const QString& password)
+    // `tls`: the client requires TLS of the server.
+    void startClientFor(quint16 port, const QString& user, const QString& password, bool tls = false)
     {
         m_device.installDataFolder();
         auto key = platform::RegistryKey::open(m_device.device(), platform::Hive::CurrentUser,
                                                loadString(201), true);
         key->setDword(QStringLiteral("Splash"), 0);
         key->setDword(QStringLiteral("FTPPort"), port);
+        if (tls)
+            key->setDword(QStringLiteral("TLSMode"), Settings::TlsRequired);
         m_app = std::make_unique<CTidewinderApp>();
         ASSERT_TRUE(m_app->InitInstance({QStringLiteral("tidewinder")}));
         CHostProfile& profile = *m_app->document()->m_hostList.front();
@@ -70,6 +76,8 @@ protected:
     }
 
     CTidewinderView& view() { return *m_app->mainWindow()->view(); }
+    // The Connect button's command, which carries the sign of an encrypted connection.
+    QAction& connectButton() const { return *m_app->mainWindow()->toolBar()->buttons().front()->defaultAction(); }
     bool run(int id) { return m_app->Commands().run(id); }
     bool idle() const { return !m_app->document()->IsBusy(); }
 
@@ -149,7 +157,11 @@ protected:
         startClient();
     }
 
-    void startClient() { startClientFor(ftpServer().port(), ftpServer().user(), ftpServer().password()); }
+    void startClient()
+    {
+        startClientFor(ftpServer().port(), ftpServer().user(), ftpServer().password(),
+                       security() == FtpSecurity::ExplicitTls);
+    }
 
     // Saves the main window as a person would see it.
     void savePicture(const QString& name)

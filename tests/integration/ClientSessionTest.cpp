@@ -5,15 +5,19 @@
 #include "ClientSession.h"
 
 #include <QFile>
+#include <QImage>
 
 namespace {
 
 TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
 {
+    const QImage dish = connectButton().icon().pixmap(QSize(16, 16)).toImage();
+    const QString tip = connectButton().toolTip();
     whenModal<CConnectDlg>([](CConnectDlg& dialog) { dialog.accept(); });
     ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->document()->IsConnected(); }, Patience));
     EXPECT_TRUE(m_app->Commands().state(ID_FTP_CONNECT).checked);
+    EXPECT_EQ(m_app->document()->Security(), nullptr);
     EXPECT_EQ(view().pane(), CTidewinderView::PaneRemote);
 
     // PWD, then the working folder's listing in the remote tree.
@@ -21,6 +25,10 @@ TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
     EXPECT_EQ(root->text(0), QStringLiteral("Test server (Remote)"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("pub"); }, Patience));
     EXPECT_TRUE(childTexts(remote().remoteFolder()).contains("welcome.txt"));
+    // A connection in the clear shows no padlock.
+    m_app->mainWindow()->UpdateCommandStates();
+    EXPECT_EQ(connectButton().icon().pixmap(QSize(16, 16)).toImage(), dish);
+    EXPECT_EQ(connectButton().toolTip(), tip);
 
     // Selecting a folder changes to it and lists it.
     QTreeWidgetItem* pub = nullptr;

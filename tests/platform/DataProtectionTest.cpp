@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::DataProtection;
 
@@ -55,6 +58,42 @@ TEST(DataProtectionTest, AnotherKeyOrAChangedValueDoesNotUnprotect)
     QTemporaryDir otherUser;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherUser.path()));
     EXPECT_EQ(DataProtection::forCurrentUser()->unprotect(sealed), std::nullopt);
+}
+
+// A key that others may read or write, or that another user owns, is not used, and the
+// problem says what is wrong and how to mend it; mended, the key unseals what it sealed.
+TEST(DataProtectionTest, AKeyFileOpenToOthersOrOwnedByAnotherUserIsNotUsed)
+{
+    TempDevice device;
+    const QByteArray key = QFile::encodeName(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tidewinder/protection.key");
+    const QString sealed = DataProtection::forCurrentUser()->protect(QStringLiteral("secret"));
+    struct Case {
+        const char* what;
+        std::function<bool()> change;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"readable by all", [&] { return ::chmod(key.constData(), 0644) == 0; }, "is open to other users (mode 0644)"},
+        {"writable by the group", [&] { return ::chmod(key.constData(), 0620) == 0; },
+         "is open to other users (mode 0620)"},
+        {"owned by another user", [&] { return ::geteuid() == 0 && ::chown(key.constData(), 65534, 65534) == 0; },
+         "belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.change()) {
+            std::printf("skipped: %s (only root can give a file away)\n", c.what);
+            continue;
+        }
+        QString problem;
+        EXPECT_FALSE(DataProtection::forCurrentUser(&problem));
+        EXPECT_TRUE(problem.contains(QString::fromLatin1(c.told))) << problem.toStdString();
+        ASSERT_EQ(::chown(key.constData(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(key.constData(), 0600), 0);
+        const auto mended = DataProtection::forCurrentUser();
+        ASSERT_TRUE(mended);
+        EXPECT_EQ(mended->unprotect(sealed), QStringLiteral("secret"));
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 using platform::Device;
 using platform::DeviceFile;
@@ -329,6 +330,36 @@ TEST_F(StoredNames, AnIncompleteDownloadLeavesTheOlderFileAsItWas)
     // A folder that has gone away takes nothing, and nothing is made for it.
     EXPECT_FALSE(IncomingFile::create(sub() / "Gone" / "x.txt"));
     EXPECT_EQ(storedEntries(sub()), std::set<std::string>{"caf\xe9.txt"});
+}
+
+// A download gets the mode every program gives a new file, not one kept from the user.
+TEST_F(StoredNames, ADownloadGetsTheUsualModeOfANewFile)
+{
+    for (const mode_t mask : {022, 077, 002}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        std::unique_ptr<IncomingFile> incoming = IncomingFile::create(sub() / "new.txt");
+        ::umask(previous);
+        ASSERT_TRUE(incoming);
+        ASSERT_TRUE(incoming->replaceTarget());
+        struct stat info {};
+        ASSERT_EQ(::stat((sub() / "new.txt").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    }
+}
+
+// An entry is the one a device path reaches whatever the case of its name, also before it
+// exists, and only in that folder.
+TEST_F(StoredNames, AnEntryIsTheOneADevicePathReachesWhateverItsCase)
+{
+    writeStored(sub() / "Data.txt", "x");
+    const std::filesystem::path existing = *device.nativePath("\\Sub\\", "data.TXT");
+    EXPECT_TRUE(device.sameEntry(existing, "\\sub\\DATA.txt"));
+    const std::filesystem::path planned = *device.nativePath("\\Sub\\", "NEW.txt");
+    EXPECT_TRUE(device.sameEntry(planned, "\\SUB\\new.txt"));
+    EXPECT_FALSE(device.sameEntry(planned, "\\Sub\\new.txt2"));
+    EXPECT_FALSE(device.sameEntry(planned, "\\new.txt"));
+    EXPECT_FALSE(device.sameEntry(*device.nativePath("\\", "new.txt"), "\\Sub\\new.txt"));
 }
 
 TEST_F(StoredNames, RenameAndRemoveTouchOnlyTheNamedFile)

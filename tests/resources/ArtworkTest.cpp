@@ -21,7 +21,7 @@ TEST(Artwork, BitmapsHaveTheirSizesInAtMostSixteenColours)
         int id;
         QSize size;
     } cases[] = {
-        {128, {192, 16}}, {129, {210, 170}}, {132, {16, 16}}, {133, {16, 16}}, {134, {16, 16}},
+        {128, {192, 16}}, {129, {210, 170}}, {132, {16, 16}}, {133, {16, 16}}, {134, {16, 16}}, {400, {7, 9}},
     };
     for (const auto &c : cases) {
         const QPixmap bitmap = loadBitmap(c.id);

@@ -53,3 +53,23 @@ void whenModal(std::function<void(Dialog&)> act)
             dialog->reject();
     });
 }
+
+// Like whenModal(), for a dialog that opens later while the event loop runs (one that the
+// engine asks for): looks for it every few milliseconds until it is open.
+template <class Dialog>
+void whenModalOpens(std::function<void(Dialog&)> act)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer->start();
+}

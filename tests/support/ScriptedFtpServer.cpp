@@ -92,6 +92,11 @@ QList<bool> ScriptedFtpServer::dataSessionsResumed() const
     return resumed;
 }
 
+QList<QByteArray> ScriptedFtpServer::serverNames() const
+{
+    return recordedLines(QStringLiteral("serverNames"));
+}
+
 QList<QByteArray> ScriptedFtpServer::recordedLines(const QString& name) const
 {
     // Each record ends with LF; a line still being written has none yet and is left out.

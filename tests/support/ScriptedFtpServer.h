@@ -39,7 +39,9 @@
 //                  "127.0.0.1"; "::1" for IPv6).
 //   "passiveAddress" the address a 227 reply names, in its comma form (default "127,0,0,1");
 //                  the listener stays on "host".
-//   "tls"          {"certificate": "<PEM file>", "key": "<PEM file>"} (see tls()): the server
+//   "tls"          {"certificate": "<PEM file>", "key": "<PEM file>" [, "maxVersion": "TLSv1_1"]}
+//                  (see tls()); with "maxVersion" no newer protocol (a name of Python's
+//                  ssl.TLSVersion) and older ones down to the oldest there is. The server
 //                  speaks explicit TLS. AUTH TLS (also TLS-C, SSL) is answered 234 and the TLS
 //                  handshake follows on the control connection, with the certificate as read at
 //                  that moment; PBSZ 0 and PROT are answered 200 once TLS is on (before: 503),
@@ -120,6 +122,9 @@ public:
     // One entry per data connection in TLS, in order, once its handshake is done: whether its
     // TLS session resumed one of this server's sessions (the control connection's).
     QList<bool> dataSessionsResumed() const;
+    // One entry per TLS handshake, of control and data connections alike, in order: the server
+    // name the client sent (SNI), or "-" when it sent none.
+    QList<QByteArray> serverNames() const;
 
 private:
     QList<QByteArray> recordedLines(const QString& name) const;

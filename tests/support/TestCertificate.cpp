@@ -1,21 +1,22 @@
 #include "support/TestCertificate.h"
 
 #include "support/ChildProcess.h"
+#include "support/DebianPython.h"
 #include "support/FileContents.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <QStandardPaths>
-#include <cstdio>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <stdexcept>
 
 namespace {
 
 // A bound for a machine whose cores are shared by tests running in parallel.
 constexpr int MakeLimitMs = 30000;
-constexpr int ValidDays = 2;
+
 // The DER bytes of the first certificate block of a PEM text; empty when it has none.
 QByteArray derOf(const QByteArray& pem)
 {
@@ -27,15 +28,40 @@ QByteArray derOf(const QByteArray& pem)
     return QByteArray::fromBase64(body.simplified().replace(' ', QByteArray()));
 }
 
+QByteArray optionsJson(const TestCertificate::Options& options)
+{
+    return QJsonDocument(QJsonObject{{"commonName", options.commonName},
+                                     {"altNames", QJsonArray::fromStringList(options.altNames)},
+                                     {"fromDays", options.fromDays},
+                                     {"untilDays", options.untilDays},
+                                     {"authority", options.byAuthority},
+                                     {"revoked", options.revoked}})
+        .toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
-TestCertificate::TestCertificate() : m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-certificate-XXXXXX"))
+TestCertificate::TestCertificate() : TestCertificate(Options{})
+{
+}
+
+TestCertificate::TestCertificate(Options options)
+    : m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-certificate-XXXXXX"))
+    , m_options(std::move(options))
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder for the test certificate");
-    m_certificatePath = m_dir.filePath(QStringLiteral("certificate.pem"));
-    m_keyPath = m_dir.filePath(QStringLiteral("key.pem"));
     renew();
+}
+
+QByteArray TestCertificate::authority() const
+{
+    return fileContents(m_dir.filePath(QStringLiteral("authority.pem")));
+}
+
+QByteArray TestCertificate::revocations() const
+{
+    return fileContents(m_dir.filePath(QStringLiteral("revocations.pem")));
 }
 
 QByteArray TestCertificate::sha256() const
@@ -45,29 +71,18 @@ QByteArray TestCertificate::sha256() const
 
 void TestCertificate::renew()
 {
-    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-    if (openssl.isEmpty())
-        throw std::runtime_error("openssl is not installed (scripts/prepare installs it)");
-    // Made beside the files they replace and renamed over them, so that no server reading them
-    // meanwhile finds a file half written.
-    const QString newCertificate = m_certificatePath + QStringLiteral(".new");
-    const QString newKey = m_keyPath + QStringLiteral(".new");
-    const QString log = m_dir.filePath(QStringLiteral("openssl.log"));
-    const QString name = QString::fromLatin1(CommonName);
+    const QString python = debianPython();
+    if (python.isEmpty())
+        throw std::runtime_error("python3 is not installed (scripts/prepare installs it)");
+    const QString log = m_dir.filePath(QStringLiteral("make.log"));
     ChildProcess process;
-    const bool made = process.start(openssl,
-                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                           QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                           QStringLiteral("-nodes"), QStringLiteral("-keyout"), newKey, QStringLiteral("-out"),
-                           newCertificate, QStringLiteral("-days"), QString::number(ValidDays),
-                           QStringLiteral("-subj"), QStringLiteral("/CN=") + name, QStringLiteral("-addext"),
-                           QStringLiteral("subjectAltName=IP:") + name},
-                          log, ChildProcess::Output::Logged)
+    const bool made = process.start(python,
+                                    {QStringLiteral(TW_MAKE_CERTIFICATE), m_dir.path(),
+                                     QString::fromUtf8(optionsJson(m_options))},
+                                    log, ChildProcess::Output::Logged)
         && process.waitForExit(QDeadlineTimer(MakeLimitMs));
-    const QByteArray der = derOf(fileContents(newCertificate));
-    if (!made || der.isEmpty() || !QFile::exists(newKey)
-        || std::rename(QFile::encodeName(newKey).constData(), QFile::encodeName(m_keyPath).constData()) != 0
-        || std::rename(QFile::encodeName(newCertificate).constData(), QFile::encodeName(m_certificatePath).constData()) != 0)
-        throw std::runtime_error("openssl made no certificate:\n" + fileContents(log).toStdString());
+    const QByteArray der = derOf(fileContents(certificatePath()));
+    if (!made || der.isEmpty() || der == m_der)
+        throw std::runtime_error("no certificate was made:\n" + fileContents(log).toStdString());
     m_der = der;
 }

@@ -9,6 +9,8 @@ describes its format. What the server receives goes into RECORD, written as it a
     uploads/     per STOR argument (file name: the argument's bytes in hex), the last upload
     dataTls      one line per data connection in TLS, once its handshake is done: "resumed"
                  when its session resumed one of the server's sessions, else "new"
+    serverNames  one line per TLS handshake, of control and data connections alike: the server
+                 name the client asked for (SNI), or "-" when it named none
 
     python3 scripted_ftp_server.py SCRIPT RECORD
 """
@@ -23,6 +25,7 @@ import ssl
 import sys
 import threading
 import time
+import warnings
 
 MAX_LINE = 1 << 20              # a longer command line is recorded and taken in pieces of this size
 DATA_TIMEOUT_SECONDS = 10       # to open a data connection
@@ -238,6 +241,16 @@ class Session:
         tls = self.server.script["tls"]
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(tls["certificate"], tls["key"])
+        if "maxVersion" in tls:
+            # Old versions need the weakest security level of the system's OpenSSL; Python
+            # warns that they are old, which is what the test wants.
+            context.set_ciphers("DEFAULT:@SECLEVEL=0")
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", DeprecationWarning)
+                context.minimum_version = ssl.TLSVersion.MINIMUM_SUPPORTED
+                context.maximum_version = ssl.TLSVersion[tls["maxVersion"]]
+        context.sni_callback = lambda _socket, name, _context: self.server.append(
+            "serverNames", name.encode() if name else b"-")
         self.reader.close()
         self.control = context.wrap_socket(self.control, server_side=True)
         self.reader = self.control.makefile("rb")

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+
+namespace platform { class Device; }
+
+// Whether `path` (a device entry as Device::nativePath() gives it) is one of the program's own
+// files, or would be taken for one once it exists: the hosts file, the trusted certificates or
+// a registry file. No download or rename may write one: a planted file could trust any
+// certificate for any server, or turn encryption off.
+bool IsOwnDataFile(const platform::Device& device, const QString& appFolder, const std::filesystem::path& path);
