@@ -7,6 +7,7 @@
 #include "resources/StringIds.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -76,7 +77,7 @@ void ControlWorker::converse()
         if (!onPostedControl())
             return;
         if (m_lossDue)
-            loseConnection(*m_lossDue);
+            loseConnection(*std::exchange(m_lossDue, std::nullopt));
         if (!m_awaited && !m_transfer && !m_lost)
             takeNextCommand();
         std::chrono::milliseconds wait = std::chrono::milliseconds::max();
@@ -158,7 +159,7 @@ void ControlWorker::takeNextCommand()
 void ControlWorker::send(std::uint16_t command, Step step, const QByteArray& line)
 {
     dropStrayReplies();
-    if (m_lossDue)
+    if (m_lost || m_lossDue)
         return;
     if (SendLine(*m_stream, m_view, line, m_links.tuning.silence) <= 0) {
         loseConnectionLater(IDS_CONNECTION_LOST);
@@ -330,7 +331,7 @@ void ControlWorker::loseConnection(int textId)
 
 void ControlWorker::loseConnectionLater(int textId)
 {
-    if (!m_lossDue)
+    if (!m_lost && !m_lossDue)
         m_lossDue = textId;
 }
 
