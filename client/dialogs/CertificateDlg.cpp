@@ -13,7 +13,7 @@ namespace {
 
 // Lines of the details box the dialog shows without scrolling: fewer when two fingerprints
 // need the room.
-constexpr int kDetailLines = 10;
+constexpr int kDetailLines = 9;
 constexpr int kDetailLinesBesideTwoFingerprints = 3;
 // Hex pairs of the fingerprint per line ("AB:CD:...:89:"), so that it fits the screen.
 constexpr int kPairsPerLine = 8;
