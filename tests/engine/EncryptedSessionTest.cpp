@@ -13,79 +13,76 @@ constexpr std::uint32_t WhenOffered = 1;
 constexpr std::uint32_t Required = 2;
 
 // A scripted session whose server speaks TLS with `certificate`, and whose user answers the
-// first-contact question with m_trust.
+// first-contact question with `trust`.
 class EncryptedSession : public ScriptedSession {
 public:
     explicit EncryptedSession(const TestCertificate& certificate, const QJsonArray& rules = {},
                               std::uint32_t mode = Required)
         : ScriptedSession(rules, QJsonObject{{"tls", ScriptedFtpServer::tls(certificate)}})
     {
-        m_settings.TLSMode = mode;
+        rig.settings.TLSMode = mode;
         DocumentDialogs dialogs;
         dialogs.trustCertificate = [this](const QString& host, std::uint16_t port, const platform::CertificateFacts& facts) {
             EXPECT_EQ(host, QStringLiteral("127.0.0.1"));
-            EXPECT_EQ(port, m_server->port());
-            m_asked.push_back(facts);
-            return m_trust;
+            EXPECT_EQ(port, server.port());
+            asked.push_back(facts);
+            return trust;
         };
         dialogs.warnCertificateChanged = [this](const QString&, std::uint16_t, const QByteArray& pinned,
                                                 const platform::CertificateFacts& presented) {
-            m_warned.emplace_back(pinned, presented.sha256);
+            warned.emplace_back(pinned, presented.sha256);
         };
-        m_document.SetDialogs(dialogs);
+        rig.document.SetDialogs(dialogs);
     }
-
-    // Every command line the server has read, over all connections.
-    QList<QByteArray> commands() const { return m_server->commands(); }
 
     // Disconnects, and waits until the server has the goodbye.
     bool disconnect()
     {
-        m_document.ToggleConnection();
-        return !m_document.IsConnected() && m_server->waitForCommand("QUIT", Patience);
+        rig.document.ToggleConnection();
+        return !rig.document.IsConnected() && server.waitForCommand("QUIT", Patience);
     }
 
-    bool m_trust = true;
-    std::vector<platform::CertificateFacts> m_asked;
-    std::vector<std::pair<QByteArray, QByteArray>> m_warned;   // pinned, presented
+    bool trust = true;
+    std::vector<platform::CertificateFacts> asked;
+    std::vector<std::pair<QByteArray, QByteArray>> warned;   // pinned, presented
 };
 
 TEST(EncryptedSession, FirstContactAsksOnceThenEverythingMovesInTls)
 {
     TestCertificate certificate;
-    EncryptedSession server(certificate);
-    ASSERT_TRUE(server.connect());
-    ASSERT_EQ(server.m_asked.size(), 1u);
-    EXPECT_EQ(server.m_asked[0].sha256, certificate.sha256());
-    EXPECT_TRUE(server.m_asked[0].subject.contains(QStringLiteral("127.0.0.1")));
-    EXPECT_TRUE(server.m_status.showedId(IDS_ENCRYPTED));
-    const QList<QByteArray> login = server.commands().mid(0, 5);
+    EncryptedSession session(certificate);
+    ASSERT_TRUE(session.rig.connect());
+    ASSERT_EQ(session.asked.size(), 1u);
+    EXPECT_EQ(session.asked[0].sha256, certificate.sha256());
+    EXPECT_TRUE(session.asked[0].subject.contains(QStringLiteral("127.0.0.1")));
+    EXPECT_TRUE(session.rig.status.showedId(IDS_ENCRYPTED));
+    const QList<QByteArray> login = session.server.commands().mid(0, 5);
     EXPECT_EQ(login, (QList<QByteArray>{"AUTH TLS", "USER user", "PASS secret", "PBSZ 0", "PROT P"}));
 
     const QByteArray whole = ScriptedFtpServer::patternBytes(FileSize);
-    QFile source(server.m_local.filePath("upload.bin"));
+    QFile source(session.rig.local.filePath("upload.bin"));
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write(whole);
     source.close();
     for (const bool passive : {false, true}) {
         SCOPED_TRACE(passive ? "passive" : "active");
-        server.m_settings.PassiveMode = passive ? 1 : 0;
-        EXPECT_TRUE(server.listAgain());
-        const QString local = server.m_local.filePath(passive ? "passive.bin" : "active.bin");
-        server.download(local);
+        session.rig.settings.PassiveMode = passive ? 1 : 0;
+        EXPECT_TRUE(session.rig.listAgain());
+        const QString local = session.rig.local.filePath(passive ? "passive.bin" : "active.bin");
+        session.download(local);
         ASSERT_TRUE(QTest::qWaitFor([&] { return fileContents(local) == whole; }, Patience));
-        ASSERT_TRUE(server.waitIdle());
-        server.upload(source.fileName());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_server->uploaded("copy.bin") == whole; }, Patience));
-        ASSERT_TRUE(server.waitIdle());
+        ASSERT_TRUE(session.rig.waitIdle());
+        session.upload(source.fileName());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session.server.uploaded("copy.bin") == whole; }, Patience));
+        ASSERT_TRUE(session.rig.waitIdle());
     }
-    EXPECT_EQ(server.m_server->dataSessionsResumed(), QList<bool>(6, true));
+    EXPECT_EQ(session.server.dataSessionsResumed(), QList<bool>(6, true));
 
     // The answer is remembered for this server and port: the next connection asks nothing.
-    ASSERT_TRUE(server.disconnect());
-    ASSERT_TRUE(server.connect());
-    EXPECT_EQ(server.m_asked.size(), 1u);
-    EXPECT_TRUE(server.listAgain());
+    ASSERT_TRUE(session.disconnect());
+    ASSERT_TRUE(session.rig.connect());
+    EXPECT_EQ(session.asked.size(), 1u);
+    EXPECT_TRUE(session.rig.listAgain());
 }
 
 TEST(EncryptedSession, AnUntrustedCertificateEndsTheConnectionBeforeTheLogin)
@@ -97,26 +94,26 @@ TEST(EncryptedSession, AnUntrustedCertificateEndsTheConnectionBeforeTheLogin)
     for (const Case c : {Case{"the user says no", false}, Case{"a trusted server shows another certificate", true}}) {
         SCOPED_TRACE(c.name);
         TestCertificate certificate;
-        EncryptedSession server(certificate);
+        EncryptedSession session(certificate);
         const QByteArray earlier = certificate.sha256();
         if (c.trustedBefore) {
-            ASSERT_TRUE(server.connect());
-            ASSERT_TRUE(server.disconnect());
+            ASSERT_TRUE(session.rig.connect());
+            ASSERT_TRUE(session.disconnect());
             certificate.renew();
         } else {
-            server.m_trust = false;
+            session.trust = false;
         }
-        const qsizetype before = server.commands().size();
+        const qsizetype before = session.server.commands().size();
 
-        EXPECT_FALSE(server.connect());
-        EXPECT_TRUE(server.m_status.showedId(IDS_CERTIFICATE_REFUSED));
-        EXPECT_EQ(server.commands().mid(before), QList<QByteArray>{"AUTH TLS"});   // no USER, no PASS
-        EXPECT_EQ(server.m_asked.size(), 1u);
+        EXPECT_FALSE(session.rig.connect());
+        EXPECT_TRUE(session.rig.status.showedId(IDS_CERTIFICATE_REFUSED));
+        EXPECT_EQ(session.server.commands().mid(before), QList<QByteArray>{"AUTH TLS"});   // no USER, no PASS
+        EXPECT_EQ(session.asked.size(), 1u);
         if (c.trustedBefore) {
-            ASSERT_EQ(server.m_warned.size(), 1u);
-            EXPECT_EQ(server.m_warned[0], std::make_pair(earlier, certificate.sha256()));
+            ASSERT_EQ(session.warned.size(), 1u);
+            EXPECT_EQ(session.warned[0], std::make_pair(earlier, certificate.sha256()));
         } else {
-            EXPECT_TRUE(server.m_warned.empty());
+            EXPECT_TRUE(session.warned.empty());
         }
     }
 }
@@ -141,22 +138,22 @@ TEST(EncryptedSession, AServerWithoutTlsIsTreatedAsTheSettingSays)
         // The first AUTH is answered with TLS, every later one refused.
         QJsonObject refused = rule("AUTH", {send("500 AUTH not understood.\r\n")});
         refused["nth"] = c.trustedBefore ? 2 : 1;
-        EncryptedSession server(certificate, QJsonArray{refused});
+        EncryptedSession session(certificate, QJsonArray{refused});
         if (c.trustedBefore) {
-            ASSERT_TRUE(server.connect());
-            ASSERT_TRUE(server.disconnect());
+            ASSERT_TRUE(session.rig.connect());
+            ASSERT_TRUE(session.disconnect());
         }
-        server.m_settings.TLSMode = c.mode;
-        const qsizetype before = server.commands().size();
+        session.rig.settings.TLSMode = c.mode;
+        const qsizetype before = session.server.commands().size();
 
-        EXPECT_EQ(server.connect(), c.connected);
-        EXPECT_TRUE(server.m_status.showedId(c.statusId));
-        const QList<QByteArray> sent = server.commands().mid(before);
+        EXPECT_EQ(session.rig.connect(), c.connected);
+        EXPECT_TRUE(session.rig.status.showedId(c.statusId));
+        const QList<QByteArray> sent = session.server.commands().mid(before);
         ASSERT_FALSE(sent.isEmpty());
         EXPECT_EQ(sent[0], "AUTH TLS");
         EXPECT_EQ(sent.contains("USER user"), c.connected);
         if (c.connected) {
-            EXPECT_TRUE(server.listAgain());
+            EXPECT_TRUE(session.rig.listAgain());
         }
     }
 }
@@ -164,29 +161,29 @@ TEST(EncryptedSession, AServerWithoutTlsIsTreatedAsTheSettingSays)
 TEST(EncryptedSession, WithoutTheSettingNoTlsIsAskedFor)
 {
     TestCertificate certificate;
-    EncryptedSession server(certificate, {}, 0);
-    ASSERT_TRUE(server.connect());
-    EXPECT_EQ(server.commands().mid(0, 2), (QList<QByteArray>{"USER user", "PASS secret"}));
-    EXPECT_TRUE(server.listAgain());
-    EXPECT_FALSE(server.commands().contains("AUTH TLS"));
-    EXPECT_TRUE(server.m_asked.empty());
+    EncryptedSession session(certificate, {}, 0);
+    ASSERT_TRUE(session.rig.connect());
+    EXPECT_EQ(session.server.commands().mid(0, 2), (QList<QByteArray>{"USER user", "PASS secret"}));
+    EXPECT_TRUE(session.rig.listAgain());
+    EXPECT_FALSE(session.server.commands().contains("AUTH TLS"));
+    EXPECT_TRUE(session.asked.empty());
 }
 
 TEST(EncryptedSession, ADownloadCutWithoutTlsCloseFailsAndKeepsTheOlderFile)
 {
     TestCertificate certificate;
-    EncryptedSession server(certificate, QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect,
-                                                                 sendData(FileSize), CloseDataWithoutTlsClose,
-                                                                 send("226 Transfer complete.\r\n")})});
-    ASSERT_TRUE(server.connect());
-    const QString local = server.m_local.filePath("big.bin");
+    EncryptedSession session(certificate, QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect,
+                                                                  sendData(FileSize), CloseDataWithoutTlsClose,
+                                                                  send("226 Transfer complete.\r\n")})});
+    ASSERT_TRUE(session.rig.connect());
+    const QString local = session.rig.local.filePath("big.bin");
     ASSERT_TRUE(writeFileContents(local, "the older file"));
-    server.download(local);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_ABORTED); }, Patience));
-    ASSERT_TRUE(server.waitIdle());
+    session.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_ABORTED); }, Patience));
+    ASSERT_TRUE(session.rig.waitIdle());
     EXPECT_EQ(fileContents(local), "the older file");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
-    EXPECT_TRUE(server.listAgain());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() < 0; }, Patience));
+    EXPECT_TRUE(session.rig.listAgain());
 }
 
 } // namespace

@@ -78,45 +78,45 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
     // Only the first transfer of that kind misbehaves; the listing afterwards is a plain one.
     QJsonObject first = rule(ending.command, ending.steps);
     first["nth"] = 1;
-    ScriptedSession server(QJsonArray{first});
-    server.m_settings.PassiveMode = ending.passive ? 1 : 0;
-    ASSERT_TRUE(server.connect());
+    ScriptedSession session(QJsonArray{first});
+    session.rig.settings.PassiveMode = ending.passive ? 1 : 0;
+    ASSERT_TRUE(session.rig.connect());
 
-    const QString local = server.m_local.filePath("big.bin");
+    const QString local = session.rig.local.filePath("big.bin");
     ASSERT_TRUE(writeFileContents(local, "the older file"));
     if (command == "LIST") {
-        server.m_document.RequestListing();
+        session.rig.document.RequestListing();
     } else if (command == "RETR") {
-        server.download(local);
+        session.download(local);
     } else {
-        QFile big(server.m_local.filePath("upload.bin"));
+        QFile big(session.rig.local.filePath("upload.bin"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         big.write(ScriptedFtpServer::patternBytes(FileSize));
         big.close();
-        server.upload(big.fileName());
+        session.upload(big.fileName());
     }
-    ASSERT_TRUE(server.m_document.IsBusy());
+    ASSERT_TRUE(session.rig.document.IsBusy());
     if (ending.stop) {
-        ASSERT_TRUE(server.m_server->waitForCommand(command, Patience));
+        ASSERT_TRUE(session.server.waitForCommand(command, Patience));
         QTest::qWait(100);   // the data moves
-        server.m_document.OnStop();
+        session.rig.document.OnStop();
     }
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(ending.statusId); }, Patience));
-    ASSERT_TRUE(server.waitIdle());
-    EXPECT_EQ(server.m_view.count(WM_FTP_TRANSFER_DONE), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(ending.statusId); }, Patience));
+    ASSERT_TRUE(session.rig.waitIdle());
+    EXPECT_EQ(session.rig.view.count(WM_FTP_TRANSFER_DONE), 0);
     if (command == "LIST") {
-        EXPECT_TRUE(server.m_view.listings().empty());
+        EXPECT_TRUE(session.rig.view.listings().empty());
     }
     // An older file of the same name is as it was, and nothing else is left in its folder.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() < 0; }, Patience));
     EXPECT_EQ(fileContents(local), "the older file");
 
     if (ending.connectionLost) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
-        ASSERT_TRUE(server.connect());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnected(); }, Patience));
+        ASSERT_TRUE(session.rig.connect());
     }
-    EXPECT_TRUE(server.listAgain());
+    EXPECT_TRUE(session.rig.listAgain());
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, TransferEndings, ::testing::ValuesIn(endings()),
@@ -132,68 +132,68 @@ TEST(HostileServer, ADownloadCutShortAndConfirmedByTheServerReplacesNothing)
 {
     // The server sends half the file and closes the data connection, then says 426: the end of
     // the data alone does not make the download complete.
-    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(FileSize / 2),
-                                                  CloseData, send("426 Transfer aborted.\r\n")})});
-    ASSERT_TRUE(server.connect());
-    const QString local = server.m_local.filePath("big.bin");
+    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(FileSize / 2),
+                                                   CloseData, send("426 Transfer aborted.\r\n")})});
+    ASSERT_TRUE(session.rig.connect());
+    const QString local = session.rig.local.filePath("big.bin");
     ASSERT_TRUE(writeFileContents(local, "older"));
-    server.download(local);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_ABORTED); }, Patience));
-    ASSERT_TRUE(server.waitIdle());
+    session.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_ABORTED); }, Patience));
+    ASSERT_TRUE(session.rig.waitIdle());
     EXPECT_EQ(fileContents(local), "older");
-    EXPECT_EQ(server.m_status.cues(), std::vector<int>{0});
+    EXPECT_EQ(session.rig.status.cues(), std::vector<int>{0});
 }
 
 TEST(HostileServer, DisconnectDuringATransferLeavesACleanEngineForTheNextConnection)
 {
-    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd})});
-    ASSERT_TRUE(server.connect());
-    const QString local = server.m_local.filePath("big.bin");
-    server.download(local);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.partialSize() > 0; }, Patience));
-    server.m_document.ToggleConnection();
-    EXPECT_FALSE(server.m_document.IsConnected());
-    EXPECT_FALSE(server.m_document.IsBusy());
+    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd})});
+    ASSERT_TRUE(session.rig.connect());
+    const QString local = session.rig.local.filePath("big.bin");
+    session.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() > 0; }, Patience));
+    session.rig.document.ToggleConnection();
+    EXPECT_FALSE(session.rig.document.IsConnected());
+    EXPECT_FALSE(session.rig.document.IsBusy());
 
-    ASSERT_TRUE(server.connect());
-    EXPECT_FALSE(server.m_document.IsBusy());
-    EXPECT_TRUE(server.listAgain());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
+    ASSERT_TRUE(session.rig.connect());
+    EXPECT_FALSE(session.rig.document.IsBusy());
+    EXPECT_TRUE(session.rig.listAgain());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() < 0; }, Patience));
     EXPECT_FALSE(QFile::exists(local));
 }
 
 TEST(HostileServer, StopReachesATransferThatWaitsForASilentServer)
 {
-    ScriptedSession server(QJsonArray{rule("LIST", {Silent})});
-    ASSERT_TRUE(server.connect());
-    server.m_document.RequestListing();
-    ASSERT_TRUE(server.m_server->waitForCommand("LIST", Patience));
-    ASSERT_TRUE(server.m_document.IsBusy());   // Stop is offered while the server is silent
-    server.m_document.OnStop();
-    ASSERT_TRUE(server.waitIdle());
-    EXPECT_TRUE(server.m_status.showedId(IDS_ABORTED));
+    ScriptedSession session(QJsonArray{rule("LIST", {Silent})});
+    ASSERT_TRUE(session.rig.connect());
+    session.rig.document.RequestListing();
+    ASSERT_TRUE(session.server.waitForCommand("LIST", Patience));
+    ASSERT_TRUE(session.rig.document.IsBusy());   // Stop is offered while the server is silent
+    session.rig.document.OnStop();
+    ASSERT_TRUE(session.rig.waitIdle());
+    EXPECT_TRUE(session.rig.status.showedId(IDS_ABORTED));
     // The server never answered the listing: the connection it left hanging is ended.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnected(); }, Patience));
 }
 
 TEST(HostileServer, StopReachesAnUploadToAServerThatStopsReading)
 {
     // Far more than any socket buffers hold, so that the sender finds them full.
     constexpr qint64 Size = 64 * 1024 * 1024;
-    ScriptedSession server(QJsonArray{rule("STOR", {send("150 Go on.\r\n"), Connect, QJsonObject{{"readData", 65536}},
-                                                  QJsonObject{{"sleep", 60000}}})});
-    ASSERT_TRUE(server.connect());
-    QFile big(server.m_local.filePath("upload.bin"));
+    ScriptedSession session(QJsonArray{rule("STOR", {send("150 Go on.\r\n"), Connect, QJsonObject{{"readData", 65536}},
+                                                   QJsonObject{{"sleep", 60000}}})});
+    ASSERT_TRUE(session.rig.connect());
+    QFile big(session.rig.local.filePath("upload.bin"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(Size));
     big.close();
-    server.upload(big.fileName());
-    ASSERT_TRUE(server.m_server->waitForCommand("STOR", Patience));
+    session.upload(big.fileName());
+    ASSERT_TRUE(session.server.waitForCommand("STOR", Patience));
     QTest::qWait(300);   // the buffers fill up
-    server.m_document.OnStop();
+    session.rig.document.OnStop();
     // Not held up by a send that waits for the server: well before the server's pause ends.
-    EXPECT_TRUE(server.waitIdle());
-    EXPECT_TRUE(server.m_status.showedId(IDS_ABORTED));
+    EXPECT_TRUE(session.rig.waitIdle());
+    EXPECT_TRUE(session.rig.status.showedId(IDS_ABORTED));
 }
 
 TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
@@ -204,27 +204,27 @@ TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
     // file is either kept or wholly replaced, and the next download starts.
     for (const bool passive : {false, true}) {
         SCOPED_TRACE(passive ? "passive" : "active");
-        ScriptedSession server(QJsonArray{});
-        server.m_settings.PassiveMode = passive ? 1 : 0;
-        ASSERT_TRUE(server.connect());
-        const QString local = server.m_local.filePath("big.bin");
+        ScriptedSession session(QJsonArray{});
+        session.rig.settings.PassiveMode = passive ? 1 : 0;
+        ASSERT_TRUE(session.rig.connect());
+        const QString local = session.rig.local.filePath("big.bin");
         const QByteArray whole = ScriptedFtpServer::patternBytes(FileSize);
         std::size_t ends = 0;
         for (int delay = 0; delay < 4000; delay += 200) {   // µs
             SCOPED_TRACE(delay);
-            server.download(local);
+            session.download(local);
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
-            server.m_document.OnStop();
+            session.rig.document.OnStop();
             ++ends;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.cues().size() >= ends; }, Patience));
-            ASSERT_TRUE(server.waitIdle());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.cues().size() >= ends; }, Patience));
+            ASSERT_TRUE(session.rig.waitIdle());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() < 0; }, Patience));
             const QByteArray kept = fileContents(local);
             EXPECT_TRUE(kept.isEmpty() || kept == whole);
         }
         QTest::qWait(100);
-        EXPECT_EQ(server.m_status.cues().size(), ends);
-        EXPECT_TRUE(server.listAgain());
+        EXPECT_EQ(session.rig.status.cues().size(), ends);
+        EXPECT_TRUE(session.rig.listAgain());
     }
 }
 
@@ -232,18 +232,18 @@ TEST(HostileServer, DeleteAndRenameWaitForTheListingSetUpAndReadTheirOwnReplies)
 {
     // The listing's TYPE is answered late; the DELE is refused. A DELE sent at once would take
     // the listing's 200 for its own.
-    ScriptedSession server(QJsonArray{rule("TYPE", {QJsonObject{{"sleep", 300}}, send("200 Type set.\r\n")}),
-                                    rule("DELE", {send("550 No such file.\r\n")}),
-                                    rule("RNFR", {send("550 No such file.\r\n")})});
-    ASSERT_TRUE(server.connect());
-    server.m_document.RequestListing();
-    server.m_document.OnDelete();
-    server.m_document.OnRename();   // no rename dialog: nothing is sent
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.listings().size() == 1; }, Patience));
-    ASSERT_TRUE(server.m_server->waitForCommand("DELE", Patience));
+    ScriptedSession session(QJsonArray{rule("TYPE", {QJsonObject{{"sleep", 300}}, send("200 Type set.\r\n")}),
+                                     rule("DELE", {send("550 No such file.\r\n")}),
+                                     rule("RNFR", {send("550 No such file.\r\n")})});
+    ASSERT_TRUE(session.rig.connect());
+    session.rig.document.RequestListing();
+    session.rig.document.OnDelete();
+    session.rig.document.OnRename();   // no rename dialog: nothing is sent
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
+    ASSERT_TRUE(session.server.waitForCommand("DELE", Patience));
     QTest::qWait(200);
-    EXPECT_FALSE(server.m_status.showedId(IDS_DELETED));
-    QList<QByteArray> sent = server.m_server->commands();
+    EXPECT_FALSE(session.rig.status.showedId(IDS_DELETED));
+    QList<QByteArray> sent = session.server.commands();
     sent.erase(sent.begin(), sent.begin() + 2);   // USER, PASS
     ASSERT_GE(sent.size(), 4);
     EXPECT_EQ(sent[0], "TYPE A");
@@ -268,32 +268,32 @@ TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStay
         QJsonArray rules = c.rules;
         for (const char* login : {"PASS", "USER"})   // the login still goes through
             rules.prepend(rule(login, {send(login == QByteArray("USER") ? "331 Go on.\r\n" : "230 In.\r\n")}));
-        ScriptedSession server(rules);
-        ASSERT_TRUE(server.connect());
-        server.m_document.RequestListing();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_REJECTED); }, Patience));
-        EXPECT_TRUE(server.waitIdle());
-        server.m_document.ChangeRemoteFolder(QStringLiteral("/pub"));
-        ASSERT_TRUE(server.m_server->waitForCommand("CWD", Patience));
+        ScriptedSession session(rules);
+        ASSERT_TRUE(session.rig.connect());
+        session.rig.document.RequestListing();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_REJECTED); }, Patience));
+        EXPECT_TRUE(session.rig.waitIdle());
+        session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
+        ASSERT_TRUE(session.server.waitForCommand("CWD", Patience));
         QTest::qWait(200);
-        EXPECT_TRUE(server.m_document.IsConnected());
-        EXPECT_FALSE(server.m_status.showedId(IDS_CONNECTION_LOST));
-        EXPECT_EQ(server.m_status.ids().back(), IDS_REJECTED);   // not "Setting new working directory."
+        EXPECT_TRUE(session.rig.document.IsConnected());
+        EXPECT_FALSE(session.rig.status.showedId(IDS_CONNECTION_LOST));
+        EXPECT_EQ(session.rig.status.ids().back(), IDS_REJECTED);   // not "Setting new working directory."
     }
 }
 
 TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
 {
-    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
-                                                  send("226 Transfer complete.\r\n")})});
-    ASSERT_TRUE(server.connect());
-    const std::filesystem::path sub = server.m_device.device().nativePath(QStringLiteral("\\Sub"));
+    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
+                                                   send("226 Transfer complete.\r\n")})});
+    ASSERT_TRUE(session.rig.connect());
+    const std::filesystem::path sub = session.rig.device.device().nativePath(QStringLiteral("\\Sub"));
     ASSERT_TRUE(std::filesystem::create_directory(sub));
-    server.m_selection.name_ = platform::ansiToWide("caf\xe9-x.txt");
-    server.m_selection.folder_ = QStringLiteral("\\Sub\\");
-    server.m_document.OnDownload();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
-    EXPECT_TRUE(server.m_server->commands().contains(QByteArray("RETR /caf\xe9-x.txt")));
+    session.selection.name_ = platform::ansiToWide("caf\xe9-x.txt");
+    session.selection.folder_ = QStringLiteral("\\Sub\\");
+    session.rig.document.OnDownload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+    EXPECT_TRUE(session.server.commands().contains(QByteArray("RETR /caf\xe9-x.txt")));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(sub))
         names.push_back(entry.path().filename().native());
@@ -302,16 +302,16 @@ TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
 
 TEST(HostileServer, LongPathsAreRefusedNotCut)
 {
-    ScriptedSession server(QJsonArray{});
-    ASSERT_TRUE(server.connect());
+    ScriptedSession session(QJsonArray{});
+    ASSERT_TRUE(session.rig.connect());
     const QString longPath = QStringLiteral("/") + QString(300, QLatin1Char('a')) + QStringLiteral("/report.txt");
-    server.m_document.ChangeRemoteFolder(longPath);
-    server.m_selection.name_ = QString(270, QLatin1Char('b'));
-    server.m_document.OnDelete();
-    server.m_document.RequestWorkingFolder();
-    ASSERT_TRUE(server.m_server->waitForCommand("PWD", Patience));
-    EXPECT_TRUE(server.m_status.showedId(IDS_PATH_TOO_LONG));
-    for (const QByteArray& line : server.m_server->commands())
+    session.rig.document.ChangeRemoteFolder(longPath);
+    session.selection.name_ = QString(270, QLatin1Char('b'));
+    session.rig.document.OnDelete();
+    session.rig.document.RequestWorkingFolder();
+    ASSERT_TRUE(session.server.waitForCommand("PWD", Patience));
+    EXPECT_TRUE(session.rig.status.showedId(IDS_PATH_TOO_LONG));
+    for (const QByteArray& line : session.server.commands())
         EXPECT_FALSE(line.startsWith("CWD") || line.startsWith("DELE")) << line.constData();
 }
 
@@ -340,18 +340,18 @@ TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
     };
     for (const Hostility& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedSession server(c.script["rules"].toArray(), c.script);
-        ASSERT_EQ(server.connect(), c.connects);
+        ScriptedSession session(c.script["rules"].toArray(), c.script);
+        ASSERT_EQ(session.rig.connect(), c.connects);
         if (!c.connects) {
-            EXPECT_EQ(server.m_messageBoxes, std::vector<QString>{QStringLiteral("Could not login")});
+            EXPECT_EQ(session.rig.messages.texts, QStringList{QStringLiteral("Could not login")});
             continue;
         }
-        server.m_document.RequestWorkingFolder();
+        session.rig.document.RequestWorkingFolder();
         if (c.statusId == 0) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_view.listings().size() == 1; }, Patience));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(c.statusId); }, Patience));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(c.statusId); }, Patience));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnected(); }, Patience));
         }
     }
 }
@@ -359,45 +359,45 @@ TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
 TEST(HostileServer, ADataConnectionFromAnotherAddressIsHungUpOn)
 {
     const QJsonObject stranger{{"connect", true}, {"from", "127.0.0.2"}};
-    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), stranger, sendData(1000), CloseData,
-                                                  Connect, sendData(int(FileSize)), CloseData,
-                                                  send("226 Transfer complete.\r\n")})});
-    ASSERT_TRUE(server.connect());
-    const QString local = server.m_local.filePath("big.bin");
-    server.download(local);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), stranger, sendData(1000), CloseData,
+                                                   Connect, sendData(int(FileSize)), CloseData,
+                                                   send("226 Transfer complete.\r\n")})});
+    ASSERT_TRUE(session.rig.connect());
+    const QString local = session.rig.local.filePath("big.bin");
+    session.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
     EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
 }
 
 TEST(HostileServer, AListingWithoutEndIsCutAtItsBoundAndTheClientStaysUsable)
 {
-    ScriptedSession server(QJsonArray{[] {
-        QJsonObject endless = rule("LIST", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd,
-                                            send("426 Transfer aborted.\r\n")});
+    ScriptedSession session(QJsonArray{[] {
+         QJsonObject endless = rule("LIST", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd,
+                                             send("426 Transfer aborted.\r\n")});
         endless["nth"] = 1;
         return endless;
     }()});
-    ASSERT_TRUE(server.connect());
-    server.m_document.RequestListing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_LISTING_TOO_LONG); }, 60000));
-    ASSERT_TRUE(server.waitIdle());
-    EXPECT_TRUE(server.listAgain());
+    ASSERT_TRUE(session.rig.connect());
+    session.rig.document.RequestListing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_LISTING_TOO_LONG); }, 60000));
+    ASSERT_TRUE(session.rig.waitIdle());
+    EXPECT_TRUE(session.rig.listAgain());
 }
 
 TEST(HostileServer, ConnectingAgainWhileAnAttemptWaitsForTheGreetingEndsThatAttempt)
 {
     // A server slow to greet: the first attempt still waits for its greeting when the second
     // begins, and would then hand it to the view.
-    ScriptedSession server(QJsonArray{}, QJsonObject{{"greeting", QJsonArray{QJsonObject{{"sleep", 1000}},
-                                                                             send("220 At last.\r\n")}}});
-    ASSERT_TRUE(server.m_document.ConnectToHost(server.m_profile));
-    ASSERT_TRUE(server.m_document.ConnectToHost(server.m_profile));
-    EXPECT_TRUE(server.m_status.showedId(IDS_CANCELLED));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnecting(); }, Patience));
-    EXPECT_TRUE(server.m_document.IsConnected());
-    EXPECT_EQ(server.m_view.count(WM_FTP_CONNECTED), 1);
+    ScriptedSession session(QJsonArray{}, QJsonObject{{"greeting", QJsonArray{QJsonObject{{"sleep", 1000}},
+                                                                              send("220 At last.\r\n")}}});
+    ASSERT_TRUE(session.rig.document.ConnectToHost(session.rig.profile));
+    ASSERT_TRUE(session.rig.document.ConnectToHost(session.rig.profile));
+    EXPECT_TRUE(session.rig.status.showedId(IDS_CANCELLED));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnecting(); }, Patience));
+    EXPECT_TRUE(session.rig.document.IsConnected());
+    EXPECT_EQ(session.rig.view.count(WM_FTP_CONNECTED), 1);
     // The attempt given up sent nothing: one login.
-    EXPECT_EQ(std::ranges::count_if(server.m_server->commands(), [](const QByteArray& line) {
+    EXPECT_EQ(std::ranges::count_if(session.server.commands(), [](const QByteArray& line) {
                   return line.startsWith("USER");
               }), 1);
 }
