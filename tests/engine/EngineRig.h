@@ -17,6 +17,7 @@
 #include "EngineHarness.h"
 
 #include "framework/Settings.h"
+#include "support/BytesPrinter.h"
 #include "support/RecordedMessages.h"
 #include "support/TempDevice.h"
 

@@ -14,6 +14,26 @@
 
 namespace {
 
+// The port of a PORT line differs from run to run: the tables write it "<port>".
+const QByteArray AnyPort = "PORT 127,0,0,1,<port>";
+
+// A command line as the tables write it.
+QByteArray normalised(const QByteArray& line)
+{
+    const QList<QByteArray> numbers = line.mid(5).split(',');
+    if (!line.startsWith("PORT ") || numbers.size() != 6)
+        return line;
+    return "PORT " + numbers.mid(0, 4).join(',') + ",<port>";
+}
+
+QList<QByteArray> normalised(const QList<QByteArray>& lines)
+{
+    QList<QByteArray> written;
+    for (const QByteArray& line : lines)
+        written.append(normalised(line));
+    return written;
+}
+
 // Every way a transfer can end, for each kind of transfer.
 struct Ending {
     const char* name;
@@ -22,40 +42,55 @@ struct Ending {
     bool stop;             // Stop is pressed once the transfer runs
     int statusId;          // what the user is told
     bool connectionLost;   // the server ended the session
+    // Every command line the server receives, in order, up to the listing afterwards (in
+    // passive mode EPSV stands where PORT does).
+    QList<QByteArray> wire;
     int passiveStatusId = 0;   // what the user is told in passive mode, when it differs
     bool passive = false;
 };
 
 std::vector<Ending> endings()
 {
+    const QList<QByteArray> login{"USER user", "PASS secret"};
+    const QList<QByteArray> listing{"TYPE A", AnyPort, "LIST"};
     std::vector<Ending> cases;
     for (const char* command : {"LIST", "RETR", "STOR"}) {
         const bool upload = QByteArray(command) == "STOR";
         const QJsonObject partial = upload ? QJsonObject{{"readData", 65536}} : sendData(65536);
         const QJsonObject untilClosed = upload ? ReadAll : DataWithoutEnd;
-        cases.push_back({"refused 550", command, {send("550 Not enough privileges.\r\n")}, false, IDS_REJECTED, false});
-        cases.push_back({"refused 553", command, {send("553 Not allowed.\r\n")}, false, IDS_REJECTED, false});
-        cases.push_back({"refused 425", command, {send("425 Can't open data connection.\r\n")}, false, IDS_REJECTED, false});
+        const QList<QByteArray> transfer = QByteArray(command) == "LIST" ? listing
+                                           : upload ? QList<QByteArray>{"TYPE I", AnyPort, "STOR copy.bin"}
+                                                    : QList<QByteArray>{"TYPE I", AnyPort, "RETR big.bin"};
+        // The session stays and lists; or the server ended it, and a new one lists.
+        const QList<QByteArray> stays = login + transfer + listing;
+        const QList<QByteArray> lost = login + transfer + login + listing;
+        cases.push_back({"refused 550", command, {send("550 Not enough privileges.\r\n")}, false, IDS_REJECTED, false,
+                         stays});
+        cases.push_back({"refused 553", command, {send("553 Not allowed.\r\n")}, false, IDS_REJECTED, false, stays});
+        cases.push_back({"refused 425", command, {send("425 Can't open data connection.\r\n")}, false, IDS_REJECTED,
+                         false, stays});
         cases.push_back({"aborted 426", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseData,
                           send("426 Connection closed; transfer aborted.\r\n")},
-                         false, IDS_ABORTED, false});
+                         false, IDS_ABORTED, false, stays});
         cases.push_back({"aborted 451", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseData,
                           send("451 Local error in processing.\r\n")},
-                         false, IDS_ABORTED, false});
-        cases.push_back({"ended without a go-ahead", command, {send("226 Nothing to send.\r\n")}, false, IDS_ABORTED, false});
+                         false, IDS_ABORTED, false, stays});
+        cases.push_back({"ended without a go-ahead", command, {send("226 Nothing to send.\r\n")}, false, IDS_ABORTED,
+                         false, stays});
         cases.push_back({"stopped", command,
                          {send("150 Here it comes.\r\n"), Connect, untilClosed, send("426 Transfer aborted.\r\n")},
-                         true, IDS_ABORTED, false});
+                         true, IDS_ABORTED, false, stays});
         cases.push_back({"421 in the middle", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, send("421 Timeout.\r\n"), CloseControl},
-                         false, IDS_CONNECTION_LOST, true});
+                         false, IDS_CONNECTION_LOST, true, lost});
         cases.push_back({"control connection closed in the middle", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseControl},
-                         false, IDS_CONNECTION_LOST, true});
+                         false, IDS_CONNECTION_LOST, true, lost});
         cases.push_back({"go-ahead, then silence", command,
-                         {send("150 Here it comes.\r\n"), Silent}, false, IDS_TRY_PASSIVE, true, IDS_DATA_STALLED});
+                         {send("150 Here it comes.\r\n"), Silent}, false, IDS_TRY_PASSIVE, true, lost,
+                         IDS_DATA_STALLED});
     }
     // The same endings with the data connections made by the client.
     const std::size_t active = cases.size();
@@ -64,6 +99,7 @@ std::vector<Ending> endings()
         passive.passive = true;
         if (passive.passiveStatusId)
             passive.statusId = passive.passiveStatusId;
+        std::ranges::replace(passive.wire, AnyPort, QByteArray("EPSV"));
         cases.push_back(passive);
     }
     return cases;
@@ -117,6 +153,7 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
         ASSERT_TRUE(session.rig.connect());
     }
     EXPECT_TRUE(session.rig.listAgain());
+    EXPECT_EQ(normalised(session.server.commands()), ending.wire);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, TransferEndings, ::testing::ValuesIn(endings()),
