@@ -7,9 +7,11 @@
 
 #include "platform/AnsiCodePage.h"
 #include "resources/StringIds.h"
+#include "support/CaseNames.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 
 namespace {
@@ -48,6 +50,11 @@ struct Ending {
     int passiveStatusId = 0;   // what the user is told in passive mode, when it differs
     bool passive = false;
 };
+
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << (ending.passive ? "passive " : "active ") << ending.command << ", " << ending.name;
+}
 
 std::vector<Ending> endings()
 {
@@ -158,11 +165,8 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
 
 INSTANTIATE_TEST_SUITE_P(Endings, TransferEndings, ::testing::ValuesIn(endings()),
                          [](const ::testing::TestParamInfo<Ending>& info) {
-                             std::string name = std::string(info.param.passive ? "passive_" : "active_")
-                                                + info.param.command + "_" + info.param.name;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
+                             return testNameOf(std::string(info.param.passive ? "passive " : "active ")
+                                               + info.param.command + " " + info.param.name);
                          });
 
 TEST(HostileServer, ADownloadCutShortAndConfirmedByTheServerReplacesNothing)

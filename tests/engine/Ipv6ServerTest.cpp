@@ -9,12 +9,18 @@
 
 #include <QTest>
 #include <optional>
+#include <ostream>
 #include <tuple>
 #include <vector>
 
 namespace {
 
 enum class DataMode { Active, Passive };
+
+void PrintTo(DataMode mode, std::ostream* out)
+{
+    *out << (mode == DataMode::Active ? "Active" : "Passive");
+}
 
 using Ipv6Case = std::tuple<FtpServerKind, DataMode>;
 
