@@ -140,8 +140,8 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
     }
     ASSERT_TRUE(session.rig.document.IsBusy());
     if (ending.stop) {
-        ASSERT_TRUE(session.server.waitForCommand(command, Patience));
-        QTest::qWait(100);   // the data moves
+        // The data moves as soon as the server has its data connection.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session.server.dataConnections() == 1; }, Patience));
         session.rig.document.OnStop();
     }
 
@@ -229,8 +229,10 @@ TEST(HostileServer, StopReachesAnUploadToAServerThatStopsReading)
     ASSERT_TRUE(big.resize(Size));
     big.close();
     session.upload(big.fileName());
-    ASSERT_TRUE(session.server.waitForCommand("STOR", Patience));
-    QTest::qWait(300);   // the buffers fill up
+    // The server has read its part and reads no more. The sender then fills the socket buffers
+    // and waits, which nothing shows: a moment passes for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.server.uploaded("copy.bin").size() == 65536; }, Patience));
+    QTest::qWait(100);
     session.rig.document.OnStop();
     // Not held up by a send that waits for the server: well before the server's pause ends.
     EXPECT_TRUE(session.rig.waitIdle());
@@ -254,7 +256,7 @@ TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
         for (int delay = 0; delay < 4000; delay += 200) {   // µs
             SCOPED_TRACE(delay);
             session.download(local);
-            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));   // the moment of this round
             session.rig.document.OnStop();
             ++ends;
             ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.cues().size() >= ends; }, Patience));
@@ -263,7 +265,7 @@ TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
             const QByteArray kept = fileContents(local);
             EXPECT_TRUE(kept.isEmpty() || kept == whole);
         }
-        QTest::qWait(100);
+        QTest::qWait(100);   // time for a second end of a download to show, were there one
         EXPECT_EQ(session.rig.status.cues().size(), ends);
         EXPECT_TRUE(session.rig.listAgain());
     }
@@ -282,7 +284,8 @@ TEST(HostileServer, DeleteAndRenameWaitForTheListingSetUpAndReadTheirOwnReplies)
     session.rig.document.OnRename();   // no rename dialog: nothing is sent
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
     ASSERT_TRUE(session.server.waitForCommand("DELE", Patience));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_REJECTED)
+                                             || session.rig.status.showedId(IDS_DELETED); }, Patience));
     EXPECT_FALSE(session.rig.status.showedId(IDS_DELETED));
     QList<QByteArray> sent = session.server.commands();
     sent.erase(sent.begin(), sent.begin() + 2);   // USER, PASS
@@ -298,11 +301,12 @@ TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStay
     struct Case {
         const char* name;
         QJsonArray rules;
+        int refusals;   // told after the folder change: of its listing's set-up, or of CWD and PWD
     };
     const Case cases[] = {
-        {"TYPE refused", QJsonArray{rule("TYPE", {send("504 Type not implemented.\r\n")})}},
-        {"PORT refused", QJsonArray{rule("PORT", {send("500 Illegal PORT command.\r\n")})}},
-        {"everything refused", QJsonArray{rule("*", {send("500 Unknown command.\r\n")})}},
+        {"TYPE refused", QJsonArray{rule("TYPE", {send("504 Type not implemented.\r\n")})}, 1},
+        {"PORT refused", QJsonArray{rule("PORT", {send("500 Illegal PORT command.\r\n")})}, 1},
+        {"everything refused", QJsonArray{rule("*", {send("500 Unknown command.\r\n")})}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,9 +318,11 @@ TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStay
         session.rig.document.RequestListing();
         EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_REJECTED); }, Patience));
         EXPECT_TRUE(session.rig.waitIdle());
+        const auto refusals = [&] { return std::ranges::count(session.rig.status.ids(), IDS_REJECTED); };
+        const auto before = refusals();
         session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
         ASSERT_TRUE(session.server.waitForCommand("CWD", Patience));
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refusals() == before + c.refusals; }, Patience));
         EXPECT_TRUE(session.rig.document.IsConnected());
         EXPECT_FALSE(session.rig.status.showedId(IDS_CONNECTION_LOST));
         EXPECT_EQ(session.rig.status.ids().back(), IDS_REJECTED);   // not "Setting new working directory."

@@ -228,8 +228,8 @@ TEST(SlowConnect, EndingTheProgramEndsTheAttemptAndSendsNothingMore)
     session.rig.document.OnCloseDocument();   // Exit: the list is saved and emptied
     EXPECT_FALSE(session.rig.document.IsConnecting());
     EXPECT_TRUE(session.rig.status.showedId(IDS_CANCELLED));
-    QTest::qWait(600);   // the greeting has come meanwhile
-    EXPECT_FALSE(session.server.waitForCommand("USER", 0));
+    // The greeting comes meanwhile; no login may follow it (a wait that shows nothing happens).
+    EXPECT_FALSE(session.server.waitForCommand("USER", 600));
     EXPECT_EQ(session.rig.view.count(WM_FTP_CONNECTED), 0);
 }
 
