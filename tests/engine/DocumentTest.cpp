@@ -38,6 +38,7 @@ TEST_F(Document, SeedsTheDefaultsWithTheDefaultMailAndWritesThemAtClose)
     ASSERT_TRUE(document.OnNewDocument(context(QStringLiteral("me@example.org"))));
     ASSERT_EQ(document.m_hostList.size(), 7u);
     EXPECT_EQ(document.m_hostList.front()->Password, QStringLiteral("me@example.org"));
+    EXPECT_EQ(document.NextDataPort, 2034);   // its first active-mode data port
 
     document.OnCloseDocument();
     EXPECT_TRUE(document.m_hostList.empty());

@@ -7,12 +7,35 @@
 
 #include "platform/AnsiCodePage.h"
 #include "resources/StringIds.h"
+#include "support/HostsTestSupport.h"
+#include "support/CaseNames.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 
 namespace {
+
+// The port of a PORT line differs from run to run: the tables write it "<port>".
+const QByteArray AnyPort = "PORT 127,0,0,1,<port>";
+
+// A command line as the tables write it.
+QByteArray normalised(const QByteArray& line)
+{
+    const QList<QByteArray> numbers = line.mid(5).split(',');
+    if (!line.startsWith("PORT ") || numbers.size() != 6)
+        return line;
+    return "PORT " + numbers.mid(0, 4).join(',') + ",<port>";
+}
+
+QList<QByteArray> normalised(const QList<QByteArray>& lines)
+{
+    QList<QByteArray> written;
+    for (const QByteArray& line : lines)
+        written.append(normalised(line));
+    return written;
+}
 
 // Every way a transfer can end, for each kind of transfer.
 struct Ending {
@@ -22,40 +45,60 @@ struct Ending {
     bool stop;             // Stop is pressed once the transfer runs
     int statusId;          // what the user is told
     bool connectionLost;   // the server ended the session
+    // Every command line the server receives, in order, up to the listing afterwards (in
+    // passive mode EPSV stands where PORT does).
+    QList<QByteArray> wire;
     int passiveStatusId = 0;   // what the user is told in passive mode, when it differs
     bool passive = false;
 };
 
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << (ending.passive ? "passive " : "active ") << ending.command << ", " << ending.name;
+}
+
 std::vector<Ending> endings()
 {
+    const QList<QByteArray> login{"USER user", "PASS secret"};
+    const QList<QByteArray> listing{"TYPE A", AnyPort, "LIST"};
     std::vector<Ending> cases;
     for (const char* command : {"LIST", "RETR", "STOR"}) {
         const bool upload = QByteArray(command) == "STOR";
         const QJsonObject partial = upload ? QJsonObject{{"readData", 65536}} : sendData(65536);
         const QJsonObject untilClosed = upload ? ReadAll : DataWithoutEnd;
-        cases.push_back({"refused 550", command, {send("550 Not enough privileges.\r\n")}, false, IDS_REJECTED, false});
-        cases.push_back({"refused 553", command, {send("553 Not allowed.\r\n")}, false, IDS_REJECTED, false});
-        cases.push_back({"refused 425", command, {send("425 Can't open data connection.\r\n")}, false, IDS_REJECTED, false});
+        const QList<QByteArray> transfer = QByteArray(command) == "LIST" ? listing
+                                           : upload ? QList<QByteArray>{"TYPE I", AnyPort, "STOR copy.bin"}
+                                                    : QList<QByteArray>{"TYPE I", AnyPort, "RETR big.bin"};
+        // The session stays and lists; or the server ended it, and a new one lists.
+        const QList<QByteArray> stays = login + transfer + listing;
+        const QList<QByteArray> lost = login + transfer + login + listing;
+        cases.push_back({"refused 550", command, {send("550 Not enough privileges.\r\n")}, false, IDS_REJECTED, false,
+                         stays});
+        cases.push_back({"refused 553", command, {send("553 Not allowed.\r\n")}, false, IDS_REJECTED, false, stays});
+        cases.push_back({"refused 425", command, {send("425 Can't open data connection.\r\n")}, false, IDS_REJECTED,
+                         false, stays});
         cases.push_back({"aborted 426", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseData,
                           send("426 Connection closed; transfer aborted.\r\n")},
-                         false, IDS_ABORTED, false});
+                         false, IDS_ABORTED, false, stays});
         cases.push_back({"aborted 451", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseData,
                           send("451 Local error in processing.\r\n")},
-                         false, IDS_ABORTED, false});
-        cases.push_back({"ended without a go-ahead", command, {send("226 Nothing to send.\r\n")}, false, IDS_ABORTED, false});
+                         false, IDS_ABORTED, false, stays});
+        cases.push_back({"ended without a go-ahead", command, {send("226 Nothing to send.\r\n")}, false, IDS_ABORTED,
+                         false, stays});
         cases.push_back({"stopped", command,
                          {send("150 Here it comes.\r\n"), Connect, untilClosed, send("426 Transfer aborted.\r\n")},
-                         true, IDS_ABORTED, false});
+                         true, IDS_ABORTED, false, stays});
         cases.push_back({"421 in the middle", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, send("421 Timeout.\r\n"), CloseControl},
-                         false, IDS_CONNECTION_LOST, true});
+                         false, IDS_CONNECTION_LOST, true, lost});
         cases.push_back({"control connection closed in the middle", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseControl},
-                         false, IDS_CONNECTION_LOST, true});
+                         false, IDS_CONNECTION_LOST, true, lost});
         cases.push_back({"go-ahead, then silence", command,
-                         {send("150 Here it comes.\r\n"), Silent}, false, IDS_TRY_PASSIVE, true, IDS_DATA_STALLED});
+                         {send("150 Here it comes.\r\n"), Silent}, false, IDS_TRY_PASSIVE, true, lost,
+                         IDS_DATA_STALLED});
     }
     // The same endings with the data connections made by the client.
     const std::size_t active = cases.size();
@@ -64,6 +107,7 @@ std::vector<Ending> endings()
         passive.passive = true;
         if (passive.passiveStatusId)
             passive.statusId = passive.passiveStatusId;
+        std::ranges::replace(passive.wire, AnyPort, QByteArray("EPSV"));
         cases.push_back(passive);
     }
     return cases;
@@ -78,123 +122,123 @@ TEST_P(TransferEndings, LeaveTheEngineIdleNothingBehindAndTheNextListingWorking)
     // Only the first transfer of that kind misbehaves; the listing afterwards is a plain one.
     QJsonObject first = rule(ending.command, ending.steps);
     first["nth"] = 1;
-    ScriptedSession server(QJsonArray{first});
-    server.m_settings.PassiveMode = ending.passive ? 1 : 0;
-    ASSERT_TRUE(server.connect());
+    ScriptedSession session(QJsonArray{first});
+    session.rig.settings.PassiveMode = ending.passive ? 1 : 0;
+    ASSERT_TRUE(session.rig.connect());
 
-    const QString local = server.m_local.filePath("big.bin");
+    const QString local = session.rig.local.filePath("big.bin");
     ASSERT_TRUE(writeFileContents(local, "the older file"));
     if (command == "LIST") {
-        server.m_document.RequestListing();
+        session.rig.document.RequestListing();
     } else if (command == "RETR") {
-        server.download(local);
+        session.download(local);
     } else {
-        QFile big(server.m_local.filePath("upload.bin"));
+        QFile big(session.rig.local.filePath("upload.bin"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         big.write(ScriptedFtpServer::patternBytes(FileSize));
         big.close();
-        server.upload(big.fileName());
+        session.upload(big.fileName());
     }
     // Busy from the request on, unless a quick refusal has already ended the transfer.
-    ASSERT_TRUE(server.m_document.IsBusy() || server.m_status.showedId(ending.statusId));
+    ASSERT_TRUE(session.rig.document.IsBusy() || session.rig.status.showedId(ending.statusId));
     if (ending.stop) {
-        ASSERT_TRUE(server.m_server->waitForCommand(command, Patience));
-        QTest::qWait(100);   // the data moves
-        server.m_document.OnStop();
+        // The data moves as soon as the server has its data connection.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session.server.dataConnections() == 1; }, Patience));
+        session.rig.document.OnStop();
     }
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(ending.statusId); }, Patience));
-    ASSERT_TRUE(server.waitIdle());
-    EXPECT_EQ(server.m_view.count(WM_FTP_TRANSFER_DONE), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(ending.statusId); }, Patience));
+    ASSERT_TRUE(session.rig.waitIdle());
+    EXPECT_EQ(session.rig.view.count(WM_FTP_TRANSFER_DONE), 0);
     if (command == "LIST") {
-        EXPECT_TRUE(server.m_view.listings().empty());
+        EXPECT_TRUE(session.rig.view.listings().empty());
     }
     // An older file of the same name is as it was, and nothing else is left in its folder.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() < 0; }, Patience));
     EXPECT_EQ(fileContents(local), "the older file");
 
     if (ending.connectionLost) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
-        ASSERT_TRUE(server.connect());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnected(); }, Patience));
+        ASSERT_TRUE(session.rig.connect());
     }
-    EXPECT_TRUE(server.listAgain());
+    EXPECT_TRUE(session.rig.listAgain());
+    EXPECT_EQ(normalised(session.server.commands()), ending.wire);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, TransferEndings, ::testing::ValuesIn(endings()),
                          [](const ::testing::TestParamInfo<Ending>& info) {
-                             std::string name = std::string(info.param.passive ? "passive_" : "active_")
-                                                + info.param.command + "_" + info.param.name;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
+                             return testNameOf(std::string(info.param.passive ? "passive " : "active ")
+                                               + info.param.command + " " + info.param.name);
                          });
 
 TEST(HostileServer, ADownloadCutShortAndConfirmedByTheServerReplacesNothing)
 {
     // The server sends half the file and closes the data connection, then says 426: the end of
     // the data alone does not make the download complete.
-    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(FileSize / 2),
-                                                  CloseData, send("426 Transfer aborted.\r\n")})});
-    ASSERT_TRUE(server.connect());
-    const QString local = server.m_local.filePath("big.bin");
+    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(FileSize / 2),
+                                                   CloseData, send("426 Transfer aborted.\r\n")})});
+    ASSERT_TRUE(session.rig.connect());
+    const QString local = session.rig.local.filePath("big.bin");
     ASSERT_TRUE(writeFileContents(local, "older"));
-    server.download(local);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_ABORTED); }, Patience));
-    ASSERT_TRUE(server.waitIdle());
+    session.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_ABORTED); }, Patience));
+    ASSERT_TRUE(session.rig.waitIdle());
     EXPECT_EQ(fileContents(local), "older");
-    EXPECT_EQ(server.m_status.cues(), std::vector<int>{0});
+    EXPECT_EQ(session.rig.status.cues(), std::vector<int>{0});
 }
 
 TEST(HostileServer, DisconnectDuringATransferLeavesACleanEngineForTheNextConnection)
 {
-    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd})});
-    ASSERT_TRUE(server.connect());
-    const QString local = server.m_local.filePath("big.bin");
-    server.download(local);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.partialSize() > 0; }, Patience));
-    server.m_document.ToggleConnection();
-    EXPECT_FALSE(server.m_document.IsConnected());
-    EXPECT_FALSE(server.m_document.IsBusy());
+    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd})});
+    ASSERT_TRUE(session.rig.connect());
+    const QString local = session.rig.local.filePath("big.bin");
+    session.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() > 0; }, Patience));
+    session.rig.document.ToggleConnection();
+    EXPECT_FALSE(session.rig.document.IsConnected());
+    EXPECT_FALSE(session.rig.document.IsBusy());
 
-    ASSERT_TRUE(server.connect());
-    EXPECT_FALSE(server.m_document.IsBusy());
-    EXPECT_TRUE(server.listAgain());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
+    ASSERT_TRUE(session.rig.connect());
+    EXPECT_FALSE(session.rig.document.IsBusy());
+    EXPECT_TRUE(session.rig.listAgain());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() < 0; }, Patience));
     EXPECT_FALSE(QFile::exists(local));
 }
 
 TEST(HostileServer, StopReachesATransferThatWaitsForASilentServer)
 {
-    ScriptedSession server(QJsonArray{rule("LIST", {Silent})});
-    ASSERT_TRUE(server.connect());
-    server.m_document.RequestListing();
-    ASSERT_TRUE(server.m_server->waitForCommand("LIST", Patience));
-    ASSERT_TRUE(server.m_document.IsBusy());   // Stop is offered while the server is silent
-    server.m_document.OnStop();
-    ASSERT_TRUE(server.waitIdle());
-    EXPECT_TRUE(server.m_status.showedId(IDS_ABORTED));
+    ScriptedSession session(QJsonArray{rule("LIST", {Silent})});
+    ASSERT_TRUE(session.rig.connect());
+    session.rig.document.RequestListing();
+    ASSERT_TRUE(session.server.waitForCommand("LIST", Patience));
+    ASSERT_TRUE(session.rig.document.IsBusy());   // Stop is offered while the server is silent
+    session.rig.document.OnStop();
+    ASSERT_TRUE(session.rig.waitIdle());
+    EXPECT_TRUE(session.rig.status.showedId(IDS_ABORTED));
     // The server never answered the listing: the connection it left hanging is ended.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnected(); }, Patience));
 }
 
 TEST(HostileServer, StopReachesAnUploadToAServerThatStopsReading)
 {
     // Far more than any socket buffers hold, so that the sender finds them full.
     constexpr qint64 Size = 64 * 1024 * 1024;
-    ScriptedSession server(QJsonArray{rule("STOR", {send("150 Go on.\r\n"), Connect, QJsonObject{{"readData", 65536}},
-                                                  QJsonObject{{"sleep", 60000}}})});
-    ASSERT_TRUE(server.connect());
-    QFile big(server.m_local.filePath("upload.bin"));
+    ScriptedSession session(QJsonArray{rule("STOR", {send("150 Go on.\r\n"), Connect, QJsonObject{{"readData", 65536}},
+                                                   QJsonObject{{"sleep", 60000}}})});
+    ASSERT_TRUE(session.rig.connect());
+    QFile big(session.rig.local.filePath("upload.bin"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(Size));
     big.close();
-    server.upload(big.fileName());
-    ASSERT_TRUE(server.m_server->waitForCommand("STOR", Patience));
-    QTest::qWait(300);   // the buffers fill up
-    server.m_document.OnStop();
+    session.upload(big.fileName());
+    // The server has read its part and reads no more. The sender then fills the socket buffers
+    // and waits, which nothing shows: a moment passes for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.server.uploaded("copy.bin").size() == 65536; }, Patience));
+    QTest::qWait(100);
+    session.rig.document.OnStop();
     // Not held up by a send that waits for the server: well before the server's pause ends.
-    EXPECT_TRUE(server.waitIdle());
-    EXPECT_TRUE(server.m_status.showedId(IDS_ABORTED));
+    EXPECT_TRUE(session.rig.waitIdle());
+    EXPECT_TRUE(session.rig.status.showedId(IDS_ABORTED));
 }
 
 TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
@@ -205,27 +249,27 @@ TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
     // file is either kept or wholly replaced, and the next download starts.
     for (const bool passive : {false, true}) {
         SCOPED_TRACE(passive ? "passive" : "active");
-        ScriptedSession server(QJsonArray{});
-        server.m_settings.PassiveMode = passive ? 1 : 0;
-        ASSERT_TRUE(server.connect());
-        const QString local = server.m_local.filePath("big.bin");
+        ScriptedSession session(QJsonArray{});
+        session.rig.settings.PassiveMode = passive ? 1 : 0;
+        ASSERT_TRUE(session.rig.connect());
+        const QString local = session.rig.local.filePath("big.bin");
         const QByteArray whole = ScriptedFtpServer::patternBytes(FileSize);
         std::size_t ends = 0;
         for (int delay = 0; delay < 4000; delay += 200) {   // µs
             SCOPED_TRACE(delay);
-            server.download(local);
-            std::this_thread::sleep_for(std::chrono::microseconds(delay));
-            server.m_document.OnStop();
+            session.download(local);
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));   // the moment of this round
+            session.rig.document.OnStop();
             ++ends;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.cues().size() >= ends; }, Patience));
-            ASSERT_TRUE(server.waitIdle());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.cues().size() >= ends; }, Patience));
+            ASSERT_TRUE(session.rig.waitIdle());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() < 0; }, Patience));
             const QByteArray kept = fileContents(local);
             EXPECT_TRUE(kept.isEmpty() || kept == whole);
         }
-        QTest::qWait(100);
-        EXPECT_EQ(server.m_status.cues().size(), ends);
-        EXPECT_TRUE(server.listAgain());
+        QTest::qWait(100);   // time for a second end of a download to show, were there one
+        EXPECT_EQ(session.rig.status.cues().size(), ends);
+        EXPECT_TRUE(session.rig.listAgain());
     }
 }
 
@@ -233,18 +277,19 @@ TEST(HostileServer, DeleteAndRenameWaitForTheListingSetUpAndReadTheirOwnReplies)
 {
     // The listing's TYPE is answered late; the DELE is refused. A DELE sent at once would take
     // the listing's 200 for its own.
-    ScriptedSession server(QJsonArray{rule("TYPE", {QJsonObject{{"sleep", 300}}, send("200 Type set.\r\n")}),
-                                    rule("DELE", {send("550 No such file.\r\n")}),
-                                    rule("RNFR", {send("550 No such file.\r\n")})});
-    ASSERT_TRUE(server.connect());
-    server.m_document.RequestListing();
-    server.m_document.OnDelete();
-    server.m_document.OnRename();   // no rename dialog: nothing is sent
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.listings().size() == 1; }, Patience));
-    ASSERT_TRUE(server.m_server->waitForCommand("DELE", Patience));
-    QTest::qWait(200);
-    EXPECT_FALSE(server.m_status.showedId(IDS_DELETED));
-    QList<QByteArray> sent = server.m_server->commands();
+    ScriptedSession session(QJsonArray{rule("TYPE", {QJsonObject{{"sleep", 300}}, send("200 Type set.\r\n")}),
+                                     rule("DELE", {send("550 No such file.\r\n")}),
+                                     rule("RNFR", {send("550 No such file.\r\n")})});
+    ASSERT_TRUE(session.rig.connect());
+    session.rig.document.RequestListing();
+    session.rig.document.OnDelete();
+    session.rig.document.OnRename();   // no rename dialog: nothing is sent
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
+    ASSERT_TRUE(session.server.waitForCommand("DELE", Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_REJECTED)
+                                             || session.rig.status.showedId(IDS_DELETED); }, Patience));
+    EXPECT_FALSE(session.rig.status.showedId(IDS_DELETED));
+    QList<QByteArray> sent = session.server.commands();
     sent.erase(sent.begin(), sent.begin() + 2);   // USER, PASS
     ASSERT_GE(sent.size(), 4);
     EXPECT_EQ(sent[0], "TYPE A");
@@ -258,43 +303,46 @@ TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStay
     struct Case {
         const char* name;
         QJsonArray rules;
+        int refusals;   // told after the folder change: of its listing's set-up, or of CWD and PWD
     };
     const Case cases[] = {
-        {"TYPE refused", QJsonArray{rule("TYPE", {send("504 Type not implemented.\r\n")})}},
-        {"PORT refused", QJsonArray{rule("PORT", {send("500 Illegal PORT command.\r\n")})}},
-        {"everything refused", QJsonArray{rule("*", {send("500 Unknown command.\r\n")})}},
+        {"TYPE refused", QJsonArray{rule("TYPE", {send("504 Type not implemented.\r\n")})}, 1},
+        {"PORT refused", QJsonArray{rule("PORT", {send("500 Illegal PORT command.\r\n")})}, 1},
+        {"everything refused", QJsonArray{rule("*", {send("500 Unknown command.\r\n")})}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QJsonArray rules = c.rules;
         for (const char* login : {"PASS", "USER"})   // the login still goes through
             rules.prepend(rule(login, {send(login == QByteArray("USER") ? "331 Go on.\r\n" : "230 In.\r\n")}));
-        ScriptedSession server(rules);
-        ASSERT_TRUE(server.connect());
-        server.m_document.RequestListing();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_REJECTED); }, Patience));
-        EXPECT_TRUE(server.waitIdle());
-        server.m_document.ChangeRemoteFolder(QStringLiteral("/pub"));
-        ASSERT_TRUE(server.m_server->waitForCommand("CWD", Patience));
-        QTest::qWait(200);
-        EXPECT_TRUE(server.m_document.IsConnected());
-        EXPECT_FALSE(server.m_status.showedId(IDS_CONNECTION_LOST));
-        EXPECT_EQ(server.m_status.ids().back(), IDS_REJECTED);   // not "Setting new working directory."
+        ScriptedSession session(rules);
+        ASSERT_TRUE(session.rig.connect());
+        session.rig.document.RequestListing();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_REJECTED); }, Patience));
+        EXPECT_TRUE(session.rig.waitIdle());
+        const auto refusals = [&] { return std::ranges::count(session.rig.status.ids(), IDS_REJECTED); };
+        const auto before = refusals();
+        session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
+        ASSERT_TRUE(session.server.waitForCommand("CWD", Patience));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refusals() == before + c.refusals; }, Patience));
+        EXPECT_TRUE(session.rig.document.IsConnected());
+        EXPECT_FALSE(session.rig.status.showedId(IDS_CONNECTION_LOST));
+        EXPECT_EQ(session.rig.status.ids().back(), IDS_REJECTED);   // not "Setting new working directory."
     }
 }
 
 TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
 {
-    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
-                                                  send("226 Transfer complete.\r\n")})});
-    ASSERT_TRUE(server.connect());
-    const std::filesystem::path sub = server.m_device.device().nativePath(QStringLiteral("\\Sub"));
+    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
+                                                   send("226 Transfer complete.\r\n")})});
+    ASSERT_TRUE(session.rig.connect());
+    const std::filesystem::path sub = session.rig.device.device().nativePath(QStringLiteral("\\Sub"));
     ASSERT_TRUE(std::filesystem::create_directory(sub));
-    server.m_selection.name_ = platform::ansiToWide("caf\xe9-x.txt");
-    server.m_selection.folder_ = QStringLiteral("\\Sub\\");
-    server.m_document.OnDownload();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
-    EXPECT_TRUE(server.m_server->commands().contains(QByteArray("RETR /caf\xe9-x.txt")));
+    session.selection.name_ = platform::ansiToWide("caf\xe9-x.txt");
+    session.selection.folder_ = QStringLiteral("\\Sub\\");
+    session.rig.document.OnDownload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+    EXPECT_TRUE(session.server.commands().contains(QByteArray("RETR /caf\xe9-x.txt")));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(sub))
         names.push_back(entry.path().filename().native());
@@ -306,7 +354,7 @@ TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
 // Nor does a rename of a local file. Other files of those folders are downloaded as ever.
 TEST(HostileServer, NoDownloadOrRenameWritesTheProgramsOwnFiles)
 {
-    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
+    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
                                                   send("226 Transfer complete.\r\n")})});
     QString renamedTo;
     DocumentDialogs dialogs;
@@ -314,10 +362,10 @@ TEST(HostileServer, NoDownloadOrRenameWritesTheProgramsOwnFiles)
         newName = renamedTo;
         return true;
     };
-    server.m_document.SetDialogs(dialogs);
-    ASSERT_TRUE(server.connect());
+    session.rig.document.SetDialogs(dialogs);
+    ASSERT_TRUE(session.rig.connect());
     const QString registry = QStringLiteral("\\Windows\\Registry\\");
-    ASSERT_TRUE(QDir().mkpath(server.m_device.devicePath(registry)));
+    ASSERT_TRUE(QDir().mkpath(session.rig.device.devicePath(registry)));
     struct Case {
         QString folder;
         const char* name;
@@ -335,48 +383,48 @@ TEST(HostileServer, NoDownloadOrRenameWritesTheProgramsOwnFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = c.folder + QString::fromLatin1(c.name);
-        server.m_selection.pane_ = FixedSelection::PaneRemote;
-        server.m_selection.folder_ = c.folder;
-        server.m_selection.name_ = QString::fromLatin1(c.name);
-        server.m_status.clear();
-        server.m_document.OnDownload();
-        EXPECT_EQ(server.m_status.showedId(IDS_OWN_FILE), c.own);
+        session.selection.pane_ = FixedSelection::PaneRemote;
+        session.selection.folder_ = c.folder;
+        session.selection.name_ = QString::fromLatin1(c.name);
+        session.rig.status.clear();
+        session.rig.document.OnDownload();
+        EXPECT_EQ(session.rig.status.showedId(IDS_OWN_FILE), c.own);
         if (!c.own) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == downloads + 1; }, Patience));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == downloads + 1; }, Patience));
             ++downloads;
-            ASSERT_TRUE(server.waitIdle());
-            ASSERT_TRUE(server.m_device.device().removeFile(path));
+            ASSERT_TRUE(session.rig.waitIdle());
+            ASSERT_TRUE(session.rig.device.device().removeFile(path));
         }
-        EXPECT_FALSE(QFile::exists(server.m_device.devicePath(path)));
+        EXPECT_FALSE(QFile::exists(session.rig.device.devicePath(path)));
 
         const QString source = c.folder + QStringLiteral("source.txt");
-        ASSERT_TRUE(writeFileContents(server.m_device.devicePath(source), "mine"));
-        server.m_selection.pane_ = FixedSelection::PaneLocal;
-        server.m_selection.name_ = QStringLiteral("source.txt");
+        ASSERT_TRUE(writeFileContents(session.rig.device.devicePath(source), "mine"));
+        session.selection.pane_ = FixedSelection::PaneLocal;
+        session.selection.name_ = QStringLiteral("source.txt");
         renamedTo = QString::fromLatin1(c.name);
-        server.m_document.OnRename();
-        EXPECT_EQ(server.m_status.showedId(IDS_OWN_FILE), c.own);
-        EXPECT_EQ(QFile::exists(server.m_device.devicePath(path)), !c.own);
-        server.m_device.device().removeFile(c.own ? source : path);
+        session.rig.document.OnRename();
+        EXPECT_EQ(session.rig.status.showedId(IDS_OWN_FILE), c.own);
+        EXPECT_EQ(QFile::exists(session.rig.device.devicePath(path)), !c.own);
+        session.rig.device.device().removeFile(c.own ? source : path);
     }
     // Only the other files were asked for.
-    EXPECT_EQ(std::ranges::count_if(server.m_server->commands(), [](const QByteArray& line) {
+    EXPECT_EQ(std::ranges::count_if(session.server.commands(), [](const QByteArray& line) {
                   return line.startsWith("RETR");
               }), downloads);
 }
 
 TEST(HostileServer, LongPathsAreRefusedNotCut)
 {
-    ScriptedSession server(QJsonArray{});
-    ASSERT_TRUE(server.connect());
+    ScriptedSession session(QJsonArray{});
+    ASSERT_TRUE(session.rig.connect());
     const QString longPath = QStringLiteral("/") + QString(300, QLatin1Char('a')) + QStringLiteral("/report.txt");
-    server.m_document.ChangeRemoteFolder(longPath);
-    server.m_selection.name_ = QString(270, QLatin1Char('b'));
-    server.m_document.OnDelete();
-    server.m_document.RequestWorkingFolder();
-    ASSERT_TRUE(server.m_server->waitForCommand("PWD", Patience));
-    EXPECT_TRUE(server.m_status.showedId(IDS_PATH_TOO_LONG));
-    for (const QByteArray& line : server.m_server->commands())
+    session.rig.document.ChangeRemoteFolder(longPath);
+    session.selection.name_ = QString(270, QLatin1Char('b'));
+    session.rig.document.OnDelete();
+    session.rig.document.RequestWorkingFolder();
+    ASSERT_TRUE(session.server.waitForCommand("PWD", Patience));
+    EXPECT_TRUE(session.rig.status.showedId(IDS_PATH_TOO_LONG));
+    for (const QByteArray& line : session.server.commands())
         EXPECT_FALSE(line.startsWith("CWD") || line.startsWith("DELE")) << line.constData();
 }
 
@@ -405,18 +453,18 @@ TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
     };
     for (const Hostility& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedSession server(c.script["rules"].toArray(), c.script);
-        ASSERT_EQ(server.connect(), c.connects);
+        ScriptedSession session(c.script["rules"].toArray(), c.script);
+        ASSERT_EQ(session.rig.connect(), c.connects);
         if (!c.connects) {
-            EXPECT_EQ(server.m_messageBoxes, std::vector<QString>{QStringLiteral("Could not login")});
+            EXPECT_EQ(session.rig.messages.texts, QStringList{QStringLiteral("Could not login")});
             continue;
         }
-        server.m_document.RequestWorkingFolder();
+        session.rig.document.RequestWorkingFolder();
         if (c.statusId == 0) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_view.listings().size() == 1; }, Patience));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(c.statusId); }, Patience));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, Patience));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(c.statusId); }, Patience));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnected(); }, Patience));
         }
     }
 }
@@ -424,45 +472,45 @@ TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
 TEST(HostileServer, ADataConnectionFromAnotherAddressIsHungUpOn)
 {
     const QJsonObject stranger{{"connect", true}, {"from", "127.0.0.2"}};
-    ScriptedSession server(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), stranger, sendData(1000), CloseData,
-                                                  Connect, sendData(int(FileSize)), CloseData,
-                                                  send("226 Transfer complete.\r\n")})});
-    ASSERT_TRUE(server.connect());
-    const QString local = server.m_local.filePath("big.bin");
-    server.download(local);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), stranger, sendData(1000), CloseData,
+                                                   Connect, sendData(int(FileSize)), CloseData,
+                                                   send("226 Transfer complete.\r\n")})});
+    ASSERT_TRUE(session.rig.connect());
+    const QString local = session.rig.local.filePath("big.bin");
+    session.download(local);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
     EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
 }
 
 TEST(HostileServer, AListingWithoutEndIsCutAtItsBoundAndTheClientStaysUsable)
 {
-    ScriptedSession server(QJsonArray{[] {
-        QJsonObject endless = rule("LIST", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd,
-                                            send("426 Transfer aborted.\r\n")});
+    ScriptedSession session(QJsonArray{[] {
+         QJsonObject endless = rule("LIST", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd,
+                                             send("426 Transfer aborted.\r\n")});
         endless["nth"] = 1;
         return endless;
     }()});
-    ASSERT_TRUE(server.connect());
-    server.m_document.RequestListing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(IDS_LISTING_TOO_LONG); }, 60000));
-    ASSERT_TRUE(server.waitIdle());
-    EXPECT_TRUE(server.listAgain());
+    ASSERT_TRUE(session.rig.connect());
+    session.rig.document.RequestListing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_LISTING_TOO_LONG); }, 60000));
+    ASSERT_TRUE(session.rig.waitIdle());
+    EXPECT_TRUE(session.rig.listAgain());
 }
 
 TEST(HostileServer, ConnectingAgainWhileAnAttemptWaitsForTheGreetingEndsThatAttempt)
 {
     // A server slow to greet: the first attempt still waits for its greeting when the second
     // begins, and would then hand it to the view.
-    ScriptedSession server(QJsonArray{}, QJsonObject{{"greeting", QJsonArray{QJsonObject{{"sleep", 1000}},
-                                                                             send("220 At last.\r\n")}}});
-    ASSERT_TRUE(server.m_document.ConnectToHost(server.m_profile));
-    ASSERT_TRUE(server.m_document.ConnectToHost(server.m_profile));
-    EXPECT_TRUE(server.m_status.showedId(IDS_CANCELLED));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnecting(); }, Patience));
-    EXPECT_TRUE(server.m_document.IsConnected());
-    EXPECT_EQ(server.m_view.count(WM_FTP_CONNECTED), 1);
+    ScriptedSession session(QJsonArray{}, QJsonObject{{"greeting", QJsonArray{QJsonObject{{"sleep", 1000}},
+                                                                              send("220 At last.\r\n")}}});
+    ASSERT_TRUE(session.rig.document.ConnectToHost(session.rig.profile));
+    ASSERT_TRUE(session.rig.document.ConnectToHost(session.rig.profile));
+    EXPECT_TRUE(session.rig.status.showedId(IDS_CANCELLED));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnecting(); }, Patience));
+    EXPECT_TRUE(session.rig.document.IsConnected());
+    EXPECT_EQ(session.rig.view.count(WM_FTP_CONNECTED), 1);
     // The attempt given up sent nothing: one login.
-    EXPECT_EQ(std::ranges::count_if(server.m_server->commands(), [](const QByteArray& line) {
+    EXPECT_EQ(std::ranges::count_if(session.server.commands(), [](const QByteArray& line) {
                   return line.startsWith("USER");
               }), 1);
 }
@@ -488,18 +536,18 @@ TEST(HostileServer, ThePasswordGoesOnlyToAServerThatAsksForIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedSession server(QJsonArray{rule("USER", {send(c.userReply)})});
-        server.m_profile.UserName = QString::fromLatin1(c.userName);
-        EXPECT_EQ(server.connect(), c.connects);
+        ScriptedSession session(QJsonArray{rule("USER", {send(c.userReply)})});
+        session.rig.profile.UserName = QString::fromLatin1(c.userName);
+        EXPECT_EQ(session.rig.connect(), c.connects);
         // The view logs each line before it goes out, and the login has ended.
-        const std::vector<QByteArray> sent = server.m_view.sentLines();
+        const std::vector<QByteArray> sent = session.rig.view.sentLines();
         EXPECT_EQ(std::ranges::any_of(sent, [](const QByteArray& line) { return line.startsWith("PASS"); }),
                   c.passwordSent);
         if (c.passwordSent) {
-            EXPECT_TRUE(server.m_server->waitForCommand("PASS secret", Patience));
+            EXPECT_TRUE(session.server.waitForCommand("PASS secret", Patience));
         }
         if (!c.connects) {
-            EXPECT_EQ(server.m_messageBoxes, std::vector<QString>{QStringLiteral("Could not login")});
+            EXPECT_EQ(session.rig.messages.texts, QStringList{QStringLiteral("Could not login")});
         }
     }
 }

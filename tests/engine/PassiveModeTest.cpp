@@ -23,34 +23,34 @@ QList<QByteArray> verbsAfterLogin(const ScriptedFtpServer& server)
 // Lists, downloads and uploads once; true when all three went through.
 bool listDownloadUpload(ScriptedSession& session)
 {
-    if (!session.listAgain())
+    if (!session.rig.listAgain())
         return false;
-    const QString local = session.m_local.filePath("big.bin");
+    const QString local = session.rig.local.filePath("big.bin");
     session.download(local);
-    if (!QTest::qWaitFor([&] { return session.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience))
+    if (!QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience))
         return false;
     session.upload(local);
-    return QTest::qWaitFor([&] { return session.m_view.count(WM_FTP_TRANSFER_DONE) == 2; }, Patience)
-           && session.m_server->uploaded("copy.bin") == ScriptedFtpServer::patternBytes(FileSize);
+    return QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 2; }, Patience)
+           && session.server.uploaded("copy.bin") == ScriptedFtpServer::patternBytes(FileSize);
 }
 
 TEST(PassiveMode, OffKeepsTheActiveExchange)
 {
     ScriptedSession session(QJsonArray{});
-    ASSERT_TRUE(session.connect());
+    ASSERT_TRUE(session.rig.connect());
     ASSERT_TRUE(listDownloadUpload(session));
-    EXPECT_EQ(verbsAfterLogin(*session.m_server),
+    EXPECT_EQ(verbsAfterLogin(session.server),
               (QList<QByteArray>{"TYPE", "PORT", "LIST", "TYPE", "PORT", "RETR", "TYPE", "PORT", "STOR"}));
 }
 
 TEST(PassiveMode, UsesEpsvAndFallsBackToPasvForTheConnection)
 {
     ScriptedSession session(QJsonArray{rule("EPSV", {send("500 EPSV not understood.\r\n")})});
-    session.m_settings.PassiveMode = 1;
-    ASSERT_TRUE(session.connect());
+    session.rig.settings.PassiveMode = 1;
+    ASSERT_TRUE(session.rig.connect());
     ASSERT_TRUE(listDownloadUpload(session));
     // EPSV once; once refused, PASV for the rest of the connection.
-    EXPECT_EQ(verbsAfterLogin(*session.m_server),
+    EXPECT_EQ(verbsAfterLogin(session.server),
               (QList<QByteArray>{"TYPE", "EPSV", "PASV", "LIST", "TYPE", "PASV", "RETR", "TYPE", "PASV", "STOR"}));
 }
 
@@ -58,9 +58,9 @@ TEST(PassiveMode, ConnectsToTheControlConnectionsServerWhateverA227Names)
 {
     ScriptedSession session(QJsonArray{rule("EPSV", {send("502 Not implemented.\r\n")})},
                             QJsonObject{{"passiveAddress", "10,9,8,7"}});
-    session.m_settings.PassiveMode = 1;
-    ASSERT_TRUE(session.connect());
-    EXPECT_TRUE(session.listAgain());
+    session.rig.settings.PassiveMode = 1;
+    ASSERT_TRUE(session.rig.connect());
+    EXPECT_TRUE(session.rig.listAgain());
 }
 
 TEST(PassiveMode, AReplyWithoutAUsablePortIsARefusal)
@@ -73,14 +73,14 @@ TEST(PassiveMode, AReplyWithoutAUsablePortIsARefusal)
     for (const char* reply : replies) {
         SCOPED_TRACE(reply);
         ScriptedSession session(QJsonArray{rule("EPSV", {send(reply)})});
-        session.m_settings.PassiveMode = 1;
-        ASSERT_TRUE(session.connect());
-        session.m_document.RequestListing();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return session.m_status.showedId(IDS_NO_PASSIVE_PORT); }, Patience));
-        EXPECT_TRUE(session.waitIdle());
-        EXPECT_TRUE(session.m_status.showedId(IDS_REJECTED));
-        EXPECT_TRUE(session.m_document.IsConnected());
-        EXPECT_EQ(session.m_server->connections(), 1);
+        session.rig.settings.PassiveMode = 1;
+        ASSERT_TRUE(session.rig.connect());
+        session.rig.document.RequestListing();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_NO_PASSIVE_PORT); }, Patience));
+        EXPECT_TRUE(session.rig.waitIdle());
+        EXPECT_TRUE(session.rig.status.showedId(IDS_REJECTED));
+        EXPECT_TRUE(session.rig.document.IsConnected());
+        EXPECT_EQ(session.server.connections(), 1);
     }
 }
 
@@ -90,17 +90,17 @@ TEST(PassiveMode, OverIpv6ActiveSendsEprtAndPassiveSendsEpsv)
         for (const bool passive : {false, true}) {
             SCOPED_TRACE(std::string(address) + (passive ? " passive" : " active"));
             ScriptedSession session(QJsonArray{}, QJsonObject{{"host", "::1"}});
-            session.m_profile.Address = QString::fromLatin1(address);
-            session.m_settings.PassiveMode = passive ? 1 : 0;
-            ASSERT_TRUE(session.connect());
+            session.rig.profile.Address = QString::fromLatin1(address);
+            session.rig.settings.PassiveMode = passive ? 1 : 0;
+            ASSERT_TRUE(session.rig.connect());
             ASSERT_TRUE(listDownloadUpload(session));
-            for (const QByteArray& line : session.m_server->commands()) {
+            for (const QByteArray& line : session.server.commands()) {
                 EXPECT_FALSE(line.startsWith("PORT") || line.startsWith("PASV")) << line.constData();
                 if (line.startsWith("EPRT")) {
                     EXPECT_TRUE(line.startsWith("EPRT |2|::1|")) << line.constData();
                 }
             }
-            EXPECT_TRUE(verbsAfterLogin(*session.m_server).contains(passive ? "EPSV" : "EPRT"));
+            EXPECT_TRUE(verbsAfterLogin(session.server).contains(passive ? "EPSV" : "EPRT"));
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "engine/ReplyReader.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -9,6 +11,11 @@ struct ReplyCase {
     QByteArray bytes;
     std::vector<QByteArray> replies;
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // Feeds `bytes` in pieces of `pieceSize` (all at once for 0) and collects the replies.
 std::vector<QByteArray> readInPieces(const QByteArray& bytes, qsizetype pieceSize)
@@ -58,12 +65,7 @@ TEST_P(ReplyReaderTest, GivesTheSameRepliesHoweverTheBytesAreSplit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplyReaderTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ReplyCase>& info) {
-                             std::string name = info.param.name;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<ReplyCase>& info) { return testNameOf(info.param.name); });
 
 // Past a bound the reader gives up on the server: nothing more is handed out, so that a server
 // sending without end cannot keep the client reading.

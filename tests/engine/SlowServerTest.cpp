@@ -40,14 +40,14 @@ QJsonObject withRules(QJsonObject script, const QJsonArray& rules)
 // What a test does once connected.
 enum class Act { List, ChangeFolder, Download };
 
-void act(ScriptedSession& server, Act what, const QString& local)
+void act(ScriptedSession& session, Act what, const QString& local)
 {
     if (what == Act::List)
-        server.m_document.RequestListing();
+        session.rig.document.RequestListing();
     else if (what == Act::ChangeFolder)
-        server.m_document.ChangeRemoteFolder(QStringLiteral("/pub"));
+        session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
     else
-        server.download(local);
+        session.download(local);
 }
 
 struct SlowServer {
@@ -68,19 +68,19 @@ TEST(SlowServer, KeepsItsSessionWhileItAnswersWithinTheTimeout)
     };
     for (const SlowServer& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedSession server(c.script["rules"].toArray(), c.script);
-        ASSERT_TRUE(server.connect());
-        const QString local = server.m_local.filePath("big.bin");
-        act(server, c.what, local);
+        ScriptedSession session(c.script["rules"].toArray(), c.script);
+        ASSERT_TRUE(session.rig.connect());
+        const QString local = session.rig.local.filePath("big.bin");
+        act(session, c.what, local);
         if (c.what == Act::Download) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
             EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.listings().size() == 1; }, Patience));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
         }
-        EXPECT_TRUE(server.m_document.IsConnected());
-        EXPECT_FALSE(server.m_status.showedId(IDS_CONNECTION_LOST));
-        EXPECT_TRUE(server.m_messageBoxes.empty());
+        EXPECT_TRUE(session.rig.document.IsConnected());
+        EXPECT_FALSE(session.rig.status.showedId(IDS_CONNECTION_LOST));
+        EXPECT_TRUE(session.rig.messages.texts.isEmpty());
     }
 }
 
@@ -102,28 +102,28 @@ TEST(SlowServer, SilenceBeyondTheTimeoutEndsTheConnectionWithAWordFirst)
     };
     for (const SlowServer& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedSession server(c.script["rules"].toArray(), c.script);
-        ASSERT_TRUE(server.connect());
-        const QString local = server.m_local.filePath("big.bin");
+        ScriptedSession session(c.script["rules"].toArray(), c.script);
+        ASSERT_TRUE(session.rig.connect());
+        const QString local = session.rig.local.filePath("big.bin");
         ASSERT_TRUE(writeFileContents(local, "the older file"));
-        act(server, c.what, local);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnected(); }, 5 * Silence));
-        const std::vector<int> ids = server.m_status.ids();
+        act(session, c.what, local);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnected(); }, 5 * Silence));
+        const std::vector<int> ids = session.rig.status.ids();
         const auto waiting = std::ranges::find(ids, IDS_WAITING_FOR_SERVER);
         EXPECT_NE(std::find(waiting, ids.end(), IDS_CONNECTION_LOST), ids.end());
-        EXPECT_EQ(server.m_view.count(WM_FTP_TRANSFER_DONE), 0);
+        EXPECT_EQ(session.rig.view.count(WM_FTP_TRANSFER_DONE), 0);
         EXPECT_EQ(fileContents(local), "the older file");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.partialSize() < 0; }, Patience));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session.rig.partialSize() < 0; }, Patience));
     }
 }
 
 TEST(SlowServer, AGreetingBeyondTheTimeoutIsALoginThatFailed)
 {
-    ScriptedSession server(QJsonArray{}, QJsonObject{{"greeting", lateGreeting(Silence * 3 / 2)}});
-    EXPECT_FALSE(server.connect());
-    EXPECT_TRUE(server.m_status.showedId(IDS_WAITING_FOR_SERVER));
-    EXPECT_EQ(server.m_messageBoxes, std::vector<QString>{QStringLiteral("Could not login")});
-    EXPECT_FALSE(server.m_server->waitForCommand("USER", 0));
+    ScriptedSession session(QJsonArray{}, QJsonObject{{"greeting", lateGreeting(Silence * 3 / 2)}});
+    EXPECT_FALSE(session.rig.connect());
+    EXPECT_TRUE(session.rig.status.showedId(IDS_WAITING_FOR_SERVER));
+    EXPECT_EQ(session.rig.messages.texts, QStringList{QStringLiteral("Could not login")});
+    EXPECT_FALSE(session.server.waitForCommand("USER", 0));
 }
 
 TEST(StrayReplies, AnswerNothingSoTheListingAndTheDownloadStillWork)
@@ -132,25 +132,25 @@ TEST(StrayReplies, AnswerNothingSoTheListingAndTheDownloadStillWork)
         "211 One.\r\n211 Two.\r\n211 Three.\r\n211 Four.\r\n211 Five.\r\n250 Folder changed.\r\n";
     for (const bool passive : {false, true}) {
         SCOPED_TRACE(passive ? "passive" : "active");
-        ScriptedSession server(QJsonArray{
+        ScriptedSession session(QJsonArray{
             rule("CWD", {send(manyBeforeTheAnswer)}),
             rule("TYPE", {send("227 Entering Passive Mode (127,0,0,1,4,1).\r\n200 Type set.\r\n")}),
             rule("PORT", {send("229 Entering Extended Passive Mode (|||1025|).\r\n200 PORT command successful.\r\n")}),
         });
-        server.m_settings.PassiveMode = passive ? 1 : 0;
-        ASSERT_TRUE(server.connect());
-        server.m_document.ChangeRemoteFolder(QStringLiteral("/pub"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.listings().size() == 1; }, Patience));
-        EXPECT_TRUE(server.m_view.listings().front().contains("second.bin"));
+        session.rig.settings.PassiveMode = passive ? 1 : 0;
+        ASSERT_TRUE(session.rig.connect());
+        session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
+        EXPECT_TRUE(session.rig.view.listings().front().contains("second.bin"));
 
-        const QString local = server.m_local.filePath("big.bin");
-        server.download(local);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
+        const QString local = session.rig.local.filePath("big.bin");
+        session.download(local);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
         EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
-        EXPECT_FALSE(server.m_status.showedId(IDS_ABORTED));
-        EXPECT_FALSE(server.m_status.showedId(IDS_REJECTED));
+        EXPECT_FALSE(session.rig.status.showedId(IDS_ABORTED));
+        EXPECT_FALSE(session.rig.status.showedId(IDS_REJECTED));
         // Every reply is in the log, the stray ones too.
-        const std::vector<QByteArray> replies = server.m_view.replies();
+        const std::vector<QByteArray> replies = session.rig.view.replies();
         EXPECT_EQ(std::ranges::count(replies, QByteArray("211 Five.\r\n")), 1);
         EXPECT_EQ(std::ranges::count(replies, QByteArray("250 Folder changed.\r\n")), 1);
     }
@@ -172,31 +172,31 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedSession server(c.rules);
+        ScriptedSession session(c.rules);
         DocumentDialogs dialogs;
         dialogs.rename = [](QString&, QString& newName) {
             newName = QStringLiteral("/renamed.txt");
             return true;
         };
-        server.m_document.SetDialogs(dialogs);
-        ASSERT_TRUE(server.connect());
-        const std::size_t before = server.m_status.ids().size();
+        session.rig.document.SetDialogs(dialogs);
+        ASSERT_TRUE(session.rig.connect());
+        const std::size_t before = session.rig.status.ids().size();
         const QByteArray verb = c.name;
         if (verb == "DELE")
-            server.m_document.OnDelete();
+            session.rig.document.OnDelete();
         else if (verb == "CWD")
-            server.m_document.ChangeRemoteFolder(QStringLiteral("/locked"));
+            session.rig.document.ChangeRemoteFolder(QStringLiteral("/locked"));
         else
-            server.m_document.OnRename();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_status.showedId(c.told.back()); }, Patience));
-        const std::vector<int> ids = server.m_status.ids();
+            session.rig.document.OnRename();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(c.told.back()); }, Patience));
+        const std::vector<int> ids = session.rig.status.ids();
         std::vector<int> told;
         for (int id : std::vector<int>(ids.begin() + static_cast<std::ptrdiff_t>(before), ids.end())) {
             if (std::ranges::find(c.told, id) != c.told.end() && std::ranges::find(told, id) == told.end())
                 told.push_back(id);
         }
         EXPECT_EQ(told, c.told);
-        EXPECT_TRUE(server.m_document.IsConnected());
+        EXPECT_TRUE(session.rig.document.IsConnected());
     }
 }
 
@@ -204,16 +204,16 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
 // or ends: the attempt uses its own copy of the profile, and ending the program ends it.
 TEST(SlowConnect, LogsInWithItsOwnProfileWhileTheHostListIsReplaced)
 {
-    ScriptedSession server(QJsonArray{}, QJsonObject{{"greeting", lateGreeting(300)}});
-    HostList& hosts = server.m_document.m_hostList;
-    hosts.push_back(std::make_unique<CHostProfile>(server.m_profile));
-    ASSERT_TRUE(server.m_document.ConnectToHost(*hosts.back()));
+    ScriptedSession session(QJsonArray{}, QJsonObject{{"greeting", lateGreeting(300)}});
+    HostList& hosts = session.rig.document.m_hostList;
+    hosts.push_back(std::make_unique<CHostProfile>(session.rig.profile));
+    ASSERT_TRUE(session.rig.document.ConnectToHost(*hosts.back()));
     ClearHosts(hosts);   // Options > Hosts, OK: the list is cleared and made again
     hosts.push_back(std::make_unique<CHostProfile>(QStringLiteral("elsewhere"), QStringLiteral("Other")));
     hosts.back()->UserName = QStringLiteral("someone-else");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.m_document.IsConnecting(); }, Patience));
-    EXPECT_TRUE(server.m_document.IsConnected());
-    const QList<QByteArray> commands = server.m_server->commands();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnecting(); }, Patience));
+    EXPECT_TRUE(session.rig.document.IsConnected());
+    const QList<QByteArray> commands = session.server.commands();
     ASSERT_GE(commands.size(), 2);
     EXPECT_EQ(commands[0], "USER user");
     EXPECT_EQ(commands[1], "PASS secret");
@@ -221,16 +221,16 @@ TEST(SlowConnect, LogsInWithItsOwnProfileWhileTheHostListIsReplaced)
 
 TEST(SlowConnect, EndingTheProgramEndsTheAttemptAndSendsNothingMore)
 {
-    ScriptedSession server(QJsonArray{}, QJsonObject{{"greeting", lateGreeting(300)}});
-    HostList& hosts = server.m_document.m_hostList;
-    hosts.push_back(std::make_unique<CHostProfile>(server.m_profile));
-    ASSERT_TRUE(server.m_document.ConnectToHost(*hosts.back()));
-    server.m_document.OnCloseDocument();   // Exit: the list is saved and emptied
-    EXPECT_FALSE(server.m_document.IsConnecting());
-    EXPECT_TRUE(server.m_status.showedId(IDS_CANCELLED));
-    QTest::qWait(600);   // the greeting has come meanwhile
-    EXPECT_FALSE(server.m_server->waitForCommand("USER", 0));
-    EXPECT_EQ(server.m_view.count(WM_FTP_CONNECTED), 0);
+    ScriptedSession session(QJsonArray{}, QJsonObject{{"greeting", lateGreeting(300)}});
+    HostList& hosts = session.rig.document.m_hostList;
+    hosts.push_back(std::make_unique<CHostProfile>(session.rig.profile));
+    ASSERT_TRUE(session.rig.document.ConnectToHost(*hosts.back()));
+    session.rig.document.OnCloseDocument();   // Exit: the list is saved and emptied
+    EXPECT_FALSE(session.rig.document.IsConnecting());
+    EXPECT_TRUE(session.rig.status.showedId(IDS_CANCELLED));
+    // The greeting comes meanwhile; no login may follow it (a wait that shows nothing happens).
+    EXPECT_FALSE(session.server.waitForCommand("USER", 600));
+    EXPECT_EQ(session.rig.view.count(WM_FTP_CONNECTED), 0);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST(DeviceConnection, DeviceThatAppearsWhileWaitingIsConnected)
     QTemporaryDir temp;
     const QString folder = temp.filePath(QStringLiteral("device"));
     std::thread plugIn([folder] {
-        QThread::msleep(150);
+        QThread::msleep(150);   // the wait for the device has begun by then
         QDir().mkdir(folder);
     });
     const DeviceStatus status = DeviceConnection::connect(folder, 10000);

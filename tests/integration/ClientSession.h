@@ -44,8 +44,9 @@ inline QStringList childTexts(const QTreeWidgetItem* item)
 }
 
 // The client, started as a user starts it on a temporary device, with its first host profile
-// pointing at an FTP server on this machine; and what the tests do with it. `Fixture` is the
-// gtest fixture it runs in.
+// pointing at an FTP server on this machine; and what the tests do with it. Its message boxes
+// and questions are recorded (questions answered Yes unless a test says otherwise). `Fixture`
+// is the gtest fixture it runs in.
 template <typename Fixture>
 class RunningClient : public Fixture {
 protected:
@@ -140,6 +141,8 @@ protected:
     RemotePane& remote() { return view().remotePane(); }
 
     TempDevice m_device;
+    RecordedMessages m_messages;
+    RecordedQuestions m_questions;
     std::unique_ptr<CTidewinderApp> m_app;
 };
 

@@ -4,7 +4,6 @@
 
 #include "ClientSession.h"
 
-#include "framework/MessageBoxSeam.h"
 #include "dialogs/RenameDlg.h"
 #include "platform/DeviceMemory.h"
 #include "support/FileContents.h"
@@ -18,25 +17,6 @@ namespace {
 
 class FileCommands : public ClientSession {
 protected:
-    void SetUp() override
-    {
-        ClientSession::SetUp();
-        if (IsSkipped())
-            return;
-        setQuestionAsker([this](QWidget*, const QString& question) {
-            m_questions.push_back(question);
-            return m_answerYes;
-        });
-        setMessageBoxShower([](QWidget*, const QString&) {});
-    }
-
-    void TearDown() override
-    {
-        setQuestionAsker({});
-        setMessageBoxShower({});
-        ClientSession::TearDown();
-    }
-
     int rntoLines()
     {
         int count = 0;
@@ -71,8 +51,6 @@ protected:
         });
     }
 
-    std::vector<QString> m_questions;
-    bool m_answerYes = true;
 };
 
 TEST_P(FileCommands, DownloadAndUploadAreByteExactAndShowInTheTrees)
@@ -145,13 +123,13 @@ TEST_P(FileCommands, ADownloadTheServerRefusesLeavesNothingAndTheEngineIdle)
 TEST_P(FileCommands, DeleteAsksWhenConfirmDeleteIsOnAndActsOnBothSides)
 {
     connectAndList();
-    m_answerYes = false;
+    m_questions.answer = false;
     ASSERT_TRUE(selectRemote("welcome.txt"));
     ASSERT_TRUE(run(ID_FTP_DELETE));
-    EXPECT_EQ(m_questions, std::vector<QString>{QStringLiteral("Delete local / remote file?")});
+    EXPECT_EQ(m_questions.texts, QStringList{QStringLiteral("Delete local / remote file?")});
     EXPECT_TRUE(QFile::exists(ftpServer().root() + "/welcome.txt"));
 
-    m_answerYes = true;
+    m_questions.answer = true;
     ASSERT_TRUE(run(ID_FTP_DELETE));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(ftpServer().root() + "/welcome.txt"); }, Patience));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !childTexts(remote().remoteFolder()).contains("welcome.txt"); }, Patience)) << logText();
@@ -164,7 +142,7 @@ TEST_P(FileCommands, DeleteAsksWhenConfirmDeleteIsOnAndActsOnBothSides)
     // The remote delete's listings may still run (Delete is offered again once they are done).
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(ID_FTP_DELETE); }, Patience));
     ASSERT_TRUE(run(ID_FTP_DELETE));
-    EXPECT_EQ(m_questions.size(), 2u);   // asked nothing more
+    EXPECT_EQ(m_questions.texts.size(), 2);   // asked nothing more
     EXPECT_FALSE(QFile::exists(deviceFile("local.txt")));
     EXPECT_EQ(lastStatus(), QStringLiteral("Delete successful."));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !childTexts(view().localPane().root()).contains("local.txt"); }, Patience));

@@ -6,8 +6,6 @@
 
 #include "ClientSession.h"
 
-#include "framework/MessageBoxSeam.h"
-
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,29 +191,7 @@ private:
     std::map<std::string, QSet<QString>> m_seen;
 };
 
-class Secrets : public ClientSession {
-protected:
-    void SetUp() override
-    {
-        ClientSession::SetUp();
-        if (IsSkipped())
-            return;
-        setMessageBoxShower([this](QWidget*, const QString& text) { m_boxes << text; });
-        setQuestionAsker([this](QWidget*, const QString& question) {
-            m_boxes << question;
-            return true;
-        });
-    }
-
-    void TearDown() override
-    {
-        setQuestionAsker({});
-        setMessageBoxShower({});
-        ClientSession::TearDown();
-    }
-
-    QStringList m_boxes;
-};
+class Secrets : public ClientSession {};
 
 TEST_P(Secrets, ThePasswordReachesTheServerAndIsNowhereInTheClear)
 {
@@ -245,7 +221,7 @@ TEST_P(Secrets, ThePasswordReachesTheServerAndIsNowhereInTheClear)
     ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(ftpServer().root() + "/copy.bin") == content && idle(); }, Patience));
     ASSERT_TRUE(run(ID_VIEW_LOG));
     witness.noteWindows();
-    witness.note("message boxes", m_boxes);
+    witness.note("message boxes", m_messages.texts + m_questions.texts);
     m_app->ExitInstance();
     m_app.reset();
     const QByteArray printed = output.restore();

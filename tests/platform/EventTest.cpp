@@ -30,7 +30,7 @@ TEST(Event, AnAutoResetEventReleasesOneOfTwoWaiters)
     };
     std::thread first(waiter);
     std::thread second(waiter);
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(50ms);   // both wait by then; no event tells when a thread blocks
     event.set();
     first.join();
     second.join();
@@ -85,7 +85,7 @@ TEST(Event, AWaitEndsWhenAnotherThreadSetsTheEvent)
     Event second(ResetMode::Auto);
     const std::array<Event*, 2> events{&first, &second};
     std::thread setter([&] {
-        std::this_thread::sleep_for(30ms);
+        std::this_thread::sleep_for(30ms);   // the wait has begun by then
         second.set();
     });
     EXPECT_EQ(Event::waitAny(events, 30s), 1);
@@ -97,7 +97,7 @@ TEST(Event, AWaitWithoutTimeLimitEndsWhenTheEventIsSet)
 {
     Event event(ResetMode::Manual);
     std::thread setter([&] {
-        std::this_thread::sleep_for(30ms);
+        std::this_thread::sleep_for(30ms);   // the wait has begun by then
         event.set();
     });
     EXPECT_TRUE(event.wait(std::chrono::milliseconds::max()));

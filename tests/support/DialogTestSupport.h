@@ -1,29 +1,13 @@
 #pragma once
 
-#include "framework/MessageBoxSeam.h"
+#include "support/RecordedMessages.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
-
-// Records the texts of the message boxes shown while it lives, instead of showing them.
-class RecordedMessages {
-public:
-    RecordedMessages()
-        : m_previous(setMessageBoxShower([this](QWidget*, const QString& text) { texts << text; }))
-    {
-    }
-    ~RecordedMessages() { setMessageBoxShower(std::move(m_previous)); }
-
-    QStringList texts;
-
-private:
-    MessageBoxShower m_previous;
-};
 
 // The control of `dialog` with resource id `id`; fails the test when missing.
 template <class Control>

@@ -84,6 +84,11 @@ int ScriptedFtpServer::connections() const
     return static_cast<int>(recordedLines(QStringLiteral("connections")).size());
 }
 
+int ScriptedFtpServer::dataConnections() const
+{
+    return static_cast<int>(recordedLines(QStringLiteral("dataConnections")).size());
+}
+
 QList<bool> ScriptedFtpServer::dataSessionsResumed() const
 {
     QList<bool> resumed;

@@ -119,6 +119,9 @@ public:
     QByteArray uploaded(const QByteArray& remoteName) const;
     // How many control connections the server has accepted.
     int connections() const;
+    // How many data connections the server has opened (connected to or accepted), once each
+    // is ready to carry data (in TLS: once its handshake is done).
+    int dataConnections() const;
     // One entry per data connection in TLS, in order, once its handshake is done: whether its
     // TLS session resumed one of this server's sessions (the control connection's).
     QList<bool> dataSessionsResumed() const;

@@ -138,6 +138,7 @@ TEST(ScriptedFtpServer, TransfersAsScripted)
         EXPECT_EQ(transfer.received, c.received) << c.name;
         EXPECT_EQ(transfer.final, c.final) << c.name;
         EXPECT_EQ(transfer.peerAddress, c.peerAddress) << c.name;
+        EXPECT_EQ(server.dataConnections(), c.peerAddress.isEmpty() ? 0 : 1) << c.name;
         EXPECT_EQ(server.uploaded(c.command.mid(5)), c.upload) << c.name;
     }
 }

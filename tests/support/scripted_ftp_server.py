@@ -6,6 +6,7 @@ describes its format. What the server receives goes into RECORD, written as it a
 
     commands     every command line, in order, each followed by LF (its own CR LF removed)
     connections  one line "address port" per control connection accepted
+    dataConnections  one line "address port" (the client's end) per data connection opened
     uploads/     per STOR argument (file name: the argument's bytes in hex), the last upload
     dataTls      one line per data connection in TLS, once its handshake is done: "resumed"
                  when its session resumed one of the server's sessions, else "new"
@@ -346,6 +347,8 @@ class Session:
                 self.data = self.tls.wrap_socket(self.data, server_side=True)
                 self.server.append("dataTls", b"resumed" if self.data.session_reused else b"new")
             self.data.settimeout(None)
+            address, port = self.data.getpeername()[:2]
+            self.server.append("dataConnections", f"{address} {port}".encode())
         except OSError as error:
             print(f"data connection: {error}", file=sys.stderr, flush=True)
             if self.data:
