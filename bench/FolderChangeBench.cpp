@@ -94,7 +94,7 @@ void measure(FtpServerKind kind, int changes)
     RecordingStatus status;
     RecordingView view;
     CTidewinderDoc document;
-    document.OnNewDocument({device.device(), device.installDataFolder(), {}, settings, status, {}, {}});
+    document.OnNewDocument({device.device(), device.installDataFolder(), {}, settings, status});
     view.attach(document);
     CHostProfile profile(QStringLiteral("127.0.0.1"), QStringLiteral("bench"));
     profile.UserName = server.user();

@@ -104,7 +104,7 @@ public:
                 local.write(contentOfSize(size));
         }
         m_settings.FTPPort = server.port();
-        m_document.OnNewDocument({m_device.device(), m_device.installDataFolder(), {}, m_settings, m_status, {}, {}});
+        m_document.OnNewDocument({m_device.device(), m_device.installDataFolder(), {}, m_settings, m_status});
         m_view.attach(m_document);
         CHostProfile profile(QStringLiteral("127.0.0.1"), QStringLiteral("bench"));
         profile.UserName = server.user();

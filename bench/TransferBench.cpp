@@ -128,7 +128,7 @@ public:
         m_settings.PassiveMode = passive ? 1 : 0;
         m_settings.TLSMode = server.security() == FtpSecurity::ExplicitTls ? Settings::TlsRequired : Settings::TlsNone;
         device.installDataFolder();
-        m_document.OnNewDocument({device.device(), loadString(IDS_APP_FOLDER), {}, m_settings, m_status, {}, {}});
+        m_document.OnNewDocument({device.device(), loadString(IDS_APP_FOLDER), {}, m_settings, m_status});
         m_view.attach(m_document);
         // The test server's certificate is trusted as a user would trust it on first contact.
         DocumentDialogs dialogs;

@@ -3,10 +3,9 @@
 // The record through which the engine's three threads hand work to each other: the UI thread
 // to the control worker through the control block, the control worker to the data worker
 // through the data block. The writer fills the fields, then signals the matching event; the
-// reader tests the event, then reads the fields. The data block's `command` and `status` may
-// be overwritten while the other side reads them (Quit does), so they are atomic. The UI thread
-// posts commands to the control block's RequestQueue; the control worker takes them one at a
-// time.
+// reader tests the event, then reads the fields. The UI thread posts commands to the control
+// block's RequestQueue, from which the control worker takes them one at a time; the control
+// worker hands transfers to the data worker through a DataHandOver over the data block.
 // Each connection has a control block of its own, so that nothing of an ended connection
 // (a transfer, a flag, a command) reaches the next one.
 
@@ -65,10 +64,6 @@ struct ConnectionBlock {
     platform::Event commandEvent{platform::ResetMode::Auto};
     platform::Event statusEvent{platform::ResetMode::Auto};
     platform::Event proceedEvent{platform::ResetMode::Auto};
-    // Data block only: Stop for the transfer in the data worker's hands. A signal of its own,
-    // so that it cannot overwrite the transfer's command before the data worker has read it;
-    // cleared when the next transfer is handed over.
-    platform::Event stopEvent{platform::ResetMode::Manual};
     // Control block only: signalled from the moment a transfer is asked for until every
     // transfer asked for has ended.
     platform::Event busyEvent{platform::ResetMode::Manual};
@@ -76,14 +71,9 @@ struct ConnectionBlock {
     // and that the control worker takes; they set and clear `busyEvent`.
     RequestQueue requests{commandEvent, busyEvent};
 
+    // Data block: the data worker's last report, and the transfer engaged last or CMD_QUIT.
+    // Quit may overwrite the command while the data worker reads it, so both are atomic.
     std::atomic<std::int16_t> status{STATUS_FAILED};
-    // Data block: the number of the transfer handed over last, and of the transfer that the
-    // last report (`status`) is about. The data worker writes the status before its number, so
-    // that a reader who checks the number first never takes a late report of an earlier
-    // transfer for a report about the transfer in hand.
-    std::atomic<std::uint32_t> transfer{0};
-    std::atomic<std::uint32_t> reported{0};
-    // Data block: the transfer handed over last, or CMD_QUIT.
     std::atomic<std::uint16_t> command{CMD_NONE};
 
     // Control block: the FTPPort setting taken at connect.

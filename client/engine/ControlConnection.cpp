@@ -93,24 +93,31 @@ bool CTidewinderDoc::StartControlWorker()
     tuning.silence = m_settings->silenceAllowed();
     m_controlThread = std::make_unique<ControlWorker>(
         m_controlBlock, platform::wideToAnsi(host, TextBytes),
-        ControlWorker::Links{*m_status, NextDataPort, *m_memory, KernelModeSwitch, tuning,
-                             [this, view, connection](ControlWorker::LoginResult result) {
-                                 view->Call([this, connection, result] { OnLoginEnded(connection, result); });
-                             },
-                             [this, view, connection] {
-                                 view->Call([this, connection] { OnConnectionLost(connection); });
-                             },
-                             m_settings->TLSMode,
-                             [this, view, host, port] {
-                                 bool spokeTls = false;
-                                 view->CallAndWait([&] { spokeTls = SpokeTlsBefore(host, port); });
-                                 return spokeTls;
-                             },
-                             [this, view, host, port](const platform::CertificateFacts& facts, bool vouched) {
-                                 bool trusted = false;
-                                 view->CallAndWait([&] { trusted = TrustCertificate(host, port, facts, vouched); });
-                                 return trusted;
-                             }});
+        ControlWorker::Links{
+            .status = *m_status,
+            .nextDataPort = NextDataPort,
+            .memory = *m_memory,
+            .kernelModeSwitch = KernelModeSwitch,
+            .tuning = tuning,
+            .loginEnded =
+                [this, view, connection](ControlWorker::LoginResult result) {
+                    view->Call([this, connection, result] { OnLoginEnded(connection, result); });
+                },
+            .connectionLost = [this, view, connection] { view->Call([this, connection] { OnConnectionLost(connection); }); },
+            .tlsMode = m_settings->TLSMode,
+            .spokeTlsBefore =
+                [this, view, host, port] {
+                    bool spokeTls = false;
+                    view->CallAndWait([&] { spokeTls = SpokeTlsBefore(host, port); });
+                    return spokeTls;
+                },
+            .trustCertificate =
+                [this, view, host, port](const platform::CertificateFacts& facts, bool vouched) {
+                    bool trusted = false;
+                    view->CallAndWait([&] { trusted = TrustCertificate(host, port, facts, vouched); });
+                    return trusted;
+                },
+        });
     m_controlThread->start();
     return true;
 }

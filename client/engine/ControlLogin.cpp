@@ -1,7 +1,6 @@
 // The control worker's first task: find the server, connect and log in, all within reach of
 // Stop, Disconnect and Exit, while the window goes on painting.
 
-#include "engine/ControlLine.h"
 #include "engine/ControlWorker.h"
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
@@ -12,8 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds CancelCheck{50};
 constexpr int TextBytes = 260;   // an 8-bit text with its terminator
@@ -51,22 +48,22 @@ ControlWorker::LoginResult ControlWorker::connectAndLogIn()
 // The connect takes the system's usual time, unless Stop or Disconnect comes first.
 bool ControlWorker::connectSocket(const platform::Endpoint& server)
 {
-    m_stream.reset();
-    m_socket = std::make_shared<platform::Socket>(platform::Socket::tcp(server.family()));
-    if (!m_socket->valid() || !m_socket->beginConnect(server))
+    m_channel.close();
+    auto socket = std::make_shared<platform::Socket>(platform::Socket::tcp(server.family()));
+    if (!socket->valid() || !socket->beginConnect(server))
         return false;
     for (;;) {
         if (cancelled())
             return false;
-        const auto ready = m_socket->waitWritable(CancelCheck);
+        const auto ready = socket->waitWritable(CancelCheck);
         if (ready == platform::Socket::Readiness::Failed)
             return false;
         if (ready == platform::Socket::Readiness::Ready)
             break;
     }
-    m_control->sock = m_socket;
-    m_stream = std::make_unique<platform::Stream>(*m_socket);
-    return m_socket->finishConnect() && m_socket->setTimeouts(m_links.tuning.silence);
+    m_control->sock = socket;
+    m_channel.open(socket);
+    return socket->finishConnect() && socket->setTimeouts(m_links.tuning.silence);
 }
 
 // Logged in when the server answers PASS with 230, or USER already with 230. The password goes
@@ -113,17 +110,17 @@ ControlWorker::LoginResult ControlWorker::secureControl()
         return LoginResult::LoggedIn;
     }
     // Nothing may follow the 234 in the clear: it would be taken for a reply from inside TLS.
-    if (!m_inbox.empty() || m_reader.holdsPart()) {
+    if (m_channel.holdsUnread()) {
         m_status.ShowStatusId(IDS_TLS_FAILED);
         return LoginResult::NotSecured;
     }
-    if (m_stream->startTls(m_host, {}, m_links.tuning.silence, [this] { return cancelled(); })
+    if (m_channel.stream().startTls(m_host, {}, m_links.tuning.silence, [this] { return cancelled(); })
         != platform::TlsSession::Result::Done) {
         if (!cancelled())
             m_status.ShowStatusId(IDS_TLS_FAILED);
         return LoginResult::NotSecured;
     }
-    const platform::TlsSession& tls = *m_stream->tls();
+    const platform::TlsSession& tls = *m_channel.stream().tls();
     m_status.ShowStatusId(IDS_CHECKING_CERTIFICATE);
     if (!m_links.trustCertificate || !m_links.trustCertificate(tls.peerFacts(), tls.trustedBySystem())) {
         m_status.ShowStatusId(IDS_CERTIFICATE_REFUSED);
@@ -138,9 +135,9 @@ ControlWorker::LoginResult ControlWorker::secureControl()
 // resumption needs only after the handshake, and the login's replies have brought it.
 ControlWorker::LoginResult ControlWorker::protectData()
 {
-    if (!m_stream->tls())
+    if (!m_channel.stream().tls())
         return LoginResult::LoggedIn;
-    const platform::TlsSession& tls = *m_stream->tls();
+    const platform::TlsSession& tls = *m_channel.stream().tls();
     const int bufferSize = loginExchange("PBSZ 0");
     const int protection = bufferSize >= 200 && bufferSize < 300 ? loginExchange("PROT P") : -1;
     const bool dataProtected = protection >= 200 && protection < 300;
@@ -164,36 +161,18 @@ int ControlWorker::loginExchange(const QByteArray& line, const QByteArray& logge
     if (cancelled())
         return -1;
     // Each line takes the first reply that comes after it: one that came before answers nothing.
-    while (!m_inbox.empty())
-        nextLoginReply();
-    if (SendLine(*m_stream, m_view, line, m_links.tuning.silence, logged) <= 0)
+    while (m_channel.hasReply())
+        m_channel.logReply(m_channel.takeReply());
+    if (m_channel.SendLine(line, m_links.tuning.silence, logged) <= 0)
         return -1;
     return ReplyReader::codeOf(nextLoginReply());
 }
 
+// Stop and Disconnect post to the control block, which wakes the wait.
 QByteArray ControlWorker::nextLoginReply()
 {
-    ReplyDeadline deadline = replyDeadline();
-    while (m_inbox.empty()) {
-        const auto now = Clock::now();
-        if (cancelled() || deadline.expired(now))
-            return {};
-        if (deadline.takeNotice(now))
-            m_status.ShowStatusId(IDS_WAITING_FOR_SERVER);
-        const auto wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(deadline.nextCheck() - now),
-                                     std::chrono::milliseconds(0), CancelCheck);
-        if (m_stream->waitReadable(wait) != platform::Socket::Readiness::Ready)
-            continue;
-        const Received received = receiveReplies();
-        if (received == Received::Closed || received == Received::Overflowed)
-            return {};
-        if (received == Received::Bytes)
-            deadline.heard(Clock::now());
-    }
-    QByteArray reply = std::move(m_inbox.front());
-    m_inbox.pop_front();
-    m_view->Post({WM_FTP_RECEIVED, 0, reply});
-    return reply;
+    return m_channel.nextReply(replyDeadline(), m_control->commandEvent, [this] { return cancelled(); },
+                               [this] { m_status.ShowStatusId(IDS_WAITING_FOR_SERVER); });
 }
 
 // Stop or Disconnect while connecting ends the attempt.

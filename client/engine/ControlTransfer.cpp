@@ -1,5 +1,5 @@
-// The life of one transfer in the control worker: the data worker listens, TYPE (for a
-// listing) and PORT, the transfer line, the server's go-ahead, the data, the server's final
+// The life of one transfer in the control worker: the data worker listens while TYPE (for a
+// listing) goes out, PORT, the transfer line, the server's go-ahead, the data, the server's final
 // word. Whatever ends it (the server's word, the data worker's report, Stop, a time-out, a
 // lost connection) ends it through settleTransfer(), which reports the end once and leaves
 // the engine idle.
@@ -28,57 +28,57 @@ bool preliminary(int code)
 
 } // namespace
 
-// Active mode: the data worker listens first, then TYPE (for a listing) and PORT go out.
-// Passive mode: TYPE and EPSV (or PASV) go out first, then the data worker connects.
+// Active mode: the data worker starts listening while TYPE (for a listing) goes out; PORT
+// follows once both are done. Passive mode: TYPE and EPSV (or PASV) go out first, then the
+// data worker connects.
 void ControlWorker::startTransfer(PostedCommand posted)
 {
     m_transfer = Transfer{posted.command, posted.request.passive};
+    m_transfer->typed = posted.command != CMD_LIST;
     m_data.request = std::move(posted.request);
     if (!m_transfer->passive) {
         // The server connects to the address it already knows this client by.
-        m_data.address = m_socket->localEndpoint().value_or(platform::Endpoint{});
+        m_data.address = m_channel.socket()->localEndpoint().value_or(platform::Endpoint{});
         m_data.address.setPort(m_links.nextDataPort);
         engageDataWorker();
-    } else if (m_transfer->command == CMD_LIST) {
-        m_transfer->dataRunning = false;
-        send(CMD_LIST, Step::TransferType, "TYPE A");
     } else {
         m_transfer->dataRunning = false;
-        sendPassive();
     }
+    if (!m_transfer->typed)
+        send(CMD_LIST, Step::TransferType, "TYPE A");
+    else if (m_transfer->passive)
+        sendPassive();
 }
 
 void ControlWorker::engageDataWorker()
 {
     m_transfer->dataRunning = true;
-    m_data.transfer = m_data.transfer + 1;
-    m_data.stopEvent.reset();
-    m_data.command = m_transfer->command;
-    m_data.commandEvent.set();
+    m_handOver.engage(m_transfer->command);
 }
 
 // The data worker is ready (listening, or connected to the server), or gives the transfer back.
-// A wake-up may come late, from the report of a transfer that has been settled since: only a
-// report about the transfer in the data worker's hands counts.
+// A wake-up may come late, from the report of a transfer that has been settled since: the
+// hand-over gives only a report about the transfer in the data worker's hands.
 void ControlWorker::onDataStatus()
 {
-    if (!m_transfer || !m_transfer->dataRunning || m_data.reported != m_data.transfer)
+    if (!m_transfer || !m_transfer->dataRunning)
+        return;
+    const std::optional<std::int16_t> status = m_handOver.lastReport();
+    if (!status)
         return;
     Transfer& transfer = *m_transfer;
-    const std::int16_t status = m_data.status;
-    if (status == STATUS_LISTENING) {
+    if (*status == STATUS_LISTENING) {
         if (transfer.verdict != Verdict::Pending || transfer.cause != Cause::None)
             return;   // ended meanwhile: the data worker has been told to stop
+        transfer.dataReady = true;
         if (transfer.passive)
             sendTransferLine();
-        else if (transfer.command == CMD_LIST)
-            send(CMD_LIST, Step::TransferType, "TYPE A");
-        else
+        else if (transfer.typed)
             sendPort();
         return;
     }
     transfer.dataRunning = false;
-    transfer.dataStatus = status;
+    transfer.dataStatus = *status;
     // The data has ended; the server's final word on it now has a deadline of its own.
     if (m_awaited && !m_awaited->deadline)
         m_awaited->deadline = replyDeadline();
@@ -94,11 +94,12 @@ void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code
     Transfer& transfer = *m_transfer;
     switch (step) {
     case Step::TransferType:
-        if (!positive(code))
+        transfer.typed = positive(code);
+        if (!transfer.typed)
             endTransfer(Verdict::Refused);
         else if (transfer.passive)
             sendPassive();
-        else
+        else if (transfer.dataReady)
             sendPort();
         return;
     case Step::TransferPassive:
@@ -114,7 +115,7 @@ void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code
         if (preliminary(code)) {
             if (!transfer.goAhead) {
                 transfer.goAhead = true;
-                m_data.proceedEvent.set();
+                m_handOver.goAhead();
                 if (m_awaited)
                     m_awaited->deadline.reset();
             }
@@ -206,9 +207,8 @@ void ControlWorker::endTransfer(Verdict verdict, Cause cause)
 
 void ControlWorker::stopData()
 {
-    if (!m_transfer->dataRunning)
-        return;
-    m_data.stopEvent.set();
+    if (m_transfer->dataRunning)
+        m_handOver.stop();
 }
 
 // The one place a transfer ends: once the data worker has given it back and either the

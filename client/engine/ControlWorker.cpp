@@ -1,6 +1,5 @@
 #include "engine/ControlWorker.h"
 
-#include "engine/ControlLine.h"
 #include "engine/DataWorker.h"
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
@@ -13,8 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t ReceiveSize = 64 * 1024;   // the most one read of the control socket takes
-constexpr std::chrono::milliseconds HurryCheck{50};
 constexpr int ServiceClosing = 421;
 constexpr int FailedCue = 0;
 
@@ -47,7 +44,7 @@ void ControlWorker::start()
 
 void ControlWorker::hurry()
 {
-    m_hurry = true;
+    m_hurry.set();
 }
 
 void ControlWorker::run()
@@ -55,19 +52,22 @@ void ControlWorker::run()
     const LoginResult result = connectAndLogIn();
     m_links.loginEnded(result);
     if (result == LoginResult::LoggedIn) {
-        m_dataWorker = std::make_unique<DataWorker>(
-            m_data,
-            DataWorker::Links{m_status, m_links.memory, m_links.kernelModeSwitch,
-                              m_links.tuning.silence, m_links.tuning.dataStall,
-                              m_links.tuning.dataSocketBuffer},
-            m_control->address);
+        m_dataWorker = std::make_unique<DataWorker>(m_data, m_handOver,
+                                                    DataWorker::Links{
+                                                        .status = m_status,
+                                                        .memory = m_links.memory,
+                                                        .kernelModeSwitch = m_links.kernelModeSwitch,
+                                                        .connectionWait = m_links.tuning.silence,
+                                                        .stallWait = m_links.tuning.dataStall,
+                                                        .socketBuffer = m_links.tuning.dataSocketBuffer,
+                                                    },
+                                                    m_control->address);
         m_dataWorker->start();
         converse();
         goodbye();
     }
     m_control->requests.dropAll();
-    m_stream.reset();
-    m_socket.reset();
+    m_channel.close();
     m_finished = true;
 }
 
@@ -84,12 +84,12 @@ void ControlWorker::converse()
         if (m_awaited && m_awaited->deadline)
             wait = std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(
                                                               m_awaited->deadline->nextCheck() - Clock::now()));
-        platform::Event* const events[] = {&m_control->commandEvent, &m_data.statusEvent};
+        platform::Event* const events[] = {&m_control->commandEvent, &m_handOver.reportEvent()};
         // Once the connection is lost its socket is not watched: it would be readable for ever.
         // Replies already inside the TLS session are read before anything is waited for.
-        const int woke = !m_lost && m_stream->hasBuffered()
+        const int woke = !m_lost && m_channel.hasBuffered()
                              ? 2
-                             : platform::Event::waitAnyOrReadable(events, m_lost ? -1 : m_stream->descriptor(), wait);
+                             : platform::Event::waitAnyOrReadable(events, m_lost ? -1 : m_channel.descriptor(), wait);
         if (woke == 1)
             onDataStatus();
         else if (woke == 2)
@@ -161,7 +161,7 @@ void ControlWorker::send(std::uint16_t command, Step step, const QByteArray& lin
     dropStrayReplies();
     if (m_lost || m_lossDue)
         return;
-    if (SendLine(*m_stream, m_view, line, m_links.tuning.silence) <= 0) {
+    if (m_channel.SendLine(line, m_links.tuning.silence) <= 0) {
         loseConnectionLater(IDS_CONNECTION_LOST);
         return;
     }
@@ -173,35 +173,16 @@ ReplyDeadline ControlWorker::replyDeadline() const
     return ReplyDeadline(Clock::now(), m_links.tuning.silence, m_links.tuning.waitNotice);
 }
 
-ControlWorker::Received ControlWorker::receiveReplies()
-{
-    QByteArray piece(static_cast<qsizetype>(ReceiveSize), Qt::Uninitialized);
-    const long received = m_stream->receive(piece.data(), ReceiveSize);
-    if (received == platform::Stream::NotYet)
-        return Received::Nothing;
-    if (received <= 0)   // the server has closed the connection
-        return Received::Closed;
-    for (QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received)))
-        m_inbox.push_back(std::move(reply));
-    return m_reader.overflowed() ? Received::Overflowed : Received::Bytes;
-}
-
 void ControlWorker::dropStrayReplies()
 {
-    while (!m_lost && (m_stream->hasBuffered()
-                       || m_stream->waitReadable(std::chrono::milliseconds(0)) == platform::Socket::Readiness::Ready)) {
-        const Received received = receiveReplies();
-        if (received == Received::Nothing)
-            break;
-        if (received != Received::Bytes) {
-            loseConnectionLater(received == Received::Closed ? IDS_CONNECTION_LOST : IDS_REPLY_TOO_LONG);
-            break;
-        }
-    }
-    while (!m_inbox.empty()) {
-        const QByteArray reply = std::move(m_inbox.front());
-        m_inbox.pop_front();
-        m_view->Post({WM_FTP_RECEIVED, 0, reply});
+    if (m_lost)
+        return;
+    const ControlChannel::Received received = m_channel.receiveWaiting();
+    if (received != ControlChannel::Received::Bytes)
+        loseConnectionLater(received == ControlChannel::Received::Closed ? IDS_CONNECTION_LOST : IDS_REPLY_TOO_LONG);
+    while (m_channel.hasReply()) {
+        const QByteArray reply = m_channel.takeReply();
+        m_channel.logReply(reply);
         if (ReplyReader::codeOf(reply) == ServiceClosing)
             loseConnectionLater(IDS_CONNECTION_LOST);
     }
@@ -209,7 +190,8 @@ void ControlWorker::dropStrayReplies()
 
 void ControlWorker::readReplies()
 {
-    const Received received = receiveReplies();
+    using Received = ControlChannel::Received;
+    const Received received = m_channel.ReceiveReply();
     if (received == Received::Nothing)
         return;
     if (received == Received::Bytes && m_awaited && m_awaited->deadline)
@@ -225,11 +207,8 @@ void ControlWorker::readReplies()
 // rest of them stray: they came before that line.
 void ControlWorker::answerReplies()
 {
-    while (!m_inbox.empty() && !m_lost) {
-        const QByteArray reply = std::move(m_inbox.front());
-        m_inbox.pop_front();
-        onReply(reply);
-    }
+    while (m_channel.hasReply() && !m_lost)
+        onReply(m_channel.takeReply());
 }
 
 // Every reply goes to the view with the command it answers; a preliminary reply (1xx) leaves
@@ -245,9 +224,7 @@ void ControlWorker::onReply(const QByteArray& reply)
     // again from the working folder, with a text of its own).
     if (answered && !preliminary && refusedCommand(*answered, code))
         m_status.ShowStatusId(IDS_REJECTED);
-    FtpMessage message(WM_FTP_RECEIVED, 0, reply);
-    message.answers = answered ? answered->command : std::uint16_t{CMD_NONE};
-    m_view->Post(std::move(message));
+    m_channel.logReply(reply, answered ? answered->command : std::uint16_t{CMD_NONE});
 
     if (code == ServiceClosing) {
         loseConnection(IDS_CONNECTION_LOST);
@@ -346,28 +323,13 @@ void ControlWorker::goodbye()
     if (m_transfer) {
         endTransfer(Verdict::Pending, Cause::Disconnected);
         // The data worker gives the transfer back within one of its waits.
-        while (m_transfer && m_data.statusEvent.wait(m_links.tuning.goodbye))
+        while (m_transfer && m_handOver.reportEvent().wait(m_links.tuning.goodbye))
             onDataStatus();
     }
-    m_data.command = CMD_QUIT;
-    m_data.commandEvent.set();
-    if (!m_lost && SendLine(*m_stream, m_view, "QUIT", m_links.tuning.goodbye) > 0) {
-        const auto deadline = Clock::now() + m_links.tuning.goodbye;
-        bool answered = false;
-        while (!answered && !m_hurry && Clock::now() < deadline) {
-            if (m_stream->waitReadable(HurryCheck) != platform::Socket::Readiness::Ready)
-                continue;
-            QByteArray piece(static_cast<qsizetype>(ReceiveSize), Qt::Uninitialized);
-            const long received = m_stream->receive(piece.data(), ReceiveSize);
-            if (received == platform::Stream::NotYet)
-                continue;
-            if (received <= 0)
-                break;
-            for (const QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {
-                m_view->Post({WM_FTP_RECEIVED, 0, reply});
-                answered = true;
-            }
-        }
+    m_handOver.quit();
+    if (!m_lost && m_channel.SendLine("QUIT", m_links.tuning.goodbye) > 0) {
+        const ReplyDeadline deadline(Clock::now(), m_links.tuning.goodbye, m_links.tuning.goodbye);
+        m_channel.nextReply(deadline, m_hurry, [this] { return m_hurry.test(); });
     }
     m_dataWorker.reset();   // joins it: it ends on CMD_QUIT
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "engine/ConnectionBlock.h"
+#include "engine/ControlChannel.h"
+#include "engine/DataHandOver.h"
 #include "engine/ReplyDeadline.h"
-#include "engine/ReplyReader.h"
 #include "framework/Settings.h"
 #include "platform/Certificate.h"
-#include "platform/Stream.h"
+#include "platform/Event.h"
 
 #include <QByteArray>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,10 +22,11 @@ class StatusSink;
 
 // The thread that owns one connection's control channel from the connect to the goodbye. It
 // connects and logs in, then carries out the commands that the UI thread queues in the control
-// block one at a time: it sends a command line, reads the server's replies itself, hands each
-// to the view (which logs it and learns what it answered) and goes on with the next command
-// only once the last one has been answered. A transfer (LIST, RETR, STOR) has one owner here,
-// from its request to its end: the data worker listens, TYPE and PORT, the transfer line, the
+// block one at a time: it sends a command line over its ControlChannel, reads the server's
+// replies itself, hands each to the view (which logs it and learns what it answered) and goes
+// on with the next command only once the last one has been answered. A transfer (LIST, RETR,
+// STOR) has one owner here, from its request to its end, and reaches the data worker through a
+// DataHandOver: the data worker listens while TYPE goes out, PORT, the transfer line, the
 // go-ahead, the data, the server's final word; every ending (done, refused, aborted, Stop,
 // time-out, a lost connection) goes through settleTransfer(), which leaves the engine idle.
 class ControlWorker {
@@ -100,6 +101,8 @@ private:
         std::uint16_t command = CMD_NONE;
         bool passive = false;         // the client opens the data connection
         bool plainPassive = false;    // PASV was sent, not EPSV
+        bool typed = false;           // TYPE A was accepted, or the transfer needs none
+        bool dataReady = false;       // the data worker listens, or has connected to the server
         bool lineSent = false;        // the transfer line has gone out
         bool goAhead = false;         // the server has said 150 (or 125)
         bool dataRunning = true;      // the data worker holds the transfer
@@ -132,9 +135,6 @@ private:
     void takeNextCommand();
     void send(std::uint16_t command, Step step, const QByteArray& line);
     ReplyDeadline replyDeadline() const;
-    // Reads one piece of the control connection into the inbox of whole replies.
-    enum class Received { Bytes, Nothing, Closed, Overflowed };
-    Received receiveReplies();
     // The replies that are already there when a command line is about to go out answer
     // nothing: each is logged as it is, and a 421 among them ends the connection.
     void dropStrayReplies();
@@ -171,10 +171,7 @@ private:
     StatusSink& m_status;
     ViewChannel* const m_view;
 
-    std::shared_ptr<platform::Socket> m_socket;
-    std::unique_ptr<platform::Stream> m_stream;   // the control connection, in the clear or in TLS
-    ReplyReader m_reader;
-    std::deque<QByteArray> m_inbox;   // whole replies read, not yet taken
+    ControlChannel m_channel{m_view};
     std::optional<Awaited> m_awaited;
     QByteArray m_renameTo;
     std::optional<Transfer> m_transfer;
@@ -183,8 +180,9 @@ private:
     bool m_extendedPassiveRefused = false;   // the server does not know EPSV: PASV from now on
 
     ConnectionBlock m_data;
+    DataHandOver m_handOver{m_data};
     std::unique_ptr<DataWorker> m_dataWorker;
-    std::atomic<bool> m_hurry{false};
+    platform::Event m_hurry{platform::ResetMode::Manual};
     std::atomic<bool> m_finished{false};
     std::thread m_thread;
 };

@@ -1,6 +1,7 @@
 #include "engine/DataWorker.h"
 
 #include "engine/ConnectionBlock.h"
+#include "engine/DataHandOver.h"
 #include "framework/StatusSink.h"
 #include "platform/DeviceMemory.h"
 #include "resources/StringIds.h"
@@ -16,8 +17,9 @@ constexpr std::size_t ListingChunk = 32768;   // the most one receive of a listi
 
 } // namespace
 
-DataWorker::DataWorker(ConnectionBlock& data, Links links, platform::Endpoint server)
+DataWorker::DataWorker(ConnectionBlock& data, DataHandOver& handOver, Links links, platform::Endpoint server)
     : m_data(data)
+    , m_handOver(handOver)
     , m_status(links.status)
     , m_links(links)
     , m_server(server)
@@ -37,21 +39,14 @@ void DataWorker::start()
 
 void DataWorker::run()
 {
-    for (;;) {
-        m_data.commandEvent.wait(std::chrono::milliseconds::max());
-        const std::uint16_t command = m_data.command;
-        if (command == CMD_LIST || command == CMD_RETR || command == CMD_STOR) {
-            if (!transfer(command))
-                return;
-        } else if (command == CMD_QUIT) {
+    for (std::uint16_t order = m_handOver.nextOrder(); order != CMD_QUIT; order = m_handOver.nextOrder()) {
+        if (!transfer(order))
             return;
-        }
     }
 }
 
 bool DataWorker::transfer(std::uint16_t command)
 {
-    m_transfer = m_data.transfer;
     m_lastReported = 0;
     m_shownAny = false;
     m_displayName = m_data.request.received ? m_data.request.received->name()
@@ -61,8 +56,7 @@ bool DataWorker::transfer(std::uint16_t command)
     platform::Socket connection;
     Outcome outcome = passive ? connectToServer(connection) : listen() ? Outcome::Go : Outcome::Failed;
     if (outcome == Outcome::Go) {
-        m_data.proceedEvent.reset();   // a go-ahead left over from a transfer that ended early
-        report(STATUS_LISTENING);
+        m_handOver.ready();
         outcome = waitForGoAhead();
     }
     if (outcome == Outcome::Go && !passive)
@@ -112,16 +106,15 @@ bool DataWorker::listen()
 
 DataWorker::Outcome DataWorker::waitForGoAhead()
 {
-    platform::Event* const events[] = {&m_data.proceedEvent, &m_data.stopEvent, &m_data.commandEvent};
-    for (;;) {
-        const int woke = platform::Event::waitAny(events, std::chrono::milliseconds::max());
-        if (woke == 0)
-            return Outcome::Go;
-        if (woke == 1)
-            return Outcome::Stopped;
-        if (m_data.command == CMD_QUIT)
-            return Outcome::Quit;
+    switch (m_handOver.waitForGoAhead()) {
+    case DataHandOver::Signal::GoAhead:
+        return Outcome::Go;
+    case DataHandOver::Signal::Stop:
+        return Outcome::Stopped;
+    case DataHandOver::Signal::Quit:
+        return Outcome::Quit;
     }
+    return Outcome::Failed;
 }
 
 DataWorker::Outcome DataWorker::accept(platform::Socket& connection)
@@ -152,7 +145,7 @@ DataWorker::Outcome DataWorker::secure(platform::Stream& stream)
 {
     const DataProtection& protection = *m_data.protection;
     const auto result = stream.startTls(protection.serverName, protection.session, m_links.connectionWait,
-                                        [this] { return interruptionDue(); });
+                                        [this] { return m_handOver.interruption().has_value(); });
     Outcome outcome = Outcome::Failed;
     if (result == platform::TlsSession::Result::Cancelled && interrupted(outcome))
         return outcome;
@@ -240,7 +233,7 @@ DataWorker::Outcome DataWorker::send(platform::Stream& stream)
     if (!stream.tls())
         return Outcome::Done;
     // Through TLS the server learns from TLS's close that nothing was cut off.
-    if (!stream.finishSending(m_links.stallWait, [this] { return interruptionDue(); })) {
+    if (!stream.finishSending(m_links.stallWait, [this] { return m_handOver.interruption().has_value(); })) {
         Outcome outcome = Outcome::Failed;
         interrupted(outcome);
         return outcome;
@@ -295,22 +288,13 @@ DataWorker::Outcome DataWorker::sendAll(platform::Stream& stream, const char* da
     return Outcome::Go;
 }
 
-bool DataWorker::interruptionDue()
-{
-    return m_data.stopEvent.test() || m_data.command == CMD_QUIT;
-}
-
 bool DataWorker::interrupted(Outcome& outcome)
 {
-    if (m_data.stopEvent.test()) {
-        outcome = Outcome::Stopped;
-        return true;
-    }
-    if (m_data.commandEvent.test() && m_data.command == CMD_QUIT) {
-        outcome = Outcome::Quit;
-        return true;
-    }
-    return false;
+    const std::optional<DataHandOver::Signal> interruption = m_handOver.interruption();
+    if (!interruption)
+        return false;
+    outcome = *interruption == DataHandOver::Signal::Quit ? Outcome::Quit : Outcome::Stopped;
+    return true;
 }
 
 // Waits until `socket` is ready, looking for Stop and Quit between slices. Past `wait` (the
@@ -361,21 +345,14 @@ void DataWorker::finish(Outcome outcome)
     }
     switch (outcome) {
     case Outcome::Done:
-        report(STATUS_DONE);
+        m_handOver.report(STATUS_DONE);
         break;
     case Outcome::Go:
     case Outcome::Failed:
     case Outcome::Stopped:
-        report(STATUS_FAILED);
+        m_handOver.report(STATUS_FAILED);
         break;
     case Outcome::Quit:
         break;   // the control worker is ending and takes nothing back
     }
-}
-
-void DataWorker::report(std::int16_t status)
-{
-    m_data.status = status;
-    m_data.reported = m_transfer;
-    m_data.statusEvent.set();
 }

@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <thread>
 
+class DataHandOver;
 struct ConnectionBlock;
 namespace platform { class DeviceMemory; }
 class StatusSink;
 
 // The thread that moves the bytes of one data connection at a time: for each transfer the
-// control worker hands over in the data block it listens on the data port (active mode) or
+// control worker hands over (DataHandOver, over the data block) it listens on the data port (active mode) or
 // connects to the port the server named (passive mode), reports that it is ready, waits for
 // the go-ahead that follows the server's 150 (or 125), in active mode accepts the server's
 // connection (from the server's own address only), and receives a listing or a download, or
@@ -45,7 +46,7 @@ public:
         int socketBuffer;   // bytes
     };
 
-    DataWorker(ConnectionBlock& data, Links links, platform::Endpoint server);
+    DataWorker(ConnectionBlock& data, DataHandOver& handOver, Links links, platform::Endpoint server);
     DataWorker(const DataWorker&) = delete;
     DataWorker& operator=(const DataWorker&) = delete;
     // Waits for the thread; it ends on CMD_QUIT.
@@ -75,22 +76,19 @@ private:
     qint64 readChunk(std::uint64_t total);
     Outcome sendAll(platform::Stream& stream, const char* data, std::size_t size);
     bool growListingBuffer(std::size_t total);
-    // Stop or Quit, when the stop event or the command event says so.
+    // Stop or Quit, when either has been asked for.
     bool interrupted(Outcome& outcome);
-    // The same question without taking the command event's signal.
-    bool interruptionDue();
     Outcome waitForSocket(const platform::Socket& socket, bool forWriting, std::chrono::milliseconds wait,
                           int timeoutText);
     void showProgress(std::uint64_t total, bool last);
     void finish(Outcome outcome);
-    void report(std::int16_t status);
 
     ConnectionBlock& m_data;
+    DataHandOver& m_handOver;
     StatusSink& m_status;
     Links m_links;
     const platform::Endpoint m_server;
 
-    std::uint32_t m_transfer = 0;   // the number of the transfer in hand
     std::uint64_t m_lastReported = 0;
     std::chrono::steady_clock::time_point m_lastShown;
     bool m_shownAny = false;

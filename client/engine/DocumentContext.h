@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 namespace platform { class Device; }
@@ -15,6 +14,4 @@ struct DocumentContext {
     QString defaultMail;
     const Settings& settings;      // live: option dialogs change it in memory
     StatusSink& status;
-    QByteArray localAddressText;   // dotted; empty when the host name did not resolve
-    QByteArray portAddressText;    // comma form
 };

@@ -1,6 +1,6 @@
 #include "engine/TidewinderDoc.h"
 
-#include "engine/ControlLine.h"
+#include "engine/ControlChannel.h"
 #include "engine/ControlWorker.h"
 #include "engine/DocumentContext.h"
 #include "resources/StringIds.h"

@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <sys/eventfd.h>
 #include <unistd.h>
-#include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
 
 namespace platform::ui {
@@ -67,7 +65,7 @@ void enqueue(const Bridge* bridge, std::function<void()> call)
     bridge->wake();
 }
 
-// The UI thread is gone: calls not run by now never will be (a worker waiting in send() goes on).
+// The UI thread is gone: calls not run by now never will be.
 Bridge::~Bridge()
 {
     g_bridge.store(nullptr);
@@ -95,29 +93,6 @@ void runQueued()
     }
 }
 
-// What a worker in send() waits for: finished when the call has run on the UI thread, or when
-// it is dropped unrun because the application object is gone.
-class Completion {
-public:
-    void finish()
-    {
-        const std::lock_guard guard(m_lock);
-        m_finished = true;
-        m_changed.notify_all();
-    }
-
-    void wait()
-    {
-        std::unique_lock guard(m_lock);
-        m_changed.wait(guard, [this] { return m_finished; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_finished = false;
-};
-
 } // namespace
 
 void install()
@@ -133,23 +108,6 @@ bool onUiThread()
         return QThread::currentThread() == bridge->thread();
     const QCoreApplication* application = QCoreApplication::instance();
     return !application || QThread::currentThread() == application->thread();
-}
-
-void send(const std::function<void()>& call)
-{
-    Bridge* bridge = g_bridge.load();
-    if (!bridge || QThread::currentThread() == bridge->thread()) {
-        call();
-        return;
-    }
-    // Queued, and waited for through a lock of our own rather than a blocking connection, whose
-    // hand-back happens inside Qt where a race detector cannot see it. The queued call carries
-    // the last owner of `done`: the completion finishes when Qt has run the call and lets it go.
-    Completion completion;
-    std::shared_ptr<Completion> done(&completion, [](Completion* finished) { finished->finish(); });
-    enqueue(bridge, [&call, done] { call(); });
-    done.reset();
-    completion.wait();
 }
 
 void post(std::function<void()> call)

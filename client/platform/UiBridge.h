@@ -12,9 +12,6 @@ void install();
 
 bool onUiThread();
 
-// Runs `call` on the UI thread and waits until it has run; runs it directly on the UI thread.
-void send(const std::function<void()>& call);
-
 // Queues `call` for the UI thread and returns at once.
 void post(std::function<void()> call);
 

@@ -146,7 +146,7 @@ bool CTidewinderApp::CreateDocumentFrameView()
         [this] { return static_cast<QWidget*>(m_pMainWnd); });
     m_frame = std::make_unique<CMainFrame>(settings, m_commands, *m_document, *this);
     const DocumentContext context{platform::Device::current(), AppFolder, settings.Mail,
-                                  settings, *this, LocalAddressText, PortAddressText};
+                                  settings, *this};
     if (!m_frame->OnCreate() || !m_document->OnNewDocument(context)) {
         CloseDocumentFrameView();
         return false;

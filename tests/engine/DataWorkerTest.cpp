@@ -1,5 +1,6 @@
-// The data worker on its own, driven through the data block as the control worker drives it.
+// The data worker on its own, driven through the hand-over as the control worker drives it.
 #include "engine/ConnectionBlock.h"
+#include "engine/DataHandOver.h"
 #include "engine/DataWorker.h"
 #include "framework/StatusSink.h"
 #include "platform/DeviceMemory.h"
@@ -20,12 +21,8 @@ public:
 
 // Ends the worker's thread however the test leaves, so that its destructor does not wait for ever.
 struct QuitOnExit {
-    ConnectionBlock& data;
-    ~QuitOnExit()
-    {
-        data.command = CMD_QUIT;
-        data.commandEvent.set();
-    }
+    DataHandOver& handOver;
+    ~QuitOnExit() { handOver.quit(); }
 };
 
 TEST(DataWorker, GivesBackATransferThatIsStoppedBeforeItLooksAtIt)
@@ -40,17 +37,17 @@ TEST(DataWorker, GivesBackATransferThatIsStoppedBeforeItLooksAtIt)
     data.request.length = 65536;
     // A listing is handed over and stopped at once, before the worker's thread has even run:
     // the Stop must not take the place of the transfer, which would then never be given back.
-    data.command = CMD_LIST;
-    data.commandEvent.set();
-    data.stopEvent.set();
+    DataHandOver handOver(data);
+    handOver.engage(CMD_LIST);
+    handOver.stop();
 
-    DataWorker worker(data, {status, memory, nullptr, 1000ms, 1000ms, 65536}, loopback);
-    const QuitOnExit quit{data};
+    DataWorker worker(data, handOver, {status, memory, nullptr, 1000ms, 1000ms, 65536}, loopback);
+    const QuitOnExit quit{handOver};
     worker.start();
-    std::int16_t report = STATUS_LISTENING;
+    std::optional<std::int16_t> report = STATUS_LISTENING;
     while (report == STATUS_LISTENING) {
-        ASSERT_TRUE(data.statusEvent.wait(5000ms)) << "the stopped transfer was never given back";
-        report = data.status;
+        ASSERT_TRUE(handOver.reportEvent().wait(5000ms)) << "the stopped transfer was never given back";
+        report = handOver.lastReport();
     }
     EXPECT_EQ(report, STATUS_FAILED);
 }

@@ -23,7 +23,7 @@ class Document : public ::testing::Test {
 protected:
     DocumentContext context(const QString& defaultMail)
     {
-        return {device.device(), kAppFolder, defaultMail, settings, status, {}, {}};
+        return {device.device(), kAppFolder, defaultMail, settings, status};
     }
 
     TempDevice device;

@@ -12,7 +12,7 @@ EngineRig::EngineRig(const QString& address)
 {
     device.installDataFolder();
     const DocumentContext context{device.device(), kAppFolder, QStringLiteral("user@example.com"),
-                                  settings, status, {}, {}};
+                                  settings, status};
     if (!document.OnNewDocument(context))
         throw std::runtime_error("the document did not start on the test device");
     view.attach(document);

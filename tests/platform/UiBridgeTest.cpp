@@ -23,40 +23,33 @@ void processEventsUntil(const std::atomic<bool>& done)
 
 } // namespace
 
-TEST(UiBridge, SendFromAWorkerRunsOnTheUiThreadAndWaits)
+TEST(UiBridge, PostFromAWorkerRunsOnTheUiThread)
 {
     QThread* const uiThread = QThread::currentThread();
     ASSERT_TRUE(ui::onUiThread());
     std::atomic<bool> done{false};
     QThread* ranOn = nullptr;
-    bool ranBeforeReturn = false;
     bool workerOnUiThread = true;
     std::thread worker([&] {
         workerOnUiThread = ui::onUiThread();
-        bool ran = false;
-        ui::send([&] {
+        ui::post([&] {
             ranOn = QThread::currentThread();
-            ran = true;
+            done = true;
         });
-        ranBeforeReturn = ran;
-        done = true;
     });
     processEventsUntil(done);
     worker.join();
     EXPECT_FALSE(workerOnUiThread);
     EXPECT_EQ(ranOn, uiThread);
-    EXPECT_TRUE(ranBeforeReturn);
 }
 
-TEST(UiBridge, SendAndPostOnTheUiThread)
+TEST(UiBridge, PostOnTheUiThreadIsQueued)
 {
     int calls = 0;
-    ui::send([&] { ++calls; });
-    EXPECT_EQ(calls, 1);   // directly
     ui::post([&] { ++calls; });
-    EXPECT_EQ(calls, 1);   // queued
+    EXPECT_EQ(calls, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(UiBridge, InOrderKeepsTheCallOrderBetweenAWorkerAndTheUiThread)
@@ -102,8 +95,10 @@ TEST(UiBridge, InOrderCallsFromAWorkerRunWhenTheUiThreadProcessesEvents)
     std::atomic<bool> done{false};
     std::thread worker([&] {
         ui::inOrder([&] { order.push_back(1); });
-        ui::send([&] { order.push_back(2); });   // a send made later runs later
-        done = true;
+        ui::post([&] {   // a post made later runs later
+            order.push_back(2);
+            done = true;
+        });
     });
     processEventsUntil(done);
     worker.join();
