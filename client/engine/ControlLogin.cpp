@@ -21,6 +21,13 @@ constexpr int LoggedIn = 230;
 constexpr int TlsAccepted = 234;
 constexpr int PasswordNeeded = 331;
 constexpr int AccountNeeded = 332;
+// TCP keep-alive of the control connection. While data moves the control connection carries
+// nothing, and home routers and firewalls forget a connection that has been idle for a few
+// minutes: the server's final word would then never arrive. A probe after half a minute of
+// silence, and one every ten seconds after that, keep it known along the way.
+constexpr std::chrono::seconds KeepAliveIdle{30};
+constexpr std::chrono::seconds KeepAliveInterval{10};
+constexpr int KeepAliveProbes = 6;
 
 } // namespace
 
@@ -66,6 +73,9 @@ bool ControlWorker::connectSocket(const platform::Endpoint& server)
     }
     m_control->sock = m_socket;
     m_stream = std::make_unique<platform::Stream>(*m_socket);
+    // Without keep-alive the connection still works: only a long transfer behind a forgetful
+    // router may lose it.
+    m_socket->setKeepAlive(KeepAliveIdle, KeepAliveInterval, KeepAliveProbes);
     return m_socket->finishConnect() && m_socket->setTimeouts(m_links.tuning.silence);
 }
 

@@ -66,6 +66,7 @@ std::vector<Ending> endings()
         const bool upload = QByteArray(command) == "STOR";
         const QJsonObject partial = upload ? QJsonObject{{"readData", 65536}} : sendData(65536);
         const QJsonObject untilClosed = upload ? ReadAll : DataWithoutEnd;
+        const QJsonObject whole = upload ? ReadAll : QJsonObject{{"sendData", "file"}};
         const QList<QByteArray> transfer = QByteArray(command) == "LIST" ? listing
                                            : upload ? QList<QByteArray>{"TYPE I", AnyPort, "STOR copy.bin"}
                                                     : QList<QByteArray>{"TYPE I", AnyPort, "RETR big.bin"};
@@ -95,6 +96,10 @@ std::vector<Ending> endings()
                          false, IDS_CONNECTION_LOST, true, lost});
         cases.push_back({"control connection closed in the middle", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseControl},
+                         false, IDS_CONNECTION_LOST, true, lost});
+        // Everything went over the data connection, but the final word never came.
+        cases.push_back({"control connection closed after all the data", command,
+                         {send("150 Here it comes.\r\n"), Connect, whole, CloseData, CloseControl},
                          false, IDS_CONNECTION_LOST, true, lost});
         cases.push_back({"go-ahead, then silence", command,
                          {send("150 Here it comes.\r\n"), Silent}, false, IDS_TRY_PASSIVE, true, lost,
