@@ -65,7 +65,7 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     m_tlsModeBox->setObjectName(QString::number(IDC_TLS_MODE));
     // In the order of Settings::TlsModes.
     m_tlsModeBox->addItems({QStringLiteral("None"), QStringLiteral("When offered"),
-                            QStringLiteral("Required")});
+                            QStringLiteral("Required"), QStringLiteral("Implicit")});
     m_portEdit->setObjectName(QString::number(IDC_PORT));
     m_portEdit->setFixedWidth(m_portEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
 

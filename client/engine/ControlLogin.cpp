@@ -84,6 +84,11 @@ bool ControlWorker::connectSocket(const platform::Endpoint& server)
 ControlWorker::LoginResult ControlWorker::logIn()
 {
     m_status.ShowStatusId(IDS_LOGGING_IN);
+    // Implicit FTPS speaks TLS from the first byte: the greeting already comes through it.
+    if (m_links.tlsMode == Settings::TlsImplicit) {
+        if (const LoginResult secured = encryptControl(); secured != LoginResult::LoggedIn)
+            return secured;
+    }
     // The greeting is not examined, but a server that has not greeted within the time-out
     // gets no login.
     if (nextLoginReply().isEmpty())
@@ -106,7 +111,7 @@ ControlWorker::LoginResult ControlWorker::logIn()
 // server's name, or by the user (a pin for this host and port, or the answer to a question).
 ControlWorker::LoginResult ControlWorker::secureControl()
 {
-    if (m_links.tlsMode == Settings::TlsNone)
+    if (m_links.tlsMode == Settings::TlsNone || m_links.tlsMode == Settings::TlsImplicit)
         return LoginResult::LoggedIn;
     const int code = loginExchange("AUTH TLS");
     if (code != TlsAccepted) {
@@ -127,6 +132,13 @@ ControlWorker::LoginResult ControlWorker::secureControl()
         m_status.ShowStatusId(IDS_TLS_FAILED);
         return LoginResult::NotSecured;
     }
+    return encryptControl();
+}
+
+// The TLS handshake of the control connection; the certificate trusted by the system's trust
+// store for the server's name, or by the user.
+ControlWorker::LoginResult ControlWorker::encryptControl()
+{
     if (m_stream->startTls(m_host, {}, m_links.tuning.silence, [this] { return cancelled(); })
         != platform::TlsSession::Result::Done) {
         if (!cancelled())

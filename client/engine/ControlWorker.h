@@ -60,7 +60,8 @@ public:
         // made (the server closed it, stopped answering or broke the protocol).
         std::function<void(LoginResult)> loginEnded;
         std::function<void()> connectionLost;
-        // The TLSMode setting at connect; a value it does not know is taken as TLS required.
+        // The TLSMode setting at connect; a value it does not know is taken as explicit TLS
+        // required.
         std::uint32_t tlsMode = Settings::TlsNone;
         // Run on the UI thread while the worker waits. Whether this server has spoken TLS before
         // (its refusal of TLS is then an attack, not a plain server), and whether to go on with
@@ -116,6 +117,8 @@ private:
     LoginResult logIn();
     // AUTH TLS, the handshake and the certificate, as the TLS setting asks, before the login.
     LoginResult secureControl();
+    // The handshake and the certificate: after AUTH TLS, or first of all for implicit FTPS.
+    LoginResult encryptControl();
     // PBSZ and PROT after an encrypted login, so that the data connections are encrypted too.
     LoginResult protectData();
     // Sends a line of the login and takes its reply's code; -1 when nothing came.

@@ -24,9 +24,11 @@ struct Settings {
     // Data connections made by the client (EPSV or PASV) instead of by the server: for
     // networks where the server cannot connect back. Off keeps the active mode.
     std::uint32_t PassiveMode = 0;
-    // Encryption of the connection (explicit FTPS, AUTH TLS). Kept as stored like every other
-    // value: one outside the three below is shown as no choice and left as it is.
-    enum TlsModes : std::uint32_t { TlsNone = 0, TlsWhenOffered = 1, TlsRequired = 2 };
+    // Encryption of the connection: explicit FTPS (AUTH TLS), when offered or required, or
+    // implicit FTPS (TLS from the first byte, for servers on port 990; FTPPort names the port).
+    // Kept as stored like every other value: one outside the four below is shown as no choice
+    // and left as it is.
+    enum TlsModes : std::uint32_t { TlsNone = 0, TlsWhenOffered = 1, TlsRequired = 2, TlsImplicit = 3 };
     std::uint32_t TLSMode = TlsNone;
     // How long, in seconds, the server may stay silent while the client waits for its answer
     // (the greeting, each reply, the final word on a transfer) before the connection is given

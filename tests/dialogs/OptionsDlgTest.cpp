@@ -230,7 +230,7 @@ TEST_P(ConnectionEncryption, OkStoresTheChoiceAndKeepsAValueItDoesNotKnow)
     s.TLSMode = GetParam().stored;
     whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
         auto* mode = control<QComboBox>(dlg, 1018);
-        ASSERT_EQ(mode->count(), 3);
+        ASSERT_EQ(mode->count(), 4);
         EXPECT_EQ(mode->currentText(), GetParam().shown);
         if (GetParam().picked >= 0)
             mode->setCurrentIndex(GetParam().picked);
@@ -245,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ConnectionEncryption,
                                            TlsCase{1, QStringLiteral("When offered"), -1, 1},
                                            TlsCase{2, QStringLiteral("Required"), -1, 2},
                                            TlsCase{2, QStringLiteral("Required"), 0, 0},
-                                           TlsCase{3, QString(), -1, 3},
+                                           TlsCase{3, QStringLiteral("Implicit"), -1, 3},
+                                           TlsCase{1, QStringLiteral("When offered"), 3, 3},
+                                           TlsCase{4, QString(), -1, 4},
                                            TlsCase{0xFFFFFFFF, QString(), -1, 0xFFFFFFFF},
                                            TlsCase{7, QString(), 1, 1}));
 
