@@ -35,6 +35,16 @@ struct Settings {
     // up; 20, as the common desktop clients wait. Kept as stored; 0 is taken as the default.
     std::uint32_t Timeout = DefaultTimeout;
     static constexpr std::uint32_t DefaultTimeout = 20;
+    // The extensions that modern servers offer, where the server lists them in its answer to
+    // FEAT (asked after the login): listings in facts (MLSD), names in UTF-8 (OPTS UTF8 ON),
+    // and a file's exact size and last change (SIZE, MDTM) before a download resumes. Off keeps
+    // the exchange of the plain protocol, not one byte differs.
+    std::uint32_t UseExtensions = 0;
+    // A download that ends early (connection lost, Stop, the server's abort) keeps what arrived
+    // in its partial file, and the next download of the same remote file into the same folder
+    // picks up there (REST) instead of starting again; binary transfers only. Off removes the
+    // partial file, as before.
+    std::uint32_t ResumeDownloads = 0;
     // The time-out that a connection uses.
     std::chrono::seconds silenceAllowed() const;
 
