@@ -101,6 +101,7 @@ bool CTidewinderDoc::StartControlWorker()
                                  view->Call([this, connection] { OnConnectionLost(connection); });
                              },
                              m_settings->TLSMode,
+                             m_settings->UseExtensions != 0,
                              [this, view, host, port] {
                                  bool spokeTls = false;
                                  view->CallAndWait([&] { spokeTls = SpokeTlsBefore(host, port); });

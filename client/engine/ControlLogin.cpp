@@ -103,7 +103,10 @@ ControlWorker::LoginResult ControlWorker::logIn()
     }
     if (code != LoggedIn)
         return LoginResult::Refused;
-    return protectData();
+    const LoginResult secured = protectData();
+    if (secured == LoginResult::LoggedIn)
+        learnFeatures();
+    return secured;
 }
 
 // With TLS asked for, nothing of the login goes out before the server has agreed to TLS, the
@@ -180,17 +183,34 @@ ControlWorker::LoginResult ControlWorker::protectData()
     return LoginResult::LoggedIn;
 }
 
+// What the server offers is asked only when extensions are wanted: without them the exchange
+// is the plain protocol's. Names are UTF-8 on this side anyway; OPTS UTF8 ON asks a server
+// that offers it to take and send them so as well.
+void ControlWorker::learnFeatures()
+{
+    if (!m_links.useExtensions)
+        return;
+    m_features = ServerFeatures::fromReply(loginReply("FEAT"));
+    if (m_features.utf8)
+        loginExchange("OPTS UTF8 ON");
+}
+
 int ControlWorker::loginExchange(const QByteArray& line, const QByteArray& logged)
+{
+    return ReplyReader::codeOf(loginReply(line, logged));
+}
+
+QByteArray ControlWorker::loginReply(const QByteArray& line, const QByteArray& logged)
 {
     // An attempt given up sends nothing more: least of all the password.
     if (cancelled())
-        return -1;
+        return {};
     // Each line takes the first reply that comes after it: one that came before answers nothing.
     while (!m_inbox.empty())
         nextLoginReply();
     if (SendLine(*m_stream, m_view, line, m_links.tuning.silence, logged) <= 0)
-        return -1;
-    return ReplyReader::codeOf(nextLoginReply());
+        return {};
+    return nextLoginReply();
 }
 
 QByteArray ControlWorker::nextLoginReply()

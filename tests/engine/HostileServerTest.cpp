@@ -17,26 +17,6 @@
 
 namespace {
 
-// The port of a PORT line differs from run to run: the tables write it "<port>".
-const QByteArray AnyPort = "PORT 127,0,0,1,<port>";
-
-// A command line as the tables write it.
-QByteArray normalised(const QByteArray& line)
-{
-    const QList<QByteArray> numbers = line.mid(5).split(',');
-    if (!line.startsWith("PORT ") || numbers.size() != 6)
-        return line;
-    return "PORT " + numbers.mid(0, 4).join(',') + ",<port>";
-}
-
-QList<QByteArray> normalised(const QList<QByteArray>& lines)
-{
-    QList<QByteArray> written;
-    for (const QByteArray& line : lines)
-        written.append(normalised(line));
-    return written;
-}
-
 // Every way a transfer can end, for each kind of transfer.
 struct Ending {
     const char* name;
