@@ -113,7 +113,7 @@ private:
         bool sizeAsked = false;       // SIZE, MDTM and REST have gone out
         bool modificationAsked = false;
         bool restartAsked = false;
-        std::optional<std::int64_t> remoteModified;   // what MDTM said, in seconds since 1970
+        std::optional<std::int64_t> remoteModified{};   // what MDTM said, in seconds since 1970
         std::int16_t dataStatus = STATUS_FAILED;
         Verdict verdict = Verdict::Pending;
         Cause cause = Cause::None;
