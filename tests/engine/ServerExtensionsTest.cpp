@@ -4,14 +4,13 @@
 // spaces and in UTF-8 exactly; a download stopped half-way keeps its part and the next one
 // completes it byte-exact.
 
-#include "EngineRig.h"
-
 #include "ScriptedSession.h"
+#include "ServerRigTest.h"
+
 #include "engine/FtpMessages.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "support/FileContents.h"
-#include "support/FtpServerFixture.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -28,14 +27,11 @@ std::vector<QByteArray> withoutPorts(const std::vector<QByteArray>& lines)
     return written;
 }
 
-class ServerExtensionsTest : public FtpServerTest {
+class ServerExtensionsTest : public ServerRigTest {
 protected:
     void SetUp() override
     {
-        FtpServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_rig.aimAt(ftpServer().port(), ftpServer().user(), ftpServer().password());
+        ServerRigTest::SetUp();
         m_rig.document.SetSelectionSource(m_selection);
     }
 
@@ -61,7 +57,6 @@ protected:
     }
 
     FixedSelection m_selection;
-    EngineRig m_rig;
 };
 
 TEST_P(ServerExtensionsTest, AtTheDefaultsTheExchangeIsThePlainProtocols)
