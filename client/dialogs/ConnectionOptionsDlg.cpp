@@ -51,6 +51,8 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     , m_checkAliveBox(new QCheckBox(QStringLiteral("Check server periodically "), this))
     , m_omitDrivelBox(new QCheckBox(QStringLiteral("Omit multiline messages in log"), this))
     , m_passiveModeBox(new QCheckBox(QStringLiteral("Passive mode (behind a firewall)"), this))
+    , m_extensionsBox(new QCheckBox(QStringLiteral("Use server extensions (MLSD, UTF-8)"), this))
+    , m_resumeBox(new QCheckBox(QStringLiteral("Resume interrupted downloads"), this))
     , m_tlsModeBox(new QComboBox(this))
     , m_portEdit(new QLineEdit(this))
 {
@@ -62,10 +64,12 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     m_checkAliveBox->setObjectName(QString::number(IDC_CHECK_ALIVE));
     m_omitDrivelBox->setObjectName(QString::number(IDC_OMIT_DRIVEL));
     m_passiveModeBox->setObjectName(QString::number(IDC_PASSIVE_MODE));
+    m_extensionsBox->setObjectName(QString::number(IDC_EXTENSIONS));
+    m_resumeBox->setObjectName(QString::number(IDC_RESUME));
     m_tlsModeBox->setObjectName(QString::number(IDC_TLS_MODE));
     // In the order of Settings::TlsModes.
     m_tlsModeBox->addItems({QStringLiteral("None"), QStringLiteral("When offered"),
-                            QStringLiteral("Required")});
+                            QStringLiteral("Required"), QStringLiteral("Implicit")});
     m_portEdit->setObjectName(QString::number(IDC_PORT));
     m_portEdit->setFixedWidth(m_portEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
 
@@ -78,6 +82,8 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     layout->addWidget(m_checkAliveBox);
     layout->addWidget(m_omitDrivelBox);
     layout->addWidget(m_passiveModeBox);
+    layout->addWidget(m_extensionsBox);
+    layout->addWidget(m_resumeBox);
     layout->addLayout(labelledRow(QStringLiteral("Encryption:"), m_tlsModeBox, QStringLiteral("(FTPS)")));
     layout->addLayout(labelledRow(QStringLiteral("FTP Port:"), m_portEdit, QStringLiteral("(Default is 21)")));
     addButtonRow();
@@ -90,6 +96,8 @@ void CConnectionOptionsDlg::initDialog()
     m_checkAliveBox->setChecked(m_checkAlive != 0);
     m_omitDrivelBox->setChecked(m_omitDrivel != 0);
     m_passiveModeBox->setChecked(m_passiveMode != 0);
+    m_extensionsBox->setChecked(m_useExtensions != 0);
+    m_resumeBox->setChecked(m_resumeDownloads != 0);
     const bool knownMode = m_tlsMode >= 0 && m_tlsMode < m_tlsModeBox->count();
     m_tlsModeBox->setCurrentIndex(knownMode ? m_tlsMode : -1);
     m_portEdit->setText(QString::number(m_port));
@@ -126,6 +134,8 @@ void CConnectionOptionsDlg::accept()
     m_checkAlive = m_checkAliveBox->isChecked() ? 1 : 0;
     m_omitDrivel = m_omitDrivelBox->isChecked() ? 1 : 0;
     m_passiveMode = m_passiveModeBox->isChecked() ? 1 : 0;
+    m_useExtensions = m_extensionsBox->isChecked() ? 1 : 0;
+    m_resumeDownloads = m_resumeBox->isChecked() ? 1 : 0;
     if (m_tlsModeBox->currentIndex() >= 0)
         m_tlsMode = m_tlsModeBox->currentIndex();
     m_port = port;

@@ -16,13 +16,14 @@ class QLineEdit;
 class QListWidget;
 
 // Connection Options (dialog 141): the periodic server check, omission of multi-line replies
-// from the log, passive data connections, encryption (TLSMode), the FTP port and the dial-up
-// connection to use.
+// from the log, passive data connections, server extensions, resumed downloads, encryption
+// (TLSMode), the FTP port and the dial-up connection to use.
 class CConnectionOptionsDlg : public CHandheldDialog {
     Q_OBJECT
 public:
     enum ControlId { IDC_CONNECTIONS = 1008, IDC_CHECK_ALIVE = 1014, IDC_OMIT_DRIVEL = 1015, IDC_PORT = 1016,
-                     IDC_PASSIVE_MODE = 1017, IDC_TLS_MODE = 1018 };
+                     IDC_PASSIVE_MODE = 1017, IDC_TLS_MODE = 1018, IDC_EXTENSIONS = 1019,
+                     IDC_RESUME = 1020 };
     static constexpr std::int32_t MinPort = 1;
     static constexpr std::int32_t MaxPort = 10000;
 
@@ -33,6 +34,8 @@ public:
     std::int32_t m_checkAlive = 0;
     std::int32_t m_omitDrivel = 0;
     std::int32_t m_passiveMode = 0;
+    std::int32_t m_useExtensions = 0;
+    std::int32_t m_resumeDownloads = 0;
     // One of Settings::TlsModes; any other value is shown as no choice and kept unless the
     // user picks one.
     std::int32_t m_tlsMode = 0;
@@ -60,6 +63,8 @@ private:
     QCheckBox* m_checkAliveBox;
     QCheckBox* m_omitDrivelBox;
     QCheckBox* m_passiveModeBox;
+    QCheckBox* m_extensionsBox;
+    QCheckBox* m_resumeBox;
     QComboBox* m_tlsModeBox;
     QLineEdit* m_portEdit;
 };

@@ -38,6 +38,8 @@ void runConnectionOptions(QWidget* parent, Settings& s)
     dlg.m_checkAlive = flag(s.CheckAlive);
     dlg.m_omitDrivel = flag(s.OmitDrivel);
     dlg.m_passiveMode = flag(s.PassiveMode);
+    dlg.m_useExtensions = flag(s.UseExtensions);
+    dlg.m_resumeDownloads = flag(s.ResumeDownloads);
     dlg.m_tlsMode = static_cast<std::int32_t>(s.TLSMode);
     dlg.m_port = s.FTPPort;
     dlg.m_connection = s.Dial;
@@ -46,6 +48,8 @@ void runConnectionOptions(QWidget* parent, Settings& s)
     s.CheckAlive = static_cast<std::uint32_t>(dlg.m_checkAlive);
     s.OmitDrivel = static_cast<std::uint32_t>(dlg.m_omitDrivel);
     s.PassiveMode = static_cast<std::uint32_t>(dlg.m_passiveMode);
+    s.UseExtensions = static_cast<std::uint32_t>(dlg.m_useExtensions);
+    s.ResumeDownloads = static_cast<std::uint32_t>(dlg.m_resumeDownloads);
     s.TLSMode = static_cast<std::uint32_t>(dlg.m_tlsMode);
     s.FTPPort = static_cast<std::uint16_t>(dlg.m_port);
     s.Dial = dlg.m_connection;

@@ -12,7 +12,7 @@ struct Settings;
 void runGeneralOptions(QWidget* parent, Settings& s);
 
 // App > Options > "Connection..." (command 32779): CheckAlive, OmitDrivel, PassiveMode,
-// TLSMode, FTPPort and Dial.
+// UseExtensions, ResumeDownloads, TLSMode, FTPPort and Dial.
 void runConnectionOptions(QWidget* parent, Settings& s);
 
 // App > Options > "ROM Transfer..." (command 32800): the range of the pseudo file "ROM.BIN".

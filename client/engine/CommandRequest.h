@@ -50,6 +50,10 @@ struct CommandRequest {
     // waiting for the server to connect (PORT or EPRT).
     bool passive = false;
     // Expected size of a download or upload, or the size of the listing buffer; after a
-    // listing, the length of its text.
+    // listing, the length of its text. A download that may resume takes the server's SIZE
+    // where it has one.
     std::uint64_t length = 0;
+    // A download that resumes: the bytes its partial file already holds, behind which the
+    // server starts (REST).
+    std::uint64_t offset = 0;
 };

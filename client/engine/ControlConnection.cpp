@@ -105,6 +105,7 @@ bool CTidewinderDoc::StartControlWorker()
                 },
             .connectionLost = [this, view, connection] { view->Call([this, connection] { OnConnectionLost(connection); }); },
             .tlsMode = m_settings->TLSMode,
+            .useExtensions = m_settings->UseExtensions != 0,
             .spokeTlsBefore =
                 [this, view, host, port] {
                     bool spokeTls = false;

@@ -18,6 +18,13 @@ constexpr int LoggedIn = 230;
 constexpr int TlsAccepted = 234;
 constexpr int PasswordNeeded = 331;
 constexpr int AccountNeeded = 332;
+// TCP keep-alive of the control connection. While data moves the control connection carries
+// nothing, and home routers and firewalls forget a connection that has been idle for a few
+// minutes: the server's final word would then never arrive. A probe after half a minute of
+// silence, and one every ten seconds after that, keep it known along the way.
+constexpr std::chrono::seconds KeepAliveIdle{30};
+constexpr std::chrono::seconds KeepAliveInterval{10};
+constexpr int KeepAliveProbes = 6;
 
 } // namespace
 
@@ -63,6 +70,9 @@ bool ControlWorker::connectSocket(const platform::Endpoint& server)
     }
     m_control->sock = socket;
     m_channel.open(socket);
+    // Without keep-alive the connection still works: only a long transfer behind a forgetful
+    // router may lose it.
+    socket->setKeepAlive(KeepAliveIdle, KeepAliveInterval, KeepAliveProbes);
     return socket->finishConnect() && socket->setTimeouts(m_links.tuning.silence);
 }
 
@@ -71,6 +81,11 @@ bool ControlWorker::connectSocket(const platform::Endpoint& server)
 ControlWorker::LoginResult ControlWorker::logIn()
 {
     m_status.ShowStatusId(IDS_LOGGING_IN);
+    // Implicit FTPS speaks TLS from the first byte: the greeting already comes through it.
+    if (m_links.tlsMode == Settings::TlsImplicit) {
+        if (const LoginResult secured = encryptControl(); secured != LoginResult::LoggedIn)
+            return secured;
+    }
     // The greeting is not examined, but a server that has not greeted within the time-out
     // gets no login.
     if (nextLoginReply().isEmpty())
@@ -85,7 +100,10 @@ ControlWorker::LoginResult ControlWorker::logIn()
     }
     if (code != LoggedIn)
         return LoginResult::Refused;
-    return protectData();
+    const LoginResult secured = protectData();
+    if (secured == LoginResult::LoggedIn)
+        learnFeatures();
+    return secured;
 }
 
 // With TLS asked for, nothing of the login goes out before the server has agreed to TLS, the
@@ -93,7 +111,7 @@ ControlWorker::LoginResult ControlWorker::logIn()
 // server's name, or by the user (a pin for this host and port, or the answer to a question).
 ControlWorker::LoginResult ControlWorker::secureControl()
 {
-    if (m_links.tlsMode == Settings::TlsNone)
+    if (m_links.tlsMode == Settings::TlsNone || m_links.tlsMode == Settings::TlsImplicit)
         return LoginResult::LoggedIn;
     const int code = loginExchange("AUTH TLS");
     if (code != TlsAccepted) {
@@ -114,6 +132,13 @@ ControlWorker::LoginResult ControlWorker::secureControl()
         m_status.ShowStatusId(IDS_TLS_FAILED);
         return LoginResult::NotSecured;
     }
+    return encryptControl();
+}
+
+// The TLS handshake of the control connection; the certificate trusted by the system's trust
+// store for the server's name, or by the user.
+ControlWorker::LoginResult ControlWorker::encryptControl()
+{
     if (m_channel.stream().startTls(m_host, {}, m_links.tuning.silence, [this] { return cancelled(); })
         != platform::TlsSession::Result::Done) {
         if (!cancelled())
@@ -155,17 +180,34 @@ ControlWorker::LoginResult ControlWorker::protectData()
     return LoginResult::LoggedIn;
 }
 
+// What the server offers is asked only when extensions are wanted: without them the exchange
+// is the plain protocol's. Names are UTF-8 on this side anyway; OPTS UTF8 ON asks a server
+// that offers it to take and send them so as well.
+void ControlWorker::learnFeatures()
+{
+    if (!m_links.useExtensions)
+        return;
+    m_features = ServerFeatures::fromReply(loginReply("FEAT"));
+    if (m_features.utf8)
+        loginExchange("OPTS UTF8 ON");
+}
+
 int ControlWorker::loginExchange(const QByteArray& line, const QByteArray& logged)
+{
+    return ReplyReader::codeOf(loginReply(line, logged));
+}
+
+QByteArray ControlWorker::loginReply(const QByteArray& line, const QByteArray& logged)
 {
     // An attempt given up sends nothing more: least of all the password.
     if (cancelled())
-        return -1;
+        return {};
     // Each line takes the first reply that comes after it: one that came before answers nothing.
     while (m_channel.hasReply())
         m_channel.logReply(m_channel.takeReply());
     if (m_channel.SendLine(line, m_links.tuning.silence, logged) <= 0)
-        return -1;
-    return ReplyReader::codeOf(nextLoginReply());
+        return {};
+    return nextLoginReply();
 }
 
 // Stop and Disconnect post to the control block, which wakes the wait.

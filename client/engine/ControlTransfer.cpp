@@ -26,16 +26,31 @@ bool preliminary(int code)
     return code >= 100 && code < 200;
 }
 
+// The server does not know the command, or not with this argument (500 to 504).
+bool notUnderstood(int code)
+{
+    return code >= 500 && code <= 504;
+}
+
 } // namespace
 
-// Active mode: the data worker starts listening while TYPE (for a listing) goes out; PORT
-// follows once both are done. Passive mode: TYPE and EPSV (or PASV) go out first, then the
-// data worker connects.
+// A download that may resume first learns about the remote file; then the way for the data.
 void ControlWorker::startTransfer(PostedCommand posted)
 {
     m_transfer = Transfer{posted.command, posted.request.passive};
     m_transfer->typed = posted.command != CMD_LIST;
     m_data.request = std::move(posted.request);
+    if (m_transfer->command == CMD_RETR && m_data.request.received && m_data.request.received->keepsPart())
+        checkRemoteFile();
+    else
+        prepareData();
+}
+
+// Active mode: the data worker starts listening while TYPE (for a listing) goes out; PORT
+// follows once both are done. Passive mode: TYPE and EPSV (or PASV) go out first, then the
+// data worker connects.
+void ControlWorker::prepareData()
+{
     if (!m_transfer->passive) {
         // The server connects to the address it already knows this client by.
         m_data.address = m_channel.socket()->localEndpoint().value_or(platform::Endpoint{});
@@ -93,6 +108,13 @@ void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code
         return;
     Transfer& transfer = *m_transfer;
     switch (step) {
+    case Step::TransferSize:
+    case Step::TransferModified:
+        onRemoteFileReply(step, reply);
+        return;
+    case Step::TransferRestart:
+        onRestartReply(code);
+        return;
     case Step::TransferType:
         transfer.typed = positive(code);
         if (!transfer.typed)
@@ -123,6 +145,12 @@ void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code
             // Done before any go-ahead: no data connection was opened, nothing moved.
             endTransfer(transfer.goAhead ? Verdict::Confirmed : Verdict::Aborted);
         } else {
+            // A server that lists MLSD among its features but does not know it after all: the
+            // listing is asked for again with LIST, as from now on.
+            if (transfer.machineListing && !transfer.goAhead && notUnderstood(code)) {
+                m_machineListingRefused = true;
+                transfer.relist = true;
+            }
             // A server that cannot connect back in active mode: passive mode would help.
             if (code == CannotOpenData && !transfer.passive)
                 m_status.ShowStatusId(IDS_TRY_PASSIVE);
@@ -180,14 +208,22 @@ void ControlWorker::onPassiveReply(const QByteArray& reply, int code)
     engageDataWorker();
 }
 
+// The transfer line; for a download that resumes, REST first.
 void ControlWorker::sendTransferLine()
 {
-    const QByteArray word = m_transfer->command == CMD_LIST   ? QByteArray("LIST")
-                            : m_transfer->command == CMD_RETR ? "RETR " + m_data.request.argument
-                                                              : "STOR " + m_data.request.argument;
-    send(m_transfer->command, Step::TransferLine, word);
-    m_transfer->lineSent = true;
-    if (!m_transfer->passive)
+    Transfer& transfer = *m_transfer;
+    if (transfer.command == CMD_RETR && m_data.request.offset > 0 && !transfer.restartAsked) {
+        transfer.restartAsked = true;
+        send(CMD_RETR, Step::TransferRestart, "REST " + QByteArray::number(qulonglong(m_data.request.offset)));
+        return;
+    }
+    transfer.machineListing = transfer.command == CMD_LIST && m_features.machineListing && !m_machineListingRefused;
+    const QByteArray word = transfer.command == CMD_LIST   ? QByteArray(transfer.machineListing ? "MLSD" : "LIST")
+                            : transfer.command == CMD_RETR ? "RETR " + m_data.request.argument
+                                                           : "STOR " + m_data.request.argument;
+    send(transfer.command, Step::TransferLine, word);
+    transfer.lineSent = true;
+    if (!transfer.passive)
         m_links.nextDataPort = FollowingDataPort(m_data.address.port());
 }
 
@@ -224,13 +260,17 @@ void ControlWorker::settleTransfer()
         return;   // the server's final word is still due
     m_transfer.reset();
     CommandRequest request = std::move(m_data.request);
+    if (transfer.relist && transfer.cause == Cause::None) {
+        startTransfer({CMD_LIST, std::move(request)});
+        return;
+    }
     const bool complete = transfer.dataStatus == STATUS_DONE && transfer.verdict == Verdict::Confirmed
                           && transfer.cause == Cause::None
-                          && (!request.received || request.received->replaceTarget());
+                          && (!request.received || (resumedWhole(request) && request.received->replaceTarget()));
     // Idle before the view hears of the end: whoever the end wakes finds the engine ready.
     updateBusy();
     if (complete && transfer.command == CMD_LIST) {
-        m_view->Post({WM_FTP_LISTING, 0,
+        m_view->Post({WM_FTP_LISTING, transfer.machineListing ? LISTING_MACHINE : LISTING_LONG,
                       QByteArray(request.buffer.data(), static_cast<qsizetype>(request.length)),
                       m_control.get()});
     } else if (complete) {

@@ -243,9 +243,12 @@ void ControlWorker::onReply(const QByteArray& reply)
 void ControlWorker::onFinalReply(const Awaited& answered, const QByteArray& reply, int code)
 {
     switch (answered.step) {
+    case Step::TransferSize:
+    case Step::TransferModified:
     case Step::TransferType:
     case Step::TransferPort:
     case Step::TransferPassive:
+    case Step::TransferRestart:
     case Step::TransferLine:
         onTransferReply(answered.step, reply, code);
         return;

@@ -4,6 +4,7 @@
 #include "engine/ControlChannel.h"
 #include "engine/DataHandOver.h"
 #include "engine/ReplyDeadline.h"
+#include "engine/ServerFeatures.h"
 #include "framework/Settings.h"
 #include "platform/Certificate.h"
 #include "platform/Event.h"
@@ -61,8 +62,11 @@ public:
         // made (the server closed it, stopped answering or broke the protocol).
         std::function<void(LoginResult)> loginEnded;
         std::function<void()> connectionLost;
-        // The TLSMode setting at connect; a value it does not know is taken as TLS required.
+        // The TLSMode setting at connect; a value it does not know is taken as explicit TLS
+        // required.
         std::uint32_t tlsMode = Settings::TlsNone;
+        // The UseExtensions setting at connect.
+        bool useExtensions = false;
         // Run on the UI thread while the worker waits. Whether this server has spoken TLS before
         // (its refusal of TLS is then an attack, not a plain server), and whether to go on with
         // the certificate the server has shown (`vouched`: the system's trust store vouches for
@@ -87,7 +91,8 @@ public:
 
 private:
     // What the reply that is due answers.
-    enum class Step { Command, TransferType, TransferPort, TransferPassive, TransferLine, RenameFrom, RenameTo };
+    enum class Step { Command, TransferSize, TransferModified, TransferType, TransferPort, TransferPassive,
+                      TransferRestart, TransferLine, RenameFrom, RenameTo };
     struct Awaited {
         std::uint16_t command = CMD_NONE;
         Step step = Step::Command;
@@ -106,6 +111,12 @@ private:
         bool lineSent = false;        // the transfer line has gone out
         bool goAhead = false;         // the server has said 150 (or 125)
         bool dataRunning = true;      // the data worker holds the transfer
+        bool machineListing = false;  // MLSD was sent, not LIST
+        bool relist = false;          // MLSD was not understood: the listing is asked for again with LIST
+        bool sizeAsked = false;       // SIZE, MDTM and REST have gone out
+        bool modificationAsked = false;
+        bool restartAsked = false;
+        std::optional<std::int64_t> remoteModified{};   // what MDTM said, in seconds since 1970
         std::int16_t dataStatus = STATUS_FAILED;
         Verdict verdict = Verdict::Pending;
         Cause cause = Cause::None;
@@ -119,10 +130,16 @@ private:
     LoginResult logIn();
     // AUTH TLS, the handshake and the certificate, as the TLS setting asks, before the login.
     LoginResult secureControl();
+    // The handshake and the certificate: after AUTH TLS, or first of all for implicit FTPS.
+    LoginResult encryptControl();
     // PBSZ and PROT after an encrypted login, so that the data connections are encrypted too.
     LoginResult protectData();
+    // FEAT, and OPTS UTF8 ON where UTF8 is offered, when extensions are asked for.
+    void learnFeatures();
     // Sends a line of the login and takes its reply's code; -1 when nothing came.
     int loginExchange(const QByteArray& line, const QByteArray& logged = {});
+    // The same, taking the whole reply; empty when nothing came.
+    QByteArray loginReply(const QByteArray& line, const QByteArray& logged = {});
     // The next whole reply of the login, logged; empty when the server stayed silent too long,
     // closed the connection or broke the reply bound, or when the attempt was given up.
     QByteArray nextLoginReply();
@@ -153,6 +170,8 @@ private:
 
     // The transfer in progress (ControlTransfer.cpp).
     void startTransfer(PostedCommand posted);
+    // TYPE A, the data worker, PORT or EPSV: the way for the data, as the mode asks.
+    void prepareData();
     void onDataStatus();
     void onTransferReply(Step step, const QByteArray& reply, int code);
     void sendPort();
@@ -161,6 +180,13 @@ private:
     // Hands the transfer to the data worker: to listen (active) or to connect (passive).
     void engageDataWorker();
     void sendTransferLine();
+    // A download that may resume (ControlResume.cpp): the remote file's size and last change
+    // where the server tells them, then where it starts; REST before the transfer line.
+    void checkRemoteFile();
+    void onRemoteFileReply(Step step, const QByteArray& reply);
+    void decideResume();
+    void onRestartReply(int code);
+    bool resumedWhole(CommandRequest& request);
     void endTransfer(Verdict verdict, Cause cause = Cause::None);
     void stopData();
     void settleTransfer();
@@ -178,6 +204,8 @@ private:
     bool m_lost = false;
     std::optional<int> m_lossDue;   // the status text of a loss that loseConnectionLater() asked for
     bool m_extendedPassiveRefused = false;   // the server does not know EPSV: PASV from now on
+    ServerFeatures m_features;               // what FEAT listed; nothing without extensions
+    bool m_machineListingRefused = false;    // MLSD was not understood: LIST from now on
 
     ConnectionBlock m_data;
     DataHandOver m_handOver{m_data};

@@ -184,7 +184,7 @@ DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
                 m_data.request.length = total;
                 return Outcome::Done;
             }
-            showProgress(total, true);
+            showProgress(m_data.request.offset + total, true);
             // The last buffered bytes reach the disk only now: a full disk shows here.
             return m_data.request.received->flush() ? Outcome::Done : Outcome::Failed;
         }
@@ -192,7 +192,8 @@ DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
         if (!listing) {
             if (m_data.request.received->write(at, received) != received)
                 return Outcome::Failed;
-            showProgress(total, false);
+            // A download that resumes counts the bytes that were already there.
+            showProgress(m_data.request.offset + total, false);
         }
     }
 }

@@ -3,6 +3,7 @@
 // server's name, never outside the device with a local one, never write the program's own
 // files, and send no command line with a line break from outside.
 
+#include "engine/ResumeDecision.h"
 #include "engine/SelectionSource.h"
 #include "resources/StringIds.h"
 #include "engine/TidewinderDoc.h"
@@ -48,7 +49,7 @@ void CTidewinderDoc::OnDownload()
         ShowStatusId(IDS_OWN_FILE);
         return;
     }
-    std::unique_ptr<platform::IncomingFile> received = target ? platform::IncomingFile::create(*target) : nullptr;
+    std::unique_ptr<platform::IncomingFile> received = target ? IncomingFileFor(*target, *argument) : nullptr;
     if (!received)
         return;
     if (ImageMode)
@@ -61,6 +62,21 @@ void CTidewinderDoc::OnDownload()
     request.received = std::move(received);
     request.length = static_cast<std::uint64_t>(size);
     StartTransfer(CMD_RETR, std::move(request));
+}
+
+// With resume on, a binary download goes to the partial file of this remote file on this server
+// and account, which keeps what arrives should the download end early. A partial file that
+// another download holds, or one that cannot be had, leaves a plain sibling.
+std::unique_ptr<platform::IncomingFile> CTidewinderDoc::IncomingFileFor(const std::filesystem::path& target,
+                                                                       const QByteArray& remotePath) const
+{
+    const CHostProfile* profile = m_controlBlock->profile.get();
+    if (m_settings->ResumeDownloads && ImageMode && profile) {
+        const std::string tag = PartialFileTag(profile->Address, m_controlBlock->port, profile->UserName, remotePath);
+        if (std::unique_ptr<platform::IncomingFile> part = platform::IncomingFile::resumable(target, tag))
+            return part;
+    }
+    return platform::IncomingFile::create(target);
 }
 
 void CTidewinderDoc::OnUpload()

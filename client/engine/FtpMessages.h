@@ -18,6 +18,12 @@ enum FtpMessageId : int {
     WM_FTP_REFRESH_PANE = 1033,
 };
 
+// WM_FTP_LISTING's wParam: how the listing is written.
+enum : std::uintptr_t {
+    LISTING_LONG = 0,      // as ls -l writes it (LIST)
+    LISTING_MACHINE = 1,   // facts (MLSD)
+};
+
 struct FtpMessage {
     FtpMessage(FtpMessageId id, std::uintptr_t wParam = 0, QByteArray text = {},
                ConnectionBlock* block = nullptr)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,7 +26,7 @@ class StatusSink;
 class ViewChannel;
 struct DocumentContext;
 struct Settings;
-namespace platform { class Device; class DeviceMemory; }
+namespace platform { class Device; class DeviceMemory; class IncomingFile; }
 
 // The dialogs of the document's commands, run by the layer that has widgets.
 struct DocumentDialogs {
@@ -151,6 +152,9 @@ private:
     // A remote path as a command's argument: none, with a status text, when it would not go
     // out whole (too long, or with a line break).
     std::optional<QByteArray> RemoteArgument(const QString& path) const;
+    // The file that a download of `remotePath` writes, which replaces `target` when complete.
+    std::unique_ptr<platform::IncomingFile> IncomingFileFor(const std::filesystem::path& target,
+                                                            const QByteArray& remotePath) const;
     void PostRefresh(std::uintptr_t pane);
     // Queues `command` for the control worker. A folder change or a listing replaces one of
     // its kind that is still waiting; a transfer makes the engine busy until it has ended.

@@ -98,6 +98,8 @@ void Settings::load(const platform::Device& device)
     loadDword(*key, "PassiveMode", PassiveMode, replace);
     loadDword(*key, "TLSMode", TLSMode, replace);
     loadDword(*key, "Timeout", Timeout, replace);
+    loadDword(*key, "UseExtensions", UseExtensions, replace);
+    loadDword(*key, "ResumeDownloads", ResumeDownloads, replace);
     // The values that could not be read are replaced together, in one write of the file.
     if (!replace.isEmpty())
         key->setValues(replace);
@@ -115,5 +117,6 @@ void Settings::save(const platform::Device& device) const
                     dwordValue("CheckAlive", CheckAlive), dwordValue("OmitDrivel", OmitDrivel),
                     dwordValue("FTPPort", FTPPort), textValue("Mail", Mail),
                     textValue("Dial", Dial), dwordValue("PassiveMode", PassiveMode),
-                    dwordValue("TLSMode", TLSMode), dwordValue("Timeout", Timeout)});
+                    dwordValue("TLSMode", TLSMode), dwordValue("Timeout", Timeout),
+                    dwordValue("UseExtensions", UseExtensions), dwordValue("ResumeDownloads", ResumeDownloads)});
 }

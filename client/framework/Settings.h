@@ -24,15 +24,27 @@ struct Settings {
     // Data connections made by the client (EPSV or PASV) instead of by the server: for
     // networks where the server cannot connect back. Off keeps the active mode.
     std::uint32_t PassiveMode = 0;
-    // Encryption of the connection (explicit FTPS, AUTH TLS). Kept as stored like every other
-    // value: one outside the three below is shown as no choice and left as it is.
-    enum TlsModes : std::uint32_t { TlsNone = 0, TlsWhenOffered = 1, TlsRequired = 2 };
+    // Encryption of the connection: explicit FTPS (AUTH TLS), when offered or required, or
+    // implicit FTPS (TLS from the first byte, for servers on port 990; FTPPort names the port).
+    // Kept as stored like every other value: one outside the four below is shown as no choice
+    // and left as it is.
+    enum TlsModes : std::uint32_t { TlsNone = 0, TlsWhenOffered = 1, TlsRequired = 2, TlsImplicit = 3 };
     std::uint32_t TLSMode = TlsNone;
     // How long, in seconds, the server may stay silent while the client waits for its answer
     // (the greeting, each reply, the final word on a transfer) before the connection is given
     // up; 20, as the common desktop clients wait. Kept as stored; 0 is taken as the default.
     std::uint32_t Timeout = DefaultTimeout;
     static constexpr std::uint32_t DefaultTimeout = 20;
+    // The extensions that modern servers offer, where the server lists them in its answer to
+    // FEAT (asked after the login): listings in facts (MLSD), names in UTF-8 (OPTS UTF8 ON),
+    // and a file's exact size and last change (SIZE, MDTM) before a download resumes. Off keeps
+    // the exchange of the plain protocol, not one byte differs.
+    std::uint32_t UseExtensions = 0;
+    // A download that ends early (connection lost, Stop, the server's abort) keeps what arrived
+    // in its partial file, and the next download of the same remote file into the same folder
+    // picks up there (REST) instead of starting again; binary transfers only. Off removes the
+    // partial file, as before.
+    std::uint32_t ResumeDownloads = 0;
     // The time-out that a connection uses.
     std::chrono::seconds silenceAllowed() const;
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,7 +71,7 @@ std::unique_ptr<IncomingFile> IncomingFile::create(const std::filesystem::path& 
         std::filesystem::path sibling = target.parent_path() / ('.' + name + '.' + randomTag() + PartSuffix);
         const int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            std::unique_ptr<IncomingFile> file(new IncomingFile(std::move(sibling), target));
+            std::unique_ptr<IncomingFile> file(new IncomingFile(std::move(sibling), target, false));
             return file->adopt(fd, WriteOnly) ? std::move(file) : nullptr;
         }
         if (errno != EEXIST)
@@ -79,17 +80,60 @@ std::unique_ptr<IncomingFile> IncomingFile::create(const std::filesystem::path& 
     return nullptr;
 }
 
-IncomingFile::IncomingFile(std::filesystem::path sibling, std::filesystem::path target)
+std::unique_ptr<IncomingFile> IncomingFile::resumable(const std::filesystem::path& target, const std::string& tag)
+{
+    const std::string name = target.filename().native();
+    if (name.empty())
+        return nullptr;
+    std::filesystem::path part = target.parent_path() / ('.' + name + '.' + tag + PartSuffix);
+    // Appends whatever happens to the file position; a link planted in its place is not followed.
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    // Two downloads of the same file never write one part: the second one starts afresh.
+    struct stat info {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<IncomingFile> file(new IncomingFile(std::move(part), target, true));
+    return file->adopt(fd, WriteOnly) ? std::move(file) : nullptr;
+}
+
+IncomingFile::IncomingFile(std::filesystem::path sibling, std::filesystem::path target, bool keepPart)
     : DeviceFile(std::move(sibling), target)
     , m_target(std::move(target))
+    , m_keepPart(keepPart)
 {
 }
 
 IncomingFile::~IncomingFile()
 {
     close();
-    if (!m_replaced)
+    struct stat info {};
+    const bool holdsPart = m_keepPart && ::stat(nativePath().c_str(), &info) == 0 && info.st_size > 0;
+    if (!m_replaced && !holdsPart)
         ::unlink(nativePath().c_str());
+}
+
+std::uint64_t IncomingFile::partSize()
+{
+    flush();
+    struct stat info {};
+    return ::fstat(handle(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+std::optional<std::int64_t> IncomingFile::partWritten() const
+{
+    struct stat info {};
+    if (::fstat(handle(), &info) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
+bool IncomingFile::restart()
+{
+    return flush() && ::ftruncate(handle(), 0) == 0;
 }
 
 bool IncomingFile::replaceTarget()

@@ -32,6 +32,10 @@ public:
     bool setTimeouts(std::chrono::milliseconds timeout);
     // Socket buffer sizes (a hint to the system).
     void setBufferSizes(int bytes);
+    // TCP keep-alive: after `idle` without traffic the system probes the peer every `interval`,
+    // and gives the connection up after `probes` unanswered probes. The probes keep routers and
+    // firewalls from forgetting a connection that carries nothing for a while.
+    bool setKeepAlive(std::chrono::seconds idle, std::chrono::seconds interval, int probes);
     bool connect(const Endpoint& to);
     // Starts a connection without waiting for it: true when it is made or under way. The
     // caller waits until the socket is writable, then asks finishConnect() how it went.

@@ -73,4 +73,6 @@ enum StringId : int {
     IDS_OWN_FILE = 420,
     IDS_WAITING_FOR_SERVER = 430,
     IDS_LISTING_SHOWN_IN_PART = 431,   // %1: the entries shown, %2: the entries listed
+    IDS_DOWNLOAD_RESUMES = 432,        // %1: the bytes already there
+    IDS_RESUME_REFUSED = 433,
 };

@@ -83,6 +83,8 @@ constexpr std::array kStrings{
     StringEntry{IDS_OWN_FILE, u"Refused: that is one of Tidewinder's own files."},
     StringEntry{IDS_WAITING_FOR_SERVER, u"Waiting for the server to answer..."},
     StringEntry{IDS_LISTING_SHOWN_IN_PART, u"Only the first %1 of %2 entries are shown."},
+    StringEntry{IDS_DOWNLOAD_RESUMES, u"The download resumes after the %1 Bytes already here."},
+    StringEntry{IDS_RESUME_REFUSED, u"The server cannot resume: the download starts again."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, std::ranges::less{}, &StringEntry::id),

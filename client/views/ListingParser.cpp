@@ -2,6 +2,7 @@
 
 #include "views/DosListLine.h"
 #include "views/ListingFields.h"
+#include "views/MachineListLine.h"
 #include "views/UnixListLine.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ qsizetype CountChar(QStringView text, QChar character)
     return std::count(text.begin(), nul, character);
 }
 
-ListingLines SplitListing(QByteArrayView listing)
+ListingLines SplitListing(QByteArrayView listing, ListingStyle style)
 {
     ListingLines lines;
     const QByteArrayView text = untilNul(listing);
@@ -51,15 +52,17 @@ ListingLines SplitListing(QByteArrayView listing)
         const char* lineFeed = static_cast<const char*>(
             std::memchr(start, '\n', static_cast<std::size_t>(text.end() - start)));
         const char* end = lineFeed > start && lineFeed[-1] == '\r' ? lineFeed - 1 : lineFeed;
-        if (std::optional<RemoteEntry> entry = ParseListLine(QByteArrayView(start, end)))
+        if (std::optional<RemoteEntry> entry = ParseListLine(QByteArrayView(start, end), style))
             lines.entries.push_back(std::move(*entry));
         start = lineFeed + 1;
     }
     return lines;
 }
 
-std::optional<RemoteEntry> ParseListLine(QByteArrayView line)
+std::optional<RemoteEntry> ParseListLine(QByteArrayView line, ListingStyle style)
 {
+    if (style == ListingStyle::Machine)
+        return listing::readMachineLine(line);
     const listing::ListingFields fields(line);
     if (std::optional<RemoteEntry> dos = listing::readDosLine(fields))
         return dos;

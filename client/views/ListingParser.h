@@ -9,8 +9,8 @@
 
 // One entry of a server's directory listing, as the remote tree keeps it for each of its items.
 struct RemoteEntry {
-    std::int32_t isFolder = 0;   // 1: a folder (a Unix line beginning with d or D, a DOS <DIR>)
-    std::int32_t isLink = 0;     // 1: a link (a Unix line beginning with l or L)
+    std::int32_t isFolder = 0;   // 1: a folder (a Unix line beginning with d or D, a DOS <DIR>, type=dir)
+    std::int32_t isLink = 0;     // 1: a link (a Unix line beginning with l or L, an OS.unix=slink type)
     QByteArray name;             // 8-bit, as the server wrote it
     std::int64_t size = 0;       // 64-bit, so that a file past 2 GiB keeps its size
 };
@@ -26,14 +26,17 @@ struct ListingLines {
 qsizetype CountChar(QByteArrayView text, char character);
 qsizetype CountChar(QStringView text, QChar character);
 
+// How a listing is written: as ls -l writes it, or as facts (MLSD).
+enum class ListingStyle { Long, Machine };
+
 // Cuts a listing into its lines (each ended by LF, a CR before the LF not belonging to the
 // line) and reads each one with ParseListLine. Text behind the last LF is not read, so the line
 // count is the number of LFs. The listing ends at its first NUL, as CountChar's text does.
-ListingLines SplitListing(QByteArrayView listing);
+ListingLines SplitListing(QByteArrayView listing, ListingStyle style = ListingStyle::Long);
 
 // Reads one line of a listing, deciding for each line on its own whether it is in the DOS
 // layout that IIS sends (listing::readDosLine) or a Unix long listing (listing::readUnixLine),
 // so a listing may mix the two. A Unix line never fails: whatever cannot be read by its fields
 // ends up in the entry by position. The total line of a Unix listing ("total 42") lists
-// nothing and gives no entry.
-std::optional<RemoteEntry> ParseListLine(QByteArrayView line);
+// nothing and gives no entry. A line of a machine listing is read by listing::readMachineLine.
+std::optional<RemoteEntry> ParseListLine(QByteArrayView line, ListingStyle style = ListingStyle::Long);

@@ -124,11 +124,11 @@ void RemotePane::ResetRemoteTree()
     m_requests.RequestWorkingFolder();
 }
 
-void RemotePane::ShowListing(QByteArrayView listing)
+void RemotePane::ShowListing(QByteArrayView listing, ListingStyle style)
 {
     const qsizetype listed = CountChar(listing, '\n');
     const bool inPart = listed > MaxShownEntries;
-    ListingLines lines = SplitListing(inPart ? firstLines(listing, MaxShownEntries) : listing);
+    ListingLines lines = SplitListing(inPart ? firstLines(listing, MaxShownEntries) : listing, style);
     m_remoteTree->setUpdatesEnabled(false);
     deleteChildren(*m_remoteFolder);
     const qsizetype shown = static_cast<qsizetype>(lines.entries.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/ListingParser.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFont>
@@ -58,7 +60,7 @@ public:
     // Replaces the children of the current folder with the entries of a listing (8-bit text,
     // ending at its first NUL or at the end of the view), shows how many lines it held, then
     // selects, shows and expands the current folder.
-    void ShowListing(QByteArrayView listing);
+    void ShowListing(QByteArrayView listing, ListingStyle style = ListingStyle::Long);
 
     // Builds the folder chain below the root from the path between the first two double
     // quotes of a 257 reply line; a line with fewer than two does nothing.

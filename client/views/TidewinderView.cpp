@@ -73,7 +73,7 @@ void CTidewinderView::OnFtpMessage(const FtpMessage& message)
         m_status.ShowStatusId(IDS_COMPLETED);
         break;
     case WM_FTP_LISTING:
-        OnFtpListing(message.text);
+        OnFtpListing(message.text, message.wParam == LISTING_MACHINE ? ListingStyle::Machine : ListingStyle::Long);
         break;
     case WM_FTP_SENT:
         OnFtpSent(message.text);
@@ -107,9 +107,9 @@ void CTidewinderView::OnFtpDisconnected()
     m_keepAliveTimer.stop();
 }
 
-void CTidewinderView::OnFtpListing(const QByteArray& listing)
+void CTidewinderView::OnFtpListing(const QByteArray& listing, ListingStyle style)
 {
-    m_remotePane->ShowListing(listing);
+    m_remotePane->ShowListing(listing, style);
     g_quietSelection = 0;
 }
 

@@ -75,7 +75,7 @@ protected:
 private:
     void OnFtpConnected(const ConnectionBlock& block);
     void OnFtpDisconnected();
-    void OnFtpListing(const QByteArray& listing);
+    void OnFtpListing(const QByteArray& listing, ListingStyle style);
     void OnFtpSent(const QByteArray& line);
     void OnFtpReceived(const QByteArray& reply, std::uint16_t answers);
     void OnFtpRefreshPane(std::uintptr_t pane);

@@ -146,6 +146,7 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllValues)
     s.OmitDrivel = 1;
     s.FTPPort = 21;
     s.Dial = QStringLiteral("Home");
+    s.ResumeDownloads = 1;
 
     whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Connection Options"));
@@ -155,6 +156,10 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllValues)
         control<QCheckBox>(dlg, 1015)->setChecked(false);
         EXPECT_FALSE(control<QCheckBox>(dlg, 1017)->isChecked());
         control<QCheckBox>(dlg, 1017)->setChecked(true);
+        EXPECT_FALSE(control<QCheckBox>(dlg, 1019)->isChecked());
+        control<QCheckBox>(dlg, 1019)->setChecked(true);
+        EXPECT_TRUE(control<QCheckBox>(dlg, 1020)->isChecked());
+        control<QCheckBox>(dlg, 1020)->setChecked(false);
         control<QComboBox>(dlg, 1018)->setCurrentIndex(2);
         control<QListWidget>(dlg, 1008)->setCurrentRow(1);
         port->setText(QStringLiteral("0"));
@@ -170,6 +175,8 @@ TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllValues)
     EXPECT_EQ(s.CheckAlive, 0u);
     EXPECT_EQ(s.OmitDrivel, 0u);
     EXPECT_EQ(s.PassiveMode, 1u);
+    EXPECT_EQ(s.UseExtensions, 1u);
+    EXPECT_EQ(s.ResumeDownloads, 0u);
     EXPECT_EQ(s.TLSMode, Settings::TlsRequired);
     EXPECT_EQ(s.FTPPort, 2121);
     EXPECT_EQ(s.Dial, QStringLiteral("Office"));
@@ -188,6 +195,8 @@ TEST(ConnectionOptionsCommand, CancelAfterARefusedOkChangesNothing)
     whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
         control<QCheckBox>(dlg, 1014)->setChecked(false);
         control<QCheckBox>(dlg, 1015)->setChecked(true);
+        control<QCheckBox>(dlg, 1019)->setChecked(true);
+        control<QCheckBox>(dlg, 1020)->setChecked(true);
         control<QComboBox>(dlg, 1018)->setCurrentIndex(1);
         control<QListWidget>(dlg, 1008)->setCurrentRow(1);
         control<QLineEdit>(dlg, 1016)->setText(QStringLiteral("10001"));
@@ -201,6 +210,8 @@ TEST(ConnectionOptionsCommand, CancelAfterARefusedOkChangesNothing)
     EXPECT_EQ(s.CheckAlive, 1u);
     EXPECT_EQ(s.OmitDrivel, 0u);
     EXPECT_EQ(s.TLSMode, Settings::TlsNone);
+    EXPECT_EQ(s.UseExtensions, 0u);
+    EXPECT_EQ(s.ResumeDownloads, 0u);
     EXPECT_EQ(s.FTPPort, 2100);
     EXPECT_EQ(s.Dial, QStringLiteral("Home"));
 }
@@ -230,7 +241,7 @@ TEST_P(ConnectionEncryption, OkStoresTheChoiceAndKeepsAValueItDoesNotKnow)
     s.TLSMode = GetParam().stored;
     whenModal<CHandheldDialog>([](CHandheldDialog& dlg) {
         auto* mode = control<QComboBox>(dlg, 1018);
-        ASSERT_EQ(mode->count(), 3);
+        ASSERT_EQ(mode->count(), 4);
         EXPECT_EQ(mode->currentText(), GetParam().shown);
         if (GetParam().picked >= 0)
             mode->setCurrentIndex(GetParam().picked);
@@ -245,7 +256,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ConnectionEncryption,
                                            TlsCase{1, QStringLiteral("When offered"), -1, 1},
                                            TlsCase{2, QStringLiteral("Required"), -1, 2},
                                            TlsCase{2, QStringLiteral("Required"), 0, 0},
-                                           TlsCase{3, QString(), -1, 3},
+                                           TlsCase{3, QStringLiteral("Implicit"), -1, 3},
+                                           TlsCase{1, QStringLiteral("When offered"), 3, 3},
+                                           TlsCase{4, QString(), -1, 4},
                                            TlsCase{0xFFFFFFFF, QString(), -1, 0xFFFFFFFF},
                                            TlsCase{7, QString(), 1, 1}));
 

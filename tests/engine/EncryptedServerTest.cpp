@@ -1,6 +1,6 @@
-// The engine over explicit TLS against real servers that require it (vsftpd with session reuse
-// required, pyftpdlib's TLS handler), in active and passive mode, with the control connection
-// passing a tap that records what crosses the wire.
+// The engine over explicit and implicit TLS against real servers that require it (vsftpd with
+// session reuse required, pyftpdlib's TLS handler), in active and passive mode, with the control
+// connection passing a tap that records what crosses the wire.
 
 #include "EngineRig.h"
 
@@ -15,23 +15,34 @@
 #include "support/WireTap.h"
 
 #include <QTest>
+#include <ostream>
 
 namespace {
 
-using Param = std::tuple<FtpServerKind, bool>;   // the server, passive mode
+struct Param {
+    FtpServerKind kind;
+    bool passive;
+    FtpSecurity security;
+};
+
+void PrintTo(const Param& param, std::ostream* out)
+{
+    *out << toString(param.kind) << (param.security == FtpSecurity::ImplicitTls ? " implicit" : " explicit")
+         << (param.passive ? " passive" : " active");
+}
 
 class EncryptedServerTest : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
-        const auto [kind, passive] = GetParam();
-        if (const auto reason = FtpServer::unavailableReason(kind))
+        const Param& param = GetParam();
+        if (const auto reason = FtpServer::unavailableReason(param.kind))
             GTEST_SKIP() << *reason;
-        m_server.emplace(kind, FtpSecurity::ExplicitTls);
+        m_server.emplace(param.kind, param.security);
         m_tap.emplace(m_server->port());
         m_rig.aimAt(m_tap->port(), m_server->user(), m_server->password());
-        m_rig.settings.TLSMode = 2;
-        m_rig.settings.PassiveMode = passive ? 1 : 0;
+        m_rig.settings.TLSMode = param.security == FtpSecurity::ImplicitTls ? Settings::TlsImplicit : Settings::TlsRequired;
+        m_rig.settings.PassiveMode = param.passive ? 1 : 0;
         DocumentDialogs dialogs;
         dialogs.trustCertificate = [this](const QString&, std::uint16_t, const platform::CertificateFacts& facts) {
             m_asked.push_back(facts.sha256);
@@ -77,8 +88,15 @@ TEST_P(EncryptedServerTest, BrowsesDownloadsAndUploadsByteExactWithThePasswordOn
     ASSERT_TRUE(m_rig.waitForTransfers(2)) << m_server->log().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileContents(m_server->root() + "/copy.bin") == content; }, Patience));
 
-    // On the wire the client asked for TLS first and sent the password only inside it.
-    EXPECT_EQ(m_tap->clientToServerUpToAuth(0), "AUTH TLS\r\n");
+    // On the wire the client asked for TLS first (or began with TLS's handshake, a record of
+    // type 22) and sent the password only inside it.
+    if (GetParam().security == FtpSecurity::ImplicitTls) {
+        EXPECT_TRUE(m_tap->clientToServer(0).startsWith('\x16'));
+        EXPECT_FALSE(m_tap->clientToServer(0).contains("AUTH"));
+        EXPECT_FALSE(m_tap->serverToClient(0).contains("220"));
+    } else {
+        EXPECT_EQ(m_tap->clientToServerUpToAuth(0), "AUTH TLS\r\n");
+    }
     EXPECT_FALSE(m_tap->clientToServer().contains(m_server->password().toUtf8()));
     // vsftpd requires each data connection to resume the control connection's session.
     if (m_server->kind() == FtpServerKind::Vsftpd) {
@@ -86,11 +104,18 @@ TEST_P(EncryptedServerTest, BrowsesDownloadsAndUploadsByteExactWithThePasswordOn
     }
 }
 
+// Explicit TLS in both modes; implicit TLS once for each server, the mode crossed.
 INSTANTIATE_TEST_SUITE_P(, EncryptedServerTest,
-                         ::testing::Combine(::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd),
-                                            ::testing::Bool()),
+                         ::testing::Values(Param{FtpServerKind::Pyftpdlib, false, FtpSecurity::ExplicitTls},
+                                           Param{FtpServerKind::Pyftpdlib, true, FtpSecurity::ExplicitTls},
+                                           Param{FtpServerKind::Vsftpd, false, FtpSecurity::ExplicitTls},
+                                           Param{FtpServerKind::Vsftpd, true, FtpSecurity::ExplicitTls},
+                                           Param{FtpServerKind::Pyftpdlib, true, FtpSecurity::ImplicitTls},
+                                           Param{FtpServerKind::Vsftpd, false, FtpSecurity::ImplicitTls}),
                          [](const ::testing::TestParamInfo<Param>& info) {
-                             return std::string(toString(std::get<0>(info.param))) + (std::get<1>(info.param) ? "_Passive" : "_Active");
+                             return std::string(toString(info.param.kind))
+                                    + (info.param.security == FtpSecurity::ImplicitTls ? "_Implicit" : "")
+                                    + (info.param.passive ? "_Passive" : "_Active");
                          });
 
 } // namespace

@@ -273,6 +273,19 @@ TEST(EncryptedSession, AServerWithoutTlsIsTreatedAsTheSettingSaysAndAsItDidBefor
     }
 }
 
+// Implicit TLS speaks TLS from the first byte: a server that greets in the clear gets nothing
+// of the login, not even a question to the user.
+TEST(EncryptedSession, ImplicitTlsGivesAServerInTheClearNothing)
+{
+    TestCertificate certificate;
+    EncryptedSession session(certificate, {}, Settings::TlsImplicit);
+    EXPECT_FALSE(session.rig.connect());
+    EXPECT_TRUE(session.rig.status.showedId(IDS_TLS_FAILED));
+    EXPECT_TRUE(session.asked.empty());
+    for (const QByteArray& line : session.server.commands())
+        EXPECT_FALSE(line.contains("USER") || line.contains("PASS") || line.contains("AUTH")) << line.toHex().constData();
+}
+
 TEST(EncryptedSession, WithoutTheSettingNoTlsIsAskedFor)
 {
     TestCertificate certificate;

@@ -152,14 +152,24 @@ std::vector<QByteArray> RecordingView::listings() const
     return m_listings;
 }
 
+std::vector<std::uintptr_t> RecordingView::listingStyles() const
+{
+    return wParamsOf(WM_FTP_LISTING);
+}
+
 std::vector<std::uintptr_t> RecordingView::refreshes() const
 {
-    std::vector<std::uintptr_t> panes;
+    return wParamsOf(WM_FTP_REFRESH_PANE);
+}
+
+std::vector<std::uintptr_t> RecordingView::wParamsOf(FtpMessageId id) const
+{
+    std::vector<std::uintptr_t> values;
     for (const FtpMessage& message : m_messages) {
-        if (message.id == WM_FTP_REFRESH_PANE)
-            panes.push_back(message.wParam);
+        if (message.id == id)
+            values.push_back(message.wParam);
     }
-    return panes;
+    return values;
 }
 
 void RecordingView::clear()

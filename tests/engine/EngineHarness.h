@@ -57,12 +57,16 @@ public:
     std::vector<QByteArray> sentLines() const;
     std::vector<QByteArray> replies() const;
     std::vector<QByteArray> listings() const;
+    // How each listing is written: LISTING_LONG or LISTING_MACHINE.
+    std::vector<std::uintptr_t> listingStyles() const;
     std::vector<std::uintptr_t> refreshes() const;
     // Forgets the messages and listings received so far.
     void clear();
 
 private:
     void runReplyAction(const QByteArray& reply, std::uint16_t answers);
+    // The wParam of each message `id`, in order.
+    std::vector<std::uintptr_t> wParamsOf(FtpMessageId id) const;
 
     CTidewinderDoc* m_document = nullptr;
     std::vector<FtpMessage> m_messages;

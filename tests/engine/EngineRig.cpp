@@ -67,9 +67,9 @@ bool EngineRig::waitForTransfers(int count)
     return QTest::qWaitFor([&] { return view.count(WM_FTP_TRANSFER_DONE) == count; }, Patience) && waitIdle();
 }
 
-qint64 EngineRig::partialSize() const
+qint64 EngineRig::partialSize(const QString& folder) const
 {
-    const QFileInfoList parts =
-        QDir(local.path()).entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    const QFileInfoList parts = QDir(folder.isEmpty() ? local.path() : folder)
+                                    .entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
     return parts.isEmpty() ? -1 : parts.front().size();
 }

@@ -49,9 +49,9 @@ public:
     bool startUpload(const QString& local, const QByteArray& remote);
     // Until the view has been told of `count` completed transfers and the engine is idle.
     bool waitForTransfers(int count);
-    // The bytes a download has written so far into its sibling file in `local`; -1 when there
-    // is none.
-    qint64 partialSize() const;
+    // The bytes a download has written so far into its sibling file in `folder` (`local` when
+    // none is named); -1 when there is none.
+    qint64 partialSize(const QString& folder = {}) const;
 
     TempDevice device;
     QTemporaryDir local;

@@ -1,29 +1,17 @@
 // The engine against real FTP servers: connect, log in, working folder, listings, folder
 // changes, downloads and uploads, refusals, Stop and disconnect.
 
-#include "EngineRig.h"
+#include "ServerRigTest.h"
 
 #include "resources/StringIds.h"
 #include "support/FileContents.h"
-#include "support/FtpServerFixture.h"
 
 #include <QFile>
 #include <QTest>
 
 namespace {
 
-class EngineServerTest : public FtpServerTest {
-protected:
-    void SetUp() override
-    {
-        FtpServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_rig.aimAt(ftpServer().port(), ftpServer().user(), ftpServer().password());
-    }
-
-    EngineRig m_rig;
-};
+class EngineServerTest : public ServerRigTest {};
 
 TEST_P(EngineServerTest, ConnectsListsTheWorkingFolderChangesFolderAndDisconnects)
 {

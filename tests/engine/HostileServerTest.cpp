@@ -17,26 +17,6 @@
 
 namespace {
 
-// The port of a PORT line differs from run to run: the tables write it "<port>".
-const QByteArray AnyPort = "PORT 127,0,0,1,<port>";
-
-// A command line as the tables write it.
-QByteArray normalised(const QByteArray& line)
-{
-    const QList<QByteArray> numbers = line.mid(5).split(',');
-    if (!line.startsWith("PORT ") || numbers.size() != 6)
-        return line;
-    return "PORT " + numbers.mid(0, 4).join(',') + ",<port>";
-}
-
-QList<QByteArray> normalised(const QList<QByteArray>& lines)
-{
-    QList<QByteArray> written;
-    for (const QByteArray& line : lines)
-        written.append(normalised(line));
-    return written;
-}
-
 // Every way a transfer can end, for each kind of transfer.
 struct Ending {
     const char* name;
@@ -66,6 +46,7 @@ std::vector<Ending> endings()
         const bool upload = QByteArray(command) == "STOR";
         const QJsonObject partial = upload ? QJsonObject{{"readData", 65536}} : sendData(65536);
         const QJsonObject untilClosed = upload ? ReadAll : DataWithoutEnd;
+        const QJsonObject whole = upload ? ReadAll : QJsonObject{{"sendData", "file"}};
         const QList<QByteArray> transfer = QByteArray(command) == "LIST" ? listing
                                            : upload ? QList<QByteArray>{"TYPE I", AnyPort, "STOR copy.bin"}
                                                     : QList<QByteArray>{"TYPE I", AnyPort, "RETR big.bin"};
@@ -95,6 +76,10 @@ std::vector<Ending> endings()
                          false, IDS_CONNECTION_LOST, true, lost});
         cases.push_back({"control connection closed in the middle", command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseControl},
+                         false, IDS_CONNECTION_LOST, true, lost});
+        // Everything went over the data connection, but the final word never came.
+        cases.push_back({"control connection closed after all the data", command,
+                         {send("150 Here it comes.\r\n"), Connect, whole, CloseData, CloseControl},
                          false, IDS_CONNECTION_LOST, true, lost});
         cases.push_back({"go-ahead, then silence", command,
                          {send("150 Here it comes.\r\n"), Silent}, false, IDS_TRY_PASSIVE, true, lost,

@@ -29,6 +29,26 @@ const QJsonObject Silent{{"silent", true}};
 const QJsonObject DataWithoutEnd{{"sendDataForever", true}};
 const QJsonObject ReadAll{{"readData", true}};
 
+// The port of a PORT line differs from run to run: the tables write it "<port>".
+const QByteArray AnyPort = "PORT 127,0,0,1,<port>";
+
+// A command line as the tables write it.
+inline QByteArray normalised(const QByteArray& line)
+{
+    const QList<QByteArray> numbers = line.mid(5).split(',');
+    if (!line.startsWith("PORT ") || numbers.size() != 6)
+        return line;
+    return "PORT " + numbers.mid(0, 4).join(',') + ",<port>";
+}
+
+inline QList<QByteArray> normalised(const QList<QByteArray>& lines)
+{
+    QList<QByteArray> written;
+    for (const QByteArray& line : lines)
+        written.append(normalised(line));
+    return written;
+}
+
 inline QJsonObject rule(const char* command, const QJsonArray& steps)
 {
     return {{"command", command}, {"steps", steps}};
@@ -46,7 +66,7 @@ public:
             return false;
         localPath = folder_ + name_;
         remotePath = QStringLiteral("/") + name_;
-        size = 0;
+        size = size_;
         name = name_;
         return true;
     }
@@ -55,17 +75,19 @@ public:
     {
         remotePath = QStringLiteral("/") + name_;
         localPath = folder_ + name_;
-        size = 0;
+        size = size_;
         name = name_;
         return true;
     }
     QString name_ = QStringLiteral("gone.txt");
+    std::int64_t size_ = 0;
     QString folder_ = QStringLiteral("\\");
     Pane pane_ = PaneRemote;
 };
 
 // The scripted server, the selection the file commands take, and the rig whose document
-// talks to them (declared last, so that it ends first).
+// talks to them (declared last, so that it ends first). The server has the file big.bin, also
+// as /big.bin (the path that the file commands send).
 class ScriptedSession {
 public:
     explicit ScriptedSession(const QJsonArray& rules, const QJsonObject& extra = {})
@@ -94,7 +116,8 @@ public:
 private:
     static QJsonObject scriptOf(const QJsonArray& rules, QJsonObject script)
     {
-        script["files"] = QJsonObject{{"big.bin", QJsonObject{{"size", FileSize}}}};
+        script["files"] = QJsonObject{{"big.bin", QJsonObject{{"size", FileSize}}},
+                                      {"/big.bin", QJsonObject{{"size", FileSize}}}};
         script["rules"] = rules;
         return script;
     }

@@ -36,6 +36,7 @@ TEST_F(SettingsStore, FirstStartWritesAllDefaults)
         {"Left", 0},          {"MenuBar", 1},    {"ConfirmDelete", 1},
         {"CheckAlive", 1},    {"OmitDrivel", 1}, {"FTPPort", 21},
         {"PassiveMode", 0},   {"TLSMode", 0},    {"Timeout", 20},
+        {"UseExtensions", 0}, {"ResumeDownloads", 0},
     };
     for (const auto& [name, value] : dwords) {
         platform::ValueType type{};
@@ -113,13 +114,15 @@ int replacesIn(const QString& folder, const std::function<void()>& run)
     return replaces;
 }
 
-TEST_F(SettingsStore, SaveWritesAllTwelveInOneReplace)
+TEST_F(SettingsStore, SaveWritesAllInOneReplace)
 {
     Settings settings;
     settings.load(device.device());
     settings.FTPPort = 2121;
     settings.Mail = QStringLiteral("other@example.org");
     settings.TLSMode = Settings::TlsRequired;
+    settings.UseExtensions = 1;
+    settings.ResumeDownloads = 1;
     EXPECT_EQ(replacesIn(device.devicePath("\\Windows\\Registry"),
                          [&] { settings.save(device.device()); }),
               1);
@@ -128,6 +131,8 @@ TEST_F(SettingsStore, SaveWritesAllTwelveInOneReplace)
     EXPECT_EQ(reloaded.FTPPort, 2121);
     EXPECT_EQ(reloaded.Mail, QStringLiteral("other@example.org"));
     EXPECT_EQ(reloaded.TLSMode, Settings::TlsRequired);
+    EXPECT_EQ(reloaded.UseExtensions, 1u);
+    EXPECT_EQ(reloaded.ResumeDownloads, 1u);
 }
 
 TEST(SettingsWithoutKey, LoadAndSaveLeaveTheStoreAlone)

@@ -332,6 +332,58 @@ TEST_F(StoredNames, AnIncompleteDownloadLeavesTheOlderFileAsItWas)
     EXPECT_EQ(storedEntries(sub()), std::set<std::string>{"caf\xe9.txt"});
 }
 
+// A download that may resume keeps what arrived in its partial file, appends to it the next
+// time, and leaves the older file as it was until it replaces it.
+TEST_F(StoredNames, APartialFileKeepsWhatArrivedUntilItReplacesTheTarget)
+{
+    writeStored(sub() / "big.bin", "older");
+    const std::filesystem::path target = sub() / "big.bin";
+    const std::string part = ".big.bin.0123abcd.part";
+    {
+        std::unique_ptr<IncomingFile> incoming = IncomingFile::resumable(target, "0123abcd");
+        ASSERT_TRUE(incoming);
+        EXPECT_TRUE(incoming->keepsPart());
+        EXPECT_EQ(incoming->name(), QStringLiteral("big.bin"));
+        EXPECT_EQ(incoming->write("first "), 6);
+        EXPECT_EQ(incoming->partSize(), 6u);
+        EXPECT_TRUE(incoming->partWritten());
+        // While one download holds the part, another one cannot have it.
+        EXPECT_FALSE(IncomingFile::resumable(target, "0123abcd"));
+    }
+    EXPECT_EQ(storedEntries(sub()), (std::set<std::string>{"big.bin", part}));
+    EXPECT_EQ(readStored(target), "older");
+    {
+        std::unique_ptr<IncomingFile> incoming = IncomingFile::resumable(target, "0123abcd");
+        ASSERT_TRUE(incoming);
+        EXPECT_EQ(incoming->partSize(), 6u);
+        incoming->write("second");
+        ASSERT_TRUE(incoming->replaceTarget());
+    }
+    EXPECT_EQ(storedEntries(sub()), std::set<std::string>{"big.bin"});
+    EXPECT_EQ(readStored(target), "first second");
+}
+
+TEST_F(StoredNames, APartialFileStartsAgainOrGoesWhenItIsOfNoUse)
+{
+    const std::filesystem::path target = sub() / "big.bin";
+    {
+        std::unique_ptr<IncomingFile> incoming = IncomingFile::resumable(target, "tag");
+        incoming->write("stale bytes");
+        ASSERT_TRUE(incoming->restart());
+        EXPECT_EQ(incoming->partSize(), 0u);
+        incoming->write("new");
+    }
+    EXPECT_EQ(readStored(sub() / ".big.bin.tag.part"), "new");
+    // Dropped, or empty: nothing is kept.
+    IncomingFile::resumable(target, "tag")->dropPart();
+    ASSERT_TRUE(IncomingFile::resumable(target, "other"));
+    EXPECT_EQ(storedEntries(sub()), std::set<std::string>{});
+    // A link planted where the part would be is not followed.
+    std::filesystem::create_symlink(sub() / "elsewhere", sub() / ".big.bin.tag.part");
+    EXPECT_FALSE(IncomingFile::resumable(target, "tag"));
+    EXPECT_FALSE(std::filesystem::exists(sub() / "elsewhere"));
+}
+
 // A download gets the mode every program gives a new file, not one kept from the user.
 TEST_F(StoredNames, ADownloadGetsTheUsualModeOfANewFile)
 {

@@ -41,19 +41,31 @@ QByteArray firstLine(int fd)
     return line;
 }
 
+// Connects `socket` to the port within the greeting's limit.
+bool connectWithin(const Socket& socket, LoopbackEndpoint& address)
+{
+    // The send time-out bounds the connect as well: a server that takes no connection does not
+    // hold the caller for the system's two minutes of retries.
+    const timeval limit{GreetingLimitSeconds, 0};
+    return socket.fd() >= 0 && ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0
+           && ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0
+           && ::connect(socket.fd(), address.get(), address.size()) == 0;
+}
+
 } // namespace
+
+bool takesConnections(Loopback loopback, quint16 port)
+{
+    LoopbackEndpoint address(loopback, port);
+    const Socket socket(address.family());
+    return connectWithin(socket, address);
+}
 
 bool ftpGreets(Loopback loopback, quint16 port)
 {
     LoopbackEndpoint address(loopback, port);
-    Socket socket(address.family());
-    // The send time-out bounds the connect as well: a server that takes no connection does not
-    // hold the caller for the system's two minutes of retries.
-    const timeval limit{GreetingLimitSeconds, 0};
-    if (socket.fd() < 0 || ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0
-        || ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0
-        || ::connect(socket.fd(), address.get(), address.size()) != 0
-        || !firstLine(socket.fd()).startsWith("220"))
+    const Socket socket(address.family());
+    if (!connectWithin(socket, address) || !firstLine(socket.fd()).startsWith("220"))
         return false;
     static const char quit[] = "QUIT\r\n";
     ::send(socket.fd(), quit, sizeof quit - 1, MSG_NOSIGNAL);

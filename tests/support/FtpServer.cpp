@@ -150,9 +150,9 @@ FtpServer::FtpServer(FtpServerKind kind, FtpSecurity security, Loopback loopback
                                                                  : QStringLiteral("vsftpd.log"));
     QDir().mkpath(m_root);
     const bool tlsSetUp = kind == FtpServerKind::Pyftpdlib || kind == FtpServerKind::Vsftpd;
-    if (security == FtpSecurity::ExplicitTls && !tlsSetUp)
+    if (security != FtpSecurity::Plain && !tlsSetUp)
         throw std::runtime_error(std::string(toString(kind)) + " serves plain FTP only in these tests");
-    if (security == FtpSecurity::ExplicitTls)
+    if (security != FtpSecurity::Plain)
         m_certificate.emplace();
     switch (kind) {
     case FtpServerKind::Pyftpdlib:
@@ -195,7 +195,7 @@ const TestCertificate& FtpServer::certificate() const
 QByteArray FtpServer::log() const
 {
     const bool ownLog = m_kind == FtpServerKind::Proftpd
-                        || (m_kind == FtpServerKind::Vsftpd && m_security == FtpSecurity::ExplicitTls);
+                        || (m_kind == FtpServerKind::Vsftpd && m_security != FtpSecurity::Plain);
     return fileContents(ownLog ? m_serverLog : m_log);
 }
 
@@ -210,6 +210,8 @@ void FtpServer::startPyftpdlib()
     if (m_certificate)
         arguments << QStringLiteral("--certificate") << m_certificate->certificatePath() << QStringLiteral("--key")
                   << m_certificate->keyPath();
+    if (m_security == FtpSecurity::ImplicitTls)
+        arguments << QStringLiteral("--implicit");
     if (!m_process.start(python, arguments, m_log, ChildProcess::Output::Piped))
         fail(QStringLiteral("cannot start ") + python);
     m_process.writeInputAndClose(Password.toUtf8() + '\n');
@@ -243,6 +245,8 @@ void FtpServer::startVsftpd()
     QString text = vsftpdListener(m_loopback) + vsftpdConfiguration(m_port, m_root, emptyFolder);
     if (m_certificate)
         text += vsftpdTlsConfiguration(*m_certificate, m_serverLog);
+    if (m_security == FtpSecurity::ImplicitTls)
+        text += QStringLiteral("implicit_ssl=YES\n");
     QFile file(configuration);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.flush())
         fail(QStringLiteral("cannot write ") + configuration);
@@ -286,7 +290,12 @@ void FtpServer::startUnpacked(const QString& program, const QStringList& argumen
 void FtpServer::waitForGreeting()
 {
     const QDeadlineTimer deadline(StartLimitMs);
-    while (!ftpGreets(m_loopback, m_port)) {
+    // A server of implicit TLS greets only inside TLS: that it takes connections is enough.
+    const auto answers = [this] {
+        return m_security == FtpSecurity::ImplicitTls ? takesConnections(m_loopback, m_port)
+                                                      : ftpGreets(m_loopback, m_port);
+    };
+    while (!answers()) {
         if (!m_process.running())
             fail(QStringLiteral("the server ended before it greeted a connection"));
         if (deadline.hasExpired())

@@ -16,8 +16,9 @@ enum class FtpServerKind { Pyftpdlib, Vsftpd, Proftpd, PureFtpd };
 
 // Plain: FTP as it always was. ExplicitTls: the server has a fresh certificate() and requires
 // TLS (AUTH TLS) on the control connection before USER and PASS, and on every data connection
-// (PBSZ 0, PROT P) before a transfer.
-enum class FtpSecurity { Plain, ExplicitTls };
+// (PBSZ 0, PROT P) before a transfer. ImplicitTls: the same, but the control connection is in
+// TLS from its first byte (the greeting comes through it), as on port 990.
+enum class FtpSecurity { Plain, ExplicitTls, ImplicitTls };
 
 // "Pyftpdlib", "Vsftpd", "ProFTPD" or "PureFTPd" (also the suffix of test names).
 const char* toString(FtpServerKind kind);
@@ -51,10 +52,11 @@ const char* toString(FtpServerKind kind);
 // account. Both lock each session into root() and switch to the session's account, so they too
 // run only as root. ProFTPD's sessions run as the account that started it; Pure-FTPd logs no
 // one in as root, so its sessions run as "nobody", which owns root() and everything write() and
-// mkdir() make below it. Both are plain FTP here: FtpSecurity::ExplicitTls is refused with
-// std::runtime_error.
+// mkdir() make below it. Both are plain FTP here: FtpSecurity::ExplicitTls and ImplicitTls are
+// refused with std::runtime_error.
 //
-// With FtpSecurity::ExplicitTls:
+// With FtpSecurity::ExplicitTls (and ImplicitTls, where vsftpd adds implicit_ssl and pyftpdlib
+// starts the handshake as soon as a client connects):
 // - Pyftpdlib serves with its TLS_FTPHandler (tls_control_required, tls_data_required): USER
 //   and PASS before AUTH TLS are answered 550, and so are PASV, EPSV, PORT and EPRT before
 //   PROT P; PBSZ and PROT before AUTH TLS 503, PROT before PBSZ 503. It takes data connections
@@ -80,7 +82,7 @@ public:
 
     FtpServerKind kind() const { return m_kind; }
     FtpSecurity security() const { return m_security; }
-    // The certificate the server presents (FtpSecurity::ExplicitTls; std::logic_error otherwise).
+    // The certificate the server presents (TLS; std::logic_error for FtpSecurity::Plain).
     const TestCertificate& certificate() const;
     // What the server has logged so far: vsftpd's log file (with FtpSecurity::ExplicitTls its
     // TLS diagnostics and the commands and replies of each session), pyftpdlib's warnings,

@@ -68,7 +68,8 @@
 //                  connection per listener). When it cannot be opened (within 10 s), the server
 //                  answers "425 Cannot open data connection.\r\n" and skips the rest of the steps.
 //   {"sendData": "file" [, "limit": N]}         sends the command's content, or its first N bytes:
-//                  for LIST the listing, otherwise the file named by the argument (none: nothing)
+//                  for LIST and MLSD the listing, otherwise the file named by the argument (none:
+//                  nothing) from the offset of a REST right before the command
 //   {"sendDataForever": true}                   `ls -l`-like lines without end, until the client
 //                  closes the data connection or the server ends
 //   {"readData": true} / {"readData": N}        reads the data connection until the client closes
@@ -87,7 +88,9 @@
 // RNTO 250, QUIT 221 and close; CWD 250 (the folder is tracked: absolute as given, otherwise
 // joined to the current one), PWD 257 with that folder (starting at "/"); PORT / EPRT 200 (501
 // when they do not parse); PASV 227 / EPSV 229 with a new listener on 127.0.0.1; LIST, RETR and
-// STOR: 150, the data connection, 226 (RETR of a name not in "files": 550); anything else 502.
+// STOR: 150, the data connection, 226 (RETR of a name not in "files": 550); REST 350 with a
+// number (501 without), which holds for the next command only; anything else 502 (FEAT and MLSD
+// too: a rule plays a server that knows them).
 // The address of a PORT / EPRT is taken even when a rule answers it.
 //
 //     ScriptedFtpServer server(QJsonObject{

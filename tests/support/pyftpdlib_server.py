@@ -7,10 +7,13 @@ shown in the process list). Active mode (PORT, EPRT) is allowed to the client's 
 to unprivileged ports, pyftpdlib's defaults.
 
 With --certificate and --key (PEM files) the server requires explicit TLS: AUTH TLS before
-USER and PASS, and PROT P before each data connection, which is then in TLS too.
+USER and PASS, and PROT P before each data connection, which is then in TLS too. With
+--implicit as well it speaks TLS from the first byte of each control connection (implicit FTPS,
+as servers on port 990 do): the greeting comes once the handshake is done; PBSZ and PROT P are
+still required before a transfer.
 
-    python3 pyftpdlib_server.py --root ROOT --user USER [--host HOST] [--certificate PEM --key PEM] \
-        < password
+    python3 pyftpdlib_server.py --root ROOT --user USER [--host HOST] \
+        [--certificate PEM --key PEM [--implicit]] < password
 """
 import argparse
 import logging
@@ -24,6 +27,20 @@ from pyftpdlib.servers import FTPServer
 ALL_PERMISSIONS = "elradfmwMT"
 
 
+def implicit_tls_handler(explicit):
+    """The TLS handler that starts the handshake as soon as a client connects and greets only
+    once it is done."""
+
+    class ImplicitTlsHandler(explicit):
+        def handle(self):
+            self.secure_connection(self.ssl_context)
+
+        def handle_ssl_established(self):
+            explicit.handle(self)
+
+    return ImplicitTlsHandler
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
@@ -31,6 +48,7 @@ def main():
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--certificate")
     parser.add_argument("--key")
+    parser.add_argument("--implicit", action="store_true")
     args = parser.parse_args()
     password = sys.stdin.readline().rstrip("\n")
 
@@ -44,6 +62,8 @@ def main():
         handler.keyfile = args.key
         handler.tls_control_required = True
         handler.tls_data_required = True
+        if args.implicit:
+            handler = implicit_tls_handler(handler)
     handler.authorizer = authorizer
 
     config_logging(level=logging.WARNING)

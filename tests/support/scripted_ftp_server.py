@@ -162,6 +162,7 @@ class Session:
         self.data = None
         self.tls = None                 # the TLS context of the control connection once AUTH TLS took
         self.protected = False          # PROT P: data connections in TLS
+        self.restart = 0                # the offset of the last REST, for the next RETR
         control.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def run(self):
@@ -196,6 +197,10 @@ class Session:
                 self.reply(b"550 No such file.\r\n")
             else:
                 self.run_steps(DEFAULT_TRANSFERS[verb], verb, argument)
+        elif verb == b"REST":
+            ok = argument.isdigit()
+            self.restart = int(argument) if ok else 0
+            self.reply(f"350 Restarting at {self.restart}.\r\n".encode() if ok else b"501 Syntax error.\r\n")
         elif verb in (b"PORT", b"EPRT"):
             ok = self.active_target is not None
             self.reply(f"200 {verb.decode()} command successful.\r\n".encode() if ok else b"501 Syntax error.\r\n")
@@ -214,6 +219,8 @@ class Session:
             self.answer_security(verb, argument.upper())
         else:
             self.reply(NOT_IMPLEMENTED)
+        if verb != b"REST":
+            self.restart = 0        # a restart holds for the command right behind it only
 
     def answer_security(self, verb, argument):
         if verb == b"AUTH":
@@ -303,7 +310,10 @@ class Session:
                     self.reply(CANNOT_OPEN_DATA)
                     return
             elif "sendData" in step:
-                data = self.server.listing if verb == b"LIST" else self.server.files.get(argument, b"")
+                if verb in (b"LIST", b"MLSD"):
+                    data = self.server.listing
+                else:
+                    data = self.server.files.get(argument, b"")[self.restart:]
                 self.send_data(data[:step.get("limit", len(data))])
             elif "sendDataForever" in step:
                 self.send_data_forever()

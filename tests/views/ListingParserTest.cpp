@@ -227,6 +227,41 @@ TEST(ListingParser, DosSizesAre64Bit)
     EXPECT_EQ(ParseListLine("01-02-2026  11:00   99999999999999999999 huge")->size, int64Max);
 }
 
+TEST(ListingParser, ReadsMachineListingsByTheirFacts)
+{
+    const std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+    const ListingCase cases[] = {
+        {"pyftpdlib",
+         "type=dir;size=4096;modify=20260102110000;perm=elcmfd;unique=803g1; sub folder\r\n"
+         "type=file;size=5;modify=20260102110000;perm=radfw;unique=803g2; a name  with spaces.txt\r\n",
+         {{1, 0, "sub folder", 4096}, {0, 0, "a name  with spaces.txt", 5}}},
+        {"ProFTPD, its folder and parent left out",
+         "modify=20260102110000;perm=flcdmpe;type=cdir;unique=FD01U2;UNIX.group=0;UNIX.mode=0755; .\r\n"
+         "modify=20260102110000;perm=flcdmpe;type=pdir;unique=FD01U1;UNIX.group=0;UNIX.mode=0755; ..\r\n"
+         "modify=20260102110000;perm=adfrw;size=1234;type=file;unique=FD01U3;UNIX.mode=0644; readme.txt\r\n",
+         {{0, 0, "readme.txt", 1234}}},
+        {"facts in any case, a link",
+         "Type=DIR;Sizd=512; Docs\nTYPE=OS.unix=slink:/etc;Size=4; etc\ntype=OS.unix=symlink;size=3; lib\n",
+         {{1, 0, "Docs", 0}, {0, 1, "etc", 4}, {0, 1, "lib", 3}}},
+        {"names exactly: spaces, semicolons, UTF-8",
+         "type=file;size=3;  two leading spaces \r\ntype=file;size=1; a;b=c.txt\r\n"
+         "type=file;size=2; Gr\xc3\xbc\xc3\x9f" "e.txt\r\n",
+         {{0, 0, " two leading spaces ", 3}, {0, 0, "a;b=c.txt", 1}, {0, 0, "Gr\xc3\xbc\xc3\x9f" "e.txt", 2}}},
+        {"no facts, odd facts, odd sizes",
+         " only a name\nsize=abc;type=file; no size\nsize=99999999999999999999; huge\nperm;type=weird; other\n",
+         {{0, 0, "only a name", 0}, {0, 0, "no size", 0}, {0, 0, "huge", int64Max}, {0, 0, "other", 0}}},
+        {"lines without a name list nothing",
+         "type=file;size=3\ntype=file;size=3; \ntype=file;size=3;glued\n\n", {}},
+    };
+    for (const ListingCase& c : cases) {
+        const ListingLines lines = SplitListing(c.listing, ListingStyle::Machine);
+        EXPECT_EQ(lines.lineCount, c.listing.count('\n')) << c.what;
+        expectEntries(lines.entries, c.entries, c.what);
+    }
+    // The same lines in a long listing are not taken for facts.
+    EXPECT_EQ(ParseListLine("type=dir;size=4096; sub folder")->isFolder, 0);
+}
+
 TEST(ListingParser, CountsCharactersUpToTheFirstNul)
 {
     EXPECT_EQ(CountChar(QByteArrayView("a\nb\n\nc"), '\n'), 3);

@@ -287,6 +287,13 @@ TEST_F(RemotePaneTest, ASecondListingReplacesTheChildren)
     EXPECT_EQ(tree().currentItem(), pub);
     EXPECT_EQ(status.texts, QStringList{QStringLiteral("Contained: 2 items.")});
 
+    // A machine listing: the folder itself and its parent list nothing; names stay whole.
+    pane.ShowListing("type=cdir; .\r\ntype=pdir; ..\r\ntype=file;size=7;  spaced name\r\ntype=dir; beta\r\n",
+                     ListingStyle::Machine);
+    EXPECT_EQ(childTexts(*pub), (QStringList{QStringLiteral(" spaced name"), QStringLiteral("beta")}));
+    EXPECT_EQ(imageOf(*pub->child(1)), tree_panes::ImageClosedFolder);
+    EXPECT_EQ(status.texts.last(), QStringLiteral("Contained: 2 items."));
+
     pane.ShowListing("");
     EXPECT_EQ(pub->childCount(), 0);
     EXPECT_EQ(status.texts.last(), QStringLiteral("Contained: 0 items."));

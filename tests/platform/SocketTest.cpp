@@ -1,0 +1,39 @@
+#include "platform/Socket.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace {
+
+int option(const platform::Socket& socket, int level, int name)
+{
+    int value = -1;
+    socklen_t size = sizeof value;
+    EXPECT_EQ(getsockopt(socket.descriptor(), level, name, &value, &size), 0);
+    return value;
+}
+
+TEST(Socket, KeepAliveTakesTheIntervalsAsked)
+{
+    for (const auto family : {platform::Endpoint::Family::IPv4, platform::Endpoint::Family::IPv6}) {
+        platform::Socket socket = platform::Socket::tcp(family);
+        if (!socket.valid())
+            continue;   // a machine without IPv6
+        EXPECT_EQ(option(socket, SOL_SOCKET, SO_KEEPALIVE), 0);
+        ASSERT_TRUE(socket.setKeepAlive(std::chrono::seconds(30), std::chrono::seconds(10), 6));
+        EXPECT_NE(option(socket, SOL_SOCKET, SO_KEEPALIVE), 0);
+        EXPECT_EQ(option(socket, IPPROTO_TCP, TCP_KEEPIDLE), 30);
+        EXPECT_EQ(option(socket, IPPROTO_TCP, TCP_KEEPINTVL), 10);
+        EXPECT_EQ(option(socket, IPPROTO_TCP, TCP_KEEPCNT), 6);
+    }
+}
+
+TEST(Socket, KeepAliveOnAClosedSocketFails)
+{
+    platform::Socket socket;
+    EXPECT_FALSE(socket.setKeepAlive(std::chrono::seconds(30), std::chrono::seconds(10), 6));
+}
+
+} // namespace
