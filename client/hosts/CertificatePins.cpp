@@ -5,7 +5,6 @@
 #include "platform/Device.h"
 #include "platform/PrivateFile.h"
 
-#include <QFile>
 
 #include <algorithm>
 
@@ -15,33 +14,12 @@ constexpr qsizetype kSha256Size = 32;
 // The third field of a server that spoke TLS with a certificate the system vouched for.
 const QByteArray NoPin = QByteArrayLiteral("-");
 
-bool isStorableHost(const QString& host)
-{
-    if (host.isEmpty() || host.size() > kHostFieldLimit || QString::fromUtf8(host.toUtf8()) != host)
-        return false;
-    const QList<uint> characters = host.toUcs4();
-    return std::all_of(characters.begin(), characters.end(),
-                       [](uint c) { return QChar::isPrint(c) && !QChar::isSpace(c); });
-}
-
 qsizetype indexOf(const QList<CertificatePin>& pins, const QString& host, std::uint16_t port)
 {
     const auto found = std::find_if(pins.begin(), pins.end(), [&](const CertificatePin& pin) {
         return pin.port == port && pin.host.compare(host, Qt::CaseInsensitive) == 0;
     });
     return found == pins.end() ? -1 : found - pins.begin();
-}
-
-// Decimal, 0 to 65535, written as encodePins writes it (no sign, no leading zero).
-std::optional<std::uint16_t> parsePort(const QByteArray& field)
-{
-    if (field.isEmpty() || field.size() > 5
-        || !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    const uint port = field.toUInt();
-    if (port > 0xFFFF || QByteArray::number(port) != field)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(port);
 }
 
 // The SHA-256 of a pin, or empty for "-".
@@ -61,7 +39,7 @@ std::optional<CertificatePin> parsePin(const QByteArray& line)
     if (fields.size() != 3)
         return std::nullopt;
     const QString host = QString::fromUtf8(fields[0]);
-    const std::optional<std::uint16_t> port = parsePort(fields[1]);
+    const std::optional<std::uint16_t> port = parsePortField(fields[1]);
     const std::optional<QByteArray> sha256 = parseSha256(fields[2]);
     // Bytes that are not UTF-8 do not come back as they were.
     if (!isStorableHost(host) || host.toUtf8() != fields[0] || !port || !sha256)
@@ -111,19 +89,10 @@ CertificatePins CertificatePins::load(const platform::Device& device, const QStr
                                       QString* statusNotice)
 {
     CertificatePins store;
-    const QString path = pinsFilePath(device, appFolder);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return store;
-    const QByteArray bytes = file.read(kPinsFileLimit + 1);
-    file.close();
-    if (std::optional<QList<CertificatePin>> pins = decodePins(bytes)) {
+    if (std::optional<QList<CertificatePin>> pins = loadDataFile(pinsFilePath(device, appFolder), kPinsFileLimit,
+                                                                 QStringLiteral("The file of trusted certificates"),
+                                                                 decodePins, statusNotice))
         store.m_pins = std::move(*pins);
-        return store;
-    }
-    const QString status = keepDamagedFile(path, QStringLiteral("The file of trusted certificates"));
-    if (statusNotice)
-        *statusNotice = status;
     return store;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 // The program's own data files in its data folder (the hosts file, the trusted certificates):
 // how a damaged one is kept. A new one replaces the old through platform::writePrivateFile,
@@ -12,3 +15,32 @@
 // status text that tells the user, naming the file as `what` ("The hosts file").
 QString keepDamagedFile(const QString& path, const QString& what);
 
+
+// Reads the data file at `path`, up to `limit` bytes and one more, and decodes it with `decode`
+// (which gives an optional). A file that does not decode is kept beside as damaged, named
+// `what` in the status text that `statusNotice` receives. Nothing when there is no file, it
+// cannot be read, or it is damaged.
+template <typename Decode>
+auto loadDataFile(const QString& path, qsizetype limit, const QString& what, Decode decode, QString* statusNotice)
+    -> decltype(decode(QByteArray()))
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(limit + 1);
+    file.close();
+    auto decoded = decode(bytes);
+    if (decoded)
+        return decoded;
+    const QString status = keepDamagedFile(path, what);
+    if (statusNotice)
+        *statusNotice = status;
+    return std::nullopt;
+}
+
+// Whether `host` can stand in a line of such a file: at most kHostFieldLimit UTF-16 units of
+// UTF-8 text, no white space and no control characters.
+bool isStorableHost(const QString& host);
+
+// A port as these files write it: decimal, 0 to 65535, no sign, no leading zero.
+std::optional<std::uint16_t> parsePortField(const QByteArray& field);

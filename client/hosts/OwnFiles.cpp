@@ -2,6 +2,7 @@
 
 #include "hosts/CertificatePins.h"
 #include "hosts/HostStore.h"
+#include "hosts/KnownHosts.h"
 #include "platform/Device.h"
 #include "platform/Registry.h"
 
@@ -10,5 +11,6 @@ bool IsOwnDataFile(const platform::Device& device, const QString& appFolder, con
     QString registry = platform::registryFolder();
     registry.chop(1);   // the folder itself, without its closing backslash
     return device.sameEntry(path, appFolder + hostsFileName()) || device.sameEntry(path, appFolder + pinsFileName())
+           || device.sameEntry(path, appFolder + knownHostsFileName())
            || device.sameEntry(path.parent_path(), registry);
 }

@@ -126,6 +126,13 @@ int Event::waitAny(std::span<Event* const> events, std::chrono::milliseconds tim
 int Event::waitAnyOrReadable(std::span<Event* const> events, int fd,
                              std::chrono::milliseconds timeout)
 {
+    return waitAnyOrReady(events, fd, true, false, timeout);
+}
+
+int Event::waitAnyOrReady(std::span<Event* const> events, int fd, bool forReading, bool forWriting,
+                          std::chrono::milliseconds timeout)
+{
+    const short watched = static_cast<short>((forReading ? POLLIN : 0) | (forWriting ? POLLOUT : 0));
     thread_local WakeDescriptor wakeUp;
     const bool endless = timeout == std::chrono::milliseconds::max();
     const auto deadline = endless ? std::chrono::steady_clock::time_point::max()
@@ -148,7 +155,7 @@ int Event::waitAnyOrReadable(std::span<Event* const> events, int fd,
         // thread in poll: it looks at its events again after a short slice instead.
         if (wakeUp.fd() < 0 && (wait < 0 || wait > UnwokenSliceMs))
             wait = UnwokenSliceMs;
-        pollfd entries[] = {{fd, POLLIN, 0}, {wakeUp.fd(), POLLIN, 0}};
+        pollfd entries[] = {{fd, watched, 0}, {wakeUp.fd(), POLLIN, 0}};
         const int ready = ::poll(entries, 2, wait);
         {
             std::lock_guard guard(eventLock());

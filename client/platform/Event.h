@@ -33,6 +33,10 @@ public:
     // readable (or closed) and no event was set first. The waiting thread uses no CPU.
     static int waitAnyOrReadable(std::span<Event* const> events, int fd,
                                  std::chrono::milliseconds timeout);
+    // The same for a descriptor that may have to become writable instead (or as well): returns
+    // events.size() once `fd` is ready in a direction asked for, or closed.
+    static int waitAnyOrReady(std::span<Event* const> events, int fd, bool forReading, bool forWriting,
+                              std::chrono::milliseconds timeout);
 
 private:
     bool takeLocked();

@@ -79,6 +79,8 @@ TEST_F(HostStoreTest, RecordsSurviveSaveAndLoadFieldByField)
           QString::fromUtf16(u"\u00fcser"), QString::fromUtf16(u"p\u00e4ss\u20ac") + pair,
           QStringLiteral("/pub/") + pair + QStringLiteral("/")}},
         {{"192.168.0.1", "Twin", "u", "p", ""}, {"192.168.0.1", "Twin", "u", "p", ""}},
+        // SFTP hosts: the address is kept as the text it is.
+        {{"sftp://files.example.org", "SSH", "u", "", ""}, {"sftp://[::1]:2222", "Local", "u", "p", "/srv/"}},
     };
     for (const auto& records : cases)
         EXPECT_EQ(roundTrip(records), records);
