@@ -9,6 +9,7 @@
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
 #include "framework/WaitCursor.h"
+#include "hosts/SftpAddress.h"
 #include "platform/AnsiCodePage.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
@@ -27,14 +28,20 @@ bool CTidewinderDoc::ConnectToHost(const CHostProfile& profile)
     // it may itself be waiting for this thread, to hand the view a reply.
     if (m_connected || m_connecting)
         Disconnect();
+    // An address written "sftp://..." is an SFTP host, with a port of its own.
+    const std::optional<SftpAddress> sftp = ParseSftpAddress(profile.Address);
+    if (IsSftpAddress(profile.Address) && !sftp) {
+        ShowStatusId(IDS_BAD_SFTP_ADDRESS);
+        return false;
+    }
     auto block = std::make_shared<ConnectionBlock>();
     block->view = m_view.get();
     block->profile = std::make_shared<const CHostProfile>(profile);
-    block->port = m_settings->FTPPort;
+    block->port = sftp ? sftp->port : m_settings->FTPPort;
     m_controlBlock = std::move(block);
     m_connecting = true;
     m_connectCursor.emplace();
-    return StartControlWorker();
+    return sftp ? StartSftpWorker(sftp->host) : StartControlWorker();
 }
 
 void CTidewinderDoc::OnLoginEnded(unsigned connection, ControlWorker::LoginResult result)
@@ -169,7 +176,7 @@ void CTidewinderDoc::OnConnectionLost(unsigned connection)
 
 void CTidewinderDoc::RetireControlWorker()
 {
-    std::erase_if(m_endingWorkers, [](const std::unique_ptr<ControlWorker>& worker) {
+    std::erase_if(m_endingWorkers, [](const std::unique_ptr<SessionWorker>& worker) {
         return worker->finished();
     });
     if (m_controlThread)

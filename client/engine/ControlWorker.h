@@ -5,6 +5,7 @@
 #include "engine/DataHandOver.h"
 #include "engine/ReplyDeadline.h"
 #include "engine/ServerFeatures.h"
+#include "engine/SessionWorker.h"
 #include "framework/Settings.h"
 #include "platform/Certificate.h"
 #include "platform/Event.h"
@@ -30,10 +31,8 @@ class StatusSink;
 // DataHandOver: the data worker listens while TYPE goes out, PORT, the transfer line, the
 // go-ahead, the data, the server's final word; every ending (done, refused, aborted, Stop,
 // time-out, a lost connection) goes through settleTransfer(), which leaves the engine idle.
-class ControlWorker {
+class ControlWorker : public SessionWorker {
 public:
-    enum class LoginResult { LoggedIn, NotResolved, NotConnected, Refused, Cancelled, NotSecured };
-
     struct Tuning {
         // How long the server may stay silent while the client waits for it (the Timeout
         // setting, which the document puts here at connect): for the greeting, each reply of
@@ -82,12 +81,11 @@ public:
     ControlWorker(const ControlWorker&) = delete;
     ControlWorker& operator=(const ControlWorker&) = delete;
     // Waits for the thread (and its data worker) to end.
-    ~ControlWorker();
+    ~ControlWorker() override;
 
-    void start();
-    // Asks a worker that is saying goodbye not to wait for the server's answer any longer.
-    void hurry();
-    bool finished() const { return m_finished; }
+    void start() override;
+    void hurry() override;
+    bool finished() const override { return m_finished; }
 
 private:
     // What the reply that is due answers.

@@ -57,7 +57,9 @@ bool RequestQueue::interrupted() const
 std::optional<PostedCommand> RequestQueue::takeNext()
 {
     const std::lock_guard guard(m_lock);
-    if (m_pending.empty())
+    // Stop and Quit are the interruption's to take: one posted since the worker last looked for
+    // them waits for its next look instead of being handed out as a command and lost.
+    if (m_pending.empty() || m_pending.front().command == CMD_STOP || m_pending.front().command == CMD_QUIT)
         return std::nullopt;
     PostedCommand next = std::move(m_pending.front());
     m_pending.pop_front();

@@ -38,7 +38,7 @@ public:
     Interruption takeInterruption();
     // Whether Stop or Quit waits: an attempt to connect then ends.
     bool interrupted() const;
-    // The oldest command; none when the queue is empty.
+    // The oldest command; none when the queue is empty or Stop or Quit comes first.
     std::optional<PostedCommand> takeNext();
     // Ends the commands not yet taken (a download's sibling file goes with its request).
     void dropAll();

@@ -212,7 +212,7 @@ void CTidewinderDoc::EndEngine()
         PostCommand(CMD_QUIT);
     m_connectCursor.reset();
     RetireControlWorker();
-    for (const std::unique_ptr<ControlWorker>& worker : m_endingWorkers)
+    for (const std::unique_ptr<SessionWorker>& worker : m_endingWorkers)
         worker->hurry();
     m_endingWorkers.clear();
 }

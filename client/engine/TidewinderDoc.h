@@ -2,6 +2,7 @@
 
 #include "engine/ConnectionBlock.h"
 #include "engine/ControlWorker.h"
+#include "engine/SftpWorker.h"
 #include "framework/CommandTable.h"
 #include "framework/WaitCursor.h"
 #include "hosts/HostProfile.h"
@@ -44,6 +45,14 @@ struct DocumentDialogs {
     std::function<bool(const QString& host, std::uint16_t port, const QByteArray& pinnedSha256,
                        const platform::CertificateFacts& presented)>
         trustChangedCertificate;
+    // Whether to trust the host key that an SFTP server shows on first contact: true for Yes.
+    std::function<bool(const QString& host, std::uint16_t port, const platform::SshHostKey& key)> trustHostKey;
+    // Whether to trust, in place of the key trusted before (its fingerprint `knownFingerprint`),
+    // the other key that an SFTP server now shows, from the next connection on: true for Yes.
+    // The connection that met the changed key ends either way.
+    std::function<bool(const QString& host, std::uint16_t port, const QString& knownFingerprint,
+                       const platform::SshHostKey& presented)>
+        replaceHostKey;
 };
 
 // The platform's switch of a thread into kernel mode and back; this platform has none.
@@ -129,8 +138,14 @@ public:
     KernelModeSwitchFunction KernelModeSwitch = nullptr;
 
 private:
-    // Starts the worker of the connection whose block has just been made.
+    // Starts the worker of the connection whose block has just been made: the FTP control
+    // worker, or the SFTP worker for the host `sftpHost`.
     bool StartControlWorker();
+    bool StartSftpWorker(const QString& sftpHost);
+    // An SFTP server's host key, on the UI thread (SftpConnection.cpp): the type of the key known
+    // for it, and the user's verdict on the key it shows.
+    QByteArray KnownHostKeyType(const QString& host, std::uint16_t port) const;
+    SftpWorker::HostKeyVerdict CheckHostKey(const QString& host, std::uint16_t port, const platform::SshHostKey& key);
     void Disconnect();
     void OnLoginEnded(unsigned connection, ControlWorker::LoginResult result);
     void OnConnectionLost(unsigned connection);
@@ -169,9 +184,9 @@ private:
     HostsNotice m_loadNotice;   // until the window is up to show it
     // The open connection's block; a fresh one for each connection.
     std::shared_ptr<ConnectionBlock> m_controlBlock;
-    std::unique_ptr<ControlWorker> m_controlThread;
+    std::unique_ptr<SessionWorker> m_controlThread;
     // Workers of closed connections that may still be saying goodbye.
-    std::vector<std::unique_ptr<ControlWorker>> m_endingWorkers;
+    std::vector<std::unique_ptr<SessionWorker>> m_endingWorkers;
     std::int32_t m_connected = 0;
     bool m_connecting = false;
     std::optional<WaitCursor> m_connectCursor;   // shown while connecting

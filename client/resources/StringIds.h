@@ -75,4 +75,14 @@ enum StringId : int {
     IDS_LISTING_SHOWN_IN_PART = 431,   // %1: the entries shown, %2: the entries listed
     IDS_DOWNLOAD_RESUMES = 432,        // %1: the bytes already there
     IDS_RESUME_REFUSED = 433,
+    IDS_SSH_FAILED = 434,
+    IDS_CHECKING_HOST_KEY = 435,
+    IDS_HOST_KEY_REFUSED = 436,
+    IDS_HOST_KEY_CHANGED = 437,
+    IDS_KNOWN_HOSTS_NOT_SAVED = 438,
+    IDS_LOGIN_REFUSED = 439,
+    IDS_NO_SUCH_FILE = 440,
+    IDS_PERMISSION_DENIED = 441,
+    IDS_NO_SFTP = 442,
+    IDS_BAD_SFTP_ADDRESS = 443,
 };

@@ -85,6 +85,16 @@ constexpr std::array kStrings{
     StringEntry{IDS_LISTING_SHOWN_IN_PART, u"Only the first %1 of %2 entries are shown."},
     StringEntry{IDS_DOWNLOAD_RESUMES, u"The download resumes after the %1 Bytes already here."},
     StringEntry{IDS_RESUME_REFUSED, u"The server cannot resume: the download starts again."},
+    StringEntry{IDS_SSH_FAILED, u"The SSH connection could not be set up. Connection ended."},
+    StringEntry{IDS_CHECKING_HOST_KEY, u"Checking the server's host key..."},
+    StringEntry{IDS_HOST_KEY_REFUSED, u"Host key not trusted. Connection ended."},
+    StringEntry{IDS_HOST_KEY_CHANGED, u"WARNING: the server's host key has changed. Connection ended."},
+    StringEntry{IDS_KNOWN_HOSTS_NOT_SAVED, u"The known host keys could not be saved."},
+    StringEntry{IDS_LOGIN_REFUSED, u"Login refused: check the user name and password (or key)."},
+    StringEntry{IDS_NO_SUCH_FILE, u"No such file or folder on the host."},
+    StringEntry{IDS_PERMISSION_DENIED, u"Permission denied by host."},
+    StringEntry{IDS_NO_SFTP, u"The host offers no SFTP."},
+    StringEntry{IDS_BAD_SFTP_ADDRESS, u"Address not understood: use sftp://host or sftp://host:port."},
 };
 
 static_assert(std::ranges::is_sorted(kStrings, std::ranges::less{}, &StringEntry::id),

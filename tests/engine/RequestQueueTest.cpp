@@ -82,4 +82,18 @@ TEST_F(RequestQueueTest, StopTakesTheTransfersAskedForBeforeItAndQuitComesFirst)
     EXPECT_FALSE(queue.takeNext());
 }
 
+// A Stop or Quit posted after the worker looked for them is never handed out as a command (a
+// worker would not know what to do with it, and the Stop or Quit would be lost).
+TEST_F(RequestQueueTest, StopAndQuitWaitForTheInterruptionToTakeThem)
+{
+    for (const std::uint16_t interruption : {CMD_STOP, CMD_QUIT}) {
+        post(interruption);
+        post(CMD_PWD);
+        EXPECT_FALSE(queue.takeNext()) << interruption;
+        EXPECT_TRUE(queue.interrupted()) << interruption;
+        queue.takeInterruption();
+        queue.dropAll();
+    }
+}
+
 } // namespace

@@ -1,0 +1,237 @@
+// The SFTP worker's listings and transfers. A listing becomes the Unix long listing that the
+// view reads from FTP servers; a download writes its sibling file and is complete only once
+// every byte is written and the server has confirmed the close; an upload sends the file (or
+// the device's memory, for "ROM.BIN") and is complete once the server has confirmed the close.
+// Stop is looked at between the requests of a transfer.
+
+#include "engine/SftpWorker.h"
+
+#include "engine/ViewChannel.h"
+#include "framework/StatusSink.h"
+#include "platform/DeviceMemory.h"
+#include "resources/StringIds.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+using Entry = platform::SftpEntry;
+
+// The most text a listing may have, as for FTP: a longer one fails.
+constexpr qsizetype MaxListing = 64 * 1024 * 1024;
+constexpr int FailedCue = 0;
+constexpr int DoneCue = 1;
+
+QByteArray permissionText(const Entry& entry)
+{
+    static const char kinds[] = {'-', 'd', 'l', '?'};
+    QByteArray text(1, kinds[static_cast<int>(entry.kind)]);
+    static const char letters[] = "rwxrwxrwx";
+    for (int bit = 0; bit < 9; ++bit)
+        text += (entry.permissions & (0400u >> bit)) ? letters[bit] : '-';
+    return text;
+}
+
+// "Jan 05 2024": a date that the listing parser reads in every line, whatever its age.
+QByteArray dateText(const Entry& entry)
+{
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(entry.modified.value_or(0), Qt::UTC);
+    return QLocale::c().toString(modified, QStringLiteral("MMM dd yyyy")).toLatin1();
+}
+
+// A name that can be a line of a listing and an entry of the tree.
+bool isListed(const QByteArray& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('\n') && !name.contains('\r');
+}
+
+QByteArray listingLine(const Entry& entry)
+{
+    return permissionText(entry) + " 1 " + QByteArray::number(entry.owner) + ' ' + QByteArray::number(entry.group)
+           + ' ' + QByteArray::number(entry.size) + ' ' + dateText(entry) + ' ' + entry.name + "\r\n";
+}
+
+} // namespace
+
+void SftpWorker::list()
+{
+    m_phase = Phase::Transfer;
+    logRequest("OPENDIR " + m_folder);
+    QByteArray listing;
+    bool tooLong = false;
+    const Result result = m_session->listFolder(m_folder, [&](const Entry& entry) {
+        if (isListed(entry.name))
+            listing += listingLine(entry);
+        tooLong = listing.size() > MaxListing;
+        return !tooLong && !m_stopSince;
+    });
+    m_phase = Phase::Request;
+    if (result == Result::Done && tooLong) {
+        updateBusy(false);
+        m_status.ShowStatusId(IDS_LISTING_TOO_LONG);
+    } else if (result == Result::Done && !m_stopSince) {
+        updateBusy(false);
+        m_view->Post({WM_FTP_LISTING, 0, listing, m_control.get()});
+    } else {
+        endTransfer(result == Result::Done ? Result::Interrupted : result, CMD_LIST, false);
+    }
+}
+
+void SftpWorker::download(CommandRequest& request)
+{
+    m_phase = Phase::Transfer;
+    const QByteArray& path = request.argument;
+    logRequest("OPEN " + path + " READ");
+    Result result = m_session->openFile(path, false);
+    bool written = true;
+    if (result == Result::Done) {
+        TransferProgress progress(m_status, request.received->name(), request.length);
+        result = receiveFile(request, progress, written);
+        result = closeFile(path, result);
+    }
+    m_phase = Phase::Request;
+    if (result == Result::Done && written && request.received->replaceTarget())
+        finishTransfer(CMD_RETR);
+    else
+        endTransfer(result, CMD_RETR, result == Result::Done);
+}
+
+void SftpWorker::upload(CommandRequest& request)
+{
+    m_phase = Phase::Transfer;
+    const QByteArray& path = request.argument;
+    logRequest("OPEN " + path + " WRITE");
+    Result result = m_session->openFile(path, true);
+    bool read = true;
+    if (result == Result::Done) {
+        TransferProgress progress(m_status, request.file ? request.file->name() : QStringLiteral("ROM.BIN"),
+                                  request.length);
+        result = sendFile(request, progress, read);
+        result = closeFile(path, result);
+    }
+    if (request.file)
+        request.file->close();
+    m_phase = Phase::Request;
+    if (result == Result::Done && read)
+        finishTransfer(CMD_STOR);
+    else
+        endTransfer(result, CMD_STOR, result == Result::Done);
+}
+
+// Reads until the server says the file has ended. `written` turns false when the local file
+// cannot take the bytes; a Stop between reads ends the transfer as Interrupted.
+SftpWorker::Result SftpWorker::receiveFile(CommandRequest& request, TransferProgress& progress, bool& written)
+{
+    std::uint64_t total = 0;
+    for (;;) {
+        if (m_stopSince)
+            return Result::Interrupted;
+        std::size_t got = 0;
+        const Result result = m_session->read(request.buffer.data(), request.buffer.size(), got);
+        if (result != Result::Done)
+            return result;
+        if (got == 0) {
+            progress.show(total, true);
+            // The last buffered bytes reach the disk only now: a full disk shows here.
+            written = request.received->flush();
+            return Result::Done;
+        }
+        if (request.received->write(request.buffer.data(), static_cast<qint64>(got)) != static_cast<qint64>(got)) {
+            written = false;
+            return Result::Done;
+        }
+        total += got;
+        progress.show(total, false);
+    }
+}
+
+// Sends the file's bytes, or the device's memory; `read` turns false when they cannot be read.
+SftpWorker::Result SftpWorker::sendFile(CommandRequest& request, TransferProgress& progress, bool& read)
+{
+    std::uint64_t total = 0;
+    while (total < request.length) {
+        const qint64 chunk = readChunk(request, total);
+        if (chunk == -2)
+            m_status.ShowStatusId(IDS_MEMORY_FAULT);
+        if (chunk < 0) {
+            read = false;
+            return Result::Done;
+        }
+        if (chunk == 0)
+            break;   // the file has become shorter since it was chosen: what was read is sent
+        for (std::size_t sent = 0; sent < static_cast<std::size_t>(chunk);) {
+            if (m_stopSince)
+                return Result::Interrupted;
+            std::size_t taken = 0;
+            const Result result = m_session->write(request.buffer.data() + sent, static_cast<std::size_t>(chunk) - sent, taken);
+            if (result != Result::Done)
+                return result;
+            sent += taken;
+            progress.show(total + sent, false);
+        }
+        total += static_cast<std::uint64_t>(chunk);
+    }
+    progress.show(total, true);
+    return Result::Done;
+}
+
+qint64 SftpWorker::readChunk(CommandRequest& request, std::uint64_t total)
+{
+    const auto wanted = std::min<std::uint64_t>(request.buffer.size(), request.length - total);
+    if (request.file)
+        return request.file->read(request.buffer.data(), static_cast<qint64>(wanted));
+    if (m_links.kernelModeSwitch)
+        m_links.kernelModeSwitch(1);
+    const bool fromMemory =
+        m_links.memory.read(request.memoryBase + total, request.buffer.data(), static_cast<std::size_t>(wanted));
+    if (m_links.kernelModeSwitch)
+        m_links.kernelModeSwitch(0);
+    return fromMemory ? static_cast<qint64>(wanted) : -2;
+}
+
+// Closes the remote file while the session is in step: after the transfer's own requests were
+// answered, or a refusal, or a Stop between them. The transfer is Done only when the close is.
+SftpWorker::Result SftpWorker::closeFile(const QByteArray& path, Result transferred)
+{
+    const bool inStep = !m_outOfStep
+                        && (transferred == Result::Done || transferred == Result::Refused
+                            || transferred == Result::Interrupted);
+    if (!inStep || m_quit)
+        return transferred;
+    // The close is not given up for a Stop: it ends the transfer anyway.
+    m_phase = Phase::Request;
+    logRequest("CLOSE " + path);
+    const Result closed = m_session->closeFile();
+    return transferred == Result::Done || closed == Result::Lost ? closed : transferred;
+}
+
+void SftpWorker::finishTransfer(std::uint16_t command)
+{
+    // Idle before the view hears of the end: whoever the end wakes finds the engine ready.
+    updateBusy(false);
+    m_status.PlayCue(DoneCue);
+    m_view->Post({WM_FTP_TRANSFER_DONE});
+    m_view->Post({WM_FTP_REFRESH_PANE, command == CMD_STOR ? 1u : 0u});
+}
+
+// The one place a transfer that did not complete ends: `localFailure` when this side could not
+// read or write its file, a refusal with the server's word, a Stop (Interrupted), or a loss.
+void SftpWorker::endTransfer(Result result, std::uint16_t command, bool localFailure)
+{
+    updateBusy(false);
+    if (result == Result::Refused) {
+        fail(result, command, IDS_REJECTED);
+        return;
+    }
+    m_status.PlayCue(FailedCue);
+    m_status.ShowStatusId(IDS_ABORTED);
+    // The Stop that ended this transfer is told of here, with the transfers it took from the queue.
+    m_stopSince.reset();
+    m_stoppedWaiting = 0;
+    if (localFailure || m_quit || (result == Result::Interrupted && !m_outOfStep))
+        return;
+    loseConnection(result == Result::Interrupted ? IDS_DATA_STALLED : IDS_CONNECTION_LOST);
+}
