@@ -1,8 +1,9 @@
 #include "dialogs/CertificateDlg.h"
 
+#include "dialogs/DialogParts.h"
+
 #include <QBoxLayout>
 #include <QDialogButtonBox>
-#include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,30 +28,6 @@ QString shownDate(const QDateTime& time)
 QString serverText(const QString& host, std::uint16_t port)
 {
     return QStringLiteral("%1, port %2").arg(host).arg(port);
-}
-
-// A label that wraps its text at the width it is given, never asking for more.
-QLabel* wrappedLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QSizePolicy policy = label->sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::Ignored);
-    label->setSizePolicy(policy);
-    return label;
-}
-
-QLabel* fingerprintLabel(int id, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::number(id));
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont fixed(QStringLiteral("Courier"), 8);
-    fixed.setStyleHint(QFont::Monospace);
-    label->setFont(fixed);
-    return label;
 }
 
 } // namespace
@@ -84,14 +61,14 @@ QString certificateProblemsText(unsigned problems)
 
 CCertificateDlg::CCertificateDlg(QWidget* parent)
     : CHandheldDialog(QStringLiteral("Server Certificate"), parent)
-    , m_intro(wrappedLabel(this))
-    , m_reasons(wrappedLabel(this))
+    , m_intro(dialog_parts::wrappedLabel(this))
+    , m_reasons(dialog_parts::wrappedLabel(this))
     , m_details(new QPlainTextEdit(this))
     , m_pinnedCaption(new QLabel(QStringLiteral("Trusted before (SHA-256):"), this))
-    , m_pinned(fingerprintLabel(IDC_PINNED_FINGERPRINT, this))
+    , m_pinned(dialog_parts::fingerprintLabel(IDC_PINNED_FINGERPRINT, this))
     , m_fingerprintCaption(new QLabel(this))
-    , m_fingerprint(fingerprintLabel(IDC_FINGERPRINT, this))
-    , m_question(wrappedLabel(this))
+    , m_fingerprint(dialog_parts::fingerprintLabel(IDC_FINGERPRINT, this))
+    , m_question(dialog_parts::wrappedLabel(this))
 {
     m_reasons->setObjectName(QString::number(IDC_REASONS));
     m_details->setObjectName(QString::number(IDC_CERTIFICATE));
@@ -100,13 +77,8 @@ CCertificateDlg::CCertificateDlg(QWidget* parent)
     // Long names scroll inside the box instead of widening or lengthening the dialog.
     m_details->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, this);
-    buttons->button(QDialogButtonBox::Yes)->setObjectName(QString::number(IDYES));
+    QDialogButtonBox* const buttons = dialog_parts::yesNoButtons(*this, IDYES, IDNO);
     m_no = buttons->button(QDialogButtonBox::No);
-    m_no->setObjectName(QString::number(IDNO));
-    m_no->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     QBoxLayout* layout = mainLayout();
     layout->addWidget(m_intro);

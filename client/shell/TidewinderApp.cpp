@@ -2,6 +2,7 @@
 
 #include "dialogs/CertificateDlg.h"
 #include "dialogs/DocumentCommands.h"
+#include "dialogs/HostKeyDlg.h"
 #include "dialogs/HostCommands.h"
 #include "dialogs/RenameDlg.h"
 #include "engine/DocumentContext.h"
@@ -179,6 +180,13 @@ DocumentDialogs CTidewinderApp::ClientDialogs()
             [this](const QString& host, std::uint16_t port, const QByteArray& pinned,
                    const platform::CertificateFacts& presented) {
                 return askToTrustChangedCertificate(m_pMainWnd, host, port, pinned, presented);
+            },
+            [this](const QString& host, std::uint16_t port, const platform::SshHostKey& key) {
+                return askToTrustHostKey(m_pMainWnd, host, port, key);
+            },
+            [this](const QString& host, std::uint16_t port, const QString& knownFingerprint,
+                   const platform::SshHostKey& presented) {
+                return askToReplaceHostKey(m_pMainWnd, host, port, knownFingerprint, presented);
             }};
 }
 
