@@ -63,11 +63,16 @@ bool takesConnections(Loopback loopback, quint16 port)
 
 bool ftpGreets(Loopback loopback, quint16 port)
 {
+    return serverGreets(loopback, port, "220", "QUIT\r\n");
+}
+
+bool serverGreets(Loopback loopback, quint16 port, const QByteArray& greeting, const QByteArray& farewell)
+{
     LoopbackEndpoint address(loopback, port);
     const Socket socket(address.family());
-    if (!connectWithin(socket, address) || !firstLine(socket.fd()).startsWith("220"))
+    if (!connectWithin(socket, address) || !firstLine(socket.fd()).startsWith(greeting))
         return false;
-    static const char quit[] = "QUIT\r\n";
-    ::send(socket.fd(), quit, sizeof quit - 1, MSG_NOSIGNAL);
+    if (!farewell.isEmpty())
+        ::send(socket.fd(), farewell.constData(), static_cast<std::size_t>(farewell.size()), MSG_NOSIGNAL);
     return true;
 }

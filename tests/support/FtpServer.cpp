@@ -5,6 +5,7 @@
 #include "support/FtpGreeting.h"
 #include "support/PortReservation.h"
 #include "support/ProcessTree.h"
+#include "support/ServerFiles.h"
 #include "support/UnpackedFtpServers.h"
 
 #include <QDeadlineTimer>
@@ -308,18 +309,14 @@ void FtpServer::stop()
 {
     if (!m_process.running())
         return;
-    const pid_t server = m_process.pid();
-    const std::chrono::milliseconds limit(StopLimitMs);
-    // Frozen, the server starts no session while the ones it has are collected (they outlive it).
-    processes::freeze(server, limit);
-    const std::vector<pid_t> sessions = processes::descendantsOf(server);
-    m_process.signal(SIGTERM);
-    m_process.signal(SIGCONT);
-    if (!m_process.waitForExit(QDeadlineTimer(StopLimitMs))) {
-        m_process.signal(SIGKILL);
-        m_process.waitForExit(QDeadlineTimer(StopLimitMs));
-    }
-    processes::terminateAll(sessions, limit);
+    processes::endServerTree(m_process.pid(), [this] {
+        m_process.signal(SIGTERM);
+        m_process.signal(SIGCONT);
+        if (!m_process.waitForExit(QDeadlineTimer(StopLimitMs))) {
+            m_process.signal(SIGKILL);
+            m_process.waitForExit(QDeadlineTimer(StopLimitMs));
+        }
+    }, std::chrono::milliseconds(StopLimitMs));
 }
 
 void FtpServer::fail(const QString& what)
@@ -331,32 +328,16 @@ void FtpServer::fail(const QString& what)
                                  .toStdString());
 }
 
-QString FtpServer::hostPath(const QString& relPath) const
-{
-    const QString cleaned = QDir::cleanPath(relPath);
-    if (cleaned.isEmpty() || QDir::isAbsolutePath(cleaned) || cleaned == QLatin1String("..")
-        || cleaned.startsWith(QLatin1String("../")))
-        throw std::runtime_error("not a path below the FTP root: " + relPath.toStdString());
-    return m_root + QLatin1Char('/') + cleaned;
-}
-
 QString FtpServer::write(const QString& relPath, const QByteArray& bytes) const
 {
-    const QString path = hostPath(relPath);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-        || !file.flush())
-        throw std::runtime_error("cannot write " + path.toStdString());
+    const QString path = writeBelowRoot(m_root, relPath, bytes);
     handOver(path);
     return path;
 }
 
 QString FtpServer::mkdir(const QString& relPath) const
 {
-    const QString path = hostPath(relPath);
-    if (!QDir().mkpath(path))
-        throw std::runtime_error("cannot create the folder " + path.toStdString());
+    const QString path = mkdirBelowRoot(m_root, relPath);
     handOver(path);
     return path;
 }

@@ -112,7 +112,6 @@ private:
     void waitForGreeting();
     void stop();
     [[noreturn]] void fail(const QString& what);
-    QString hostPath(const QString& relPath) const;
 
     FtpServerKind m_kind;
     FtpSecurity m_security;

@@ -125,4 +125,12 @@ void terminateAll(const std::vector<pid_t>& pids, std::chrono::milliseconds grac
     waitUntilEnded(pids, grace);
 }
 
+void endServerTree(pid_t server, const std::function<void()>& endServer, std::chrono::milliseconds limit)
+{
+    freeze(server, limit);
+    const std::vector<pid_t> sessions = descendantsOf(server);
+    endServer();
+    terminateAll(sessions, limit);
+}
+
 } // namespace processes

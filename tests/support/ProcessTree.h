@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <sys/types.h>
 #include <vector>
 
@@ -21,5 +22,10 @@ void freeze(pid_t pid, std::chrono::milliseconds limit);
 // Terminates each of `pids` (SIGTERM), waits up to `grace` for them to end, then kills those
 // still running and waits for them as long again.
 void terminateAll(const std::vector<pid_t>& pids, std::chrono::milliseconds grace);
+
+// Ends `server` and every process it has started: it is frozen first, so that it starts no more
+// while they are collected (sessions may outlive it); `endServer` then ends the server itself
+// (which it may thaw), and the others are terminated as terminateAll() does.
+void endServerTree(pid_t server, const std::function<void()>& endServer, std::chrono::milliseconds limit);
 
 } // namespace processes
