@@ -1,38 +1,17 @@
 #include "ReferenceClients.h"
 
-#include "CpuTime.h"
+#include "ClientRun.h"
 
 #include "support/FtpServer.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 
-constexpr int ClientLimitMs = 300000;
-
 QString programOf(ReferenceClient client)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(toString(client)));
-}
-
-// A text in double quotes for a curl configuration or an lftp script line.
-QString quoted(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-bool writePrivateFile(const QString& path, const QString& text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(text.toUtf8()) >= 0;
 }
 
 } // namespace
@@ -87,7 +66,7 @@ std::optional<ReferenceClients::Run> ReferenceClients::runCurl(const QStringList
     QStringList mode = m_passive ? QStringList{} : QStringList{QStringLiteral("--ftp-port"), QStringLiteral("-")};
     if (m_server.security() == FtpSecurity::ExplicitTls)
         mode += {QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"), m_server.certificate().certificatePath()};
-    return run(programOf(ReferenceClient::Curl),
+    return runClient(programOf(ReferenceClient::Curl),
                QStringList{QStringLiteral("--config"), m_curlConfig, QStringLiteral("--silent"),
                            QStringLiteral("--show-error")}
                    + mode + transferArguments + QStringList{url.toString(QUrl::FullyEncoded)});
@@ -112,25 +91,5 @@ std::optional<ReferenceClients::Run> ReferenceClients::runLftp(const QString& tr
                              : QStringLiteral("set ftp:ssl-allow no\n")));
     if (!written)
         return std::nullopt;
-    return run(programOf(ReferenceClient::Lftp), {QStringLiteral("-f"), script});
-}
-
-std::optional<ReferenceClients::Run> ReferenceClients::run(const QString& program,
-                                                           const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(ClientLimitMs)) {
-        process.kill();
-        process.waitForFinished();
-        return std::nullopt;
-    }
-    const Run figures{clock.nsecsElapsed() / 1e6, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return figures;
+    return runClient(programOf(ReferenceClient::Lftp), {QStringLiteral("-f"), script});
 }

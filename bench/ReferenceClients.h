@@ -6,6 +6,8 @@
 // connections, checking the server's certificate against the test certificate.
 // The login goes to each through a file of its own in a private folder, never on a command line.
 
+#include "ClientRun.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <optional>
@@ -18,11 +20,7 @@ const char* toString(ReferenceClient client);
 
 class ReferenceClients {
 public:
-    // What one run of a client took: its wall time and the CPU time it used.
-    struct Run {
-        double milliseconds = 0;
-        double cpuSeconds = 0;
-    };
+    using Run = ClientRun;
 
     ReferenceClients(const FtpServer& server, bool passive);   // TLS when the server requires it
 
@@ -37,7 +35,6 @@ public:
 private:
     std::optional<Run> runCurl(const QStringList& transferArguments, const QString& remote);
     std::optional<Run> runLftp(const QString& transferCommand);
-    std::optional<Run> run(const QString& program, const QStringList& arguments);
 
     const FtpServer& m_server;
     const bool m_passive;

@@ -9,6 +9,7 @@
 #include "CpuTime.h"
 #include "EngineHarness.h"
 #include "EventLoopWait.h"
+#include "Figures.h"
 #include "ProcessStatus.h"
 #include "ReferenceClients.h"
 
@@ -27,7 +28,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -37,78 +37,14 @@
 
 namespace {
 
-constexpr std::uint64_t MiB = 1024 * 1024;
-constexpr std::uint64_t FileChunk = 4 * MiB;
+using namespace figures;
+
 constexpr std::uint32_t RegionBase = 0x80000000;   // the device memory that ROM.BIN sends
 constexpr std::uint64_t RegionSize = 16 * MiB;
 constexpr std::chrono::seconds TransferLimit{300};
 constexpr double DownloadGoal = 1.05;
 constexpr double UploadGoal = 1.05;
 constexpr double MemoryGoalMiB = 64;
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().simplified()) : QString();
-}
-
-bool writeRandomFile(const QString& path, std::uint64_t size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    std::vector<quint32> words(FileChunk / sizeof(quint32));
-    for (std::uint64_t written = 0; written < size;) {
-        QRandomGenerator::global()->fillRange(words.data(), words.size());
-        const auto part = static_cast<qint64>(std::min(FileChunk, size - written));
-        if (file.write(reinterpret_cast<const char*>(words.data()), part) != part)
-            return false;
-        written += static_cast<std::uint64_t>(part);
-    }
-    return true;
-}
-
-bool sameContent(const QString& a, const QString& b)
-{
-    QFile first(a), second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly)
-        || first.size() != second.size())
-        return false;
-    while (!first.atEnd()) {
-        if (first.read(FileChunk) != second.read(FileChunk))
-            return false;
-    }
-    return true;
-}
-
-class Series {
-public:
-    void add(double value) { m_values.push_back(value); }
-    bool empty() const { return m_values.empty(); }
-    double min() const { return *std::ranges::min_element(m_values); }
-    double median() const
-    {
-        std::vector<double> sorted = m_values;
-        std::ranges::sort(sorted);
-        const std::size_t middle = sorted.size() / 2;
-        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-    }
-
-private:
-    std::vector<double> m_values;
-};
-
-// The times of one client doing one thing, with the CPU time it used.
-struct Timings {
-    void add(double ms, double cpu)
-    {
-        milliseconds.add(ms);
-        cpuSeconds.add(cpu);
-    }
-
-    Series milliseconds;
-    Series cpuSeconds;
-};
 
 // One transfer of the engine: until WM_FTP_TRANSFER_DONE, until the server's 226 for it, the
 // CPU time of this process meanwhile and its peak resident size above the size before.
@@ -369,16 +305,11 @@ private:
         check(run.has_value(), client, failure);
     }
 
-    // A transferred file has the size of its original, and its content on the first run;
-    // it goes then, so that the next transfer starts from nothing.
+    // The copy is checked (its content on the first run) and goes.
     void checkCopy(const QString& copy, const QString& original, Client client, bool verify)
     {
-        check(QFileInfo(copy).size() == QFileInfo(original).size(), client,
-              QStringLiteral("%1 has the wrong size").arg(QFileInfo(copy).fileName()));
-        if (verify)
-            check(sameContent(copy, original), client,
-                  QStringLiteral("%1 differs from the original").arg(QFileInfo(copy).fileName()));
-        QFile::remove(copy);
+        if (const std::optional<QString> problem = takeCopyProblem(copy, original, verify))
+            check(false, client, *problem);
     }
 
     void check(bool ok, Client client, const QString& failure)
@@ -398,24 +329,6 @@ private:
     std::optional<EngineSession> m_engine;
     Results m_results;
 };
-
-double megabytesPerSecond(std::uint64_t bytes, double milliseconds)
-{
-    return bytes / 1e6 / (milliseconds / 1e3);
-}
-
-void printTimings(const char* figure, const char* client, const Timings& timings, std::uint64_t bytes)
-{
-    if (timings.milliseconds.empty()) {
-        std::printf("  %-9s %-16s no figure\n", figure, client);
-        return;
-    }
-    std::printf("  %-9s %-16s %8.1f / %8.1f ms   %6.0f / %6.0f MB/s   CPU %.2f s (%.2f ms/MiB)\n", figure,
-                client, timings.milliseconds.min(), timings.milliseconds.median(),
-                megabytesPerSecond(bytes, timings.milliseconds.min()),
-                megabytesPerSecond(bytes, timings.milliseconds.median()), timings.cpuSeconds.median(),
-                timings.cpuSeconds.median() * 1e3 / (bytes / double(MiB)));
-}
 
 // The engine's time over the faster reference client's, for the minimum and the median: over
 // the clients' whole time, and over that time less their fixed cost (start, login, one

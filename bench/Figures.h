@@ -1,0 +1,118 @@
+#pragma once
+
+// What the transfer benchmarks share: the files they move, the series of figures they gather
+// and how they print them.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace figures {
+
+constexpr std::uint64_t MiB = 1024 * 1024;
+constexpr std::uint64_t FileChunk = 4 * MiB;
+
+inline QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().simplified()) : QString();
+}
+
+inline bool writeRandomFile(const QString& path, std::uint64_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::vector<quint32> words(FileChunk / sizeof(quint32));
+    for (std::uint64_t written = 0; written < size;) {
+        QRandomGenerator::global()->fillRange(words.data(), words.size());
+        const auto part = static_cast<qint64>(std::min(FileChunk, size - written));
+        if (file.write(reinterpret_cast<const char*>(words.data()), part) != part)
+            return false;
+        written += static_cast<std::uint64_t>(part);
+    }
+    return true;
+}
+
+inline bool sameContent(const QString& a, const QString& b)
+{
+    QFile first(a), second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(FileChunk) != second.read(FileChunk))
+            return false;
+    }
+    return true;
+}
+
+// What is wrong with `copy`, the transferred `original`: its size, or (with `verify`) its
+// content; nothing when it is right. The copy goes, so that the next transfer starts from
+// nothing.
+inline std::optional<QString> takeCopyProblem(const QString& copy, const QString& original, bool verify)
+{
+    const QString name = QFileInfo(copy).fileName();
+    std::optional<QString> problem;
+    if (QFileInfo(copy).size() != QFileInfo(original).size())
+        problem = QStringLiteral("%1 has the wrong size").arg(name);
+    else if (verify && !sameContent(copy, original))
+        problem = QStringLiteral("%1 differs from the original").arg(name);
+    QFile::remove(copy);
+    return problem;
+}
+
+class Series {
+public:
+    void add(double value) { m_values.push_back(value); }
+    bool empty() const { return m_values.empty(); }
+    double min() const { return *std::ranges::min_element(m_values); }
+    double median() const
+    {
+        std::vector<double> sorted = m_values;
+        std::ranges::sort(sorted);
+        const std::size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+// The times of one client doing one thing, with the CPU time it used.
+struct Timings {
+    void add(double ms, double cpu)
+    {
+        milliseconds.add(ms);
+        cpuSeconds.add(cpu);
+    }
+
+    Series milliseconds;
+    Series cpuSeconds;
+};
+
+inline double megabytesPerSecond(std::uint64_t bytes, double milliseconds)
+{
+    return bytes / 1e6 / (milliseconds / 1e3);
+}
+
+// "figure client min / median ms, MB/s, CPU": one line of a client's timings.
+inline void printTimings(const char* figure, const char* client, const Timings& timings, std::uint64_t bytes)
+{
+    if (timings.milliseconds.empty()) {
+        std::printf("  %-9s %-16s no figure\n", figure, client);
+        return;
+    }
+    std::printf("  %-9s %-16s %8.1f / %8.1f ms   %6.0f / %6.0f MB/s   CPU %.2f s (%.2f ms/MiB)\n", figure,
+                client, timings.milliseconds.min(), timings.milliseconds.median(),
+                megabytesPerSecond(bytes, timings.milliseconds.min()),
+                megabytesPerSecond(bytes, timings.milliseconds.median()), timings.cpuSeconds.median(),
+                timings.cpuSeconds.median() * 1e3 / (bytes / double(MiB)));
+}
+
+} // namespace figures
