@@ -28,7 +28,7 @@ for path in ./usr/bin/tidewinder ./usr/bin/gangway ./usr/lib/tidewinder/gangway-
 done
 
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libqt6widgets6 libqt6network6 libgnutls30 libsodium23 qt6-qpa-plugins; do
+for library in libqt6widgets6 libqt6network6 libgnutls30 libsodium23 libssh2-1 qt6-qpa-plugins; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

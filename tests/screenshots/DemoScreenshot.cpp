@@ -1,8 +1,10 @@
 // Saves a picture of the client at work for the README: connected to the demo server, the
 // remote tree open and "Read me.txt" downloaded. scripts/screenshot runs it through
-// scripts/demo, which starts the server and prepares the device:
+// scripts/demo, which starts the server and prepares the device (with scripts/demo --sftp the
+// server's host key is trusted as a person would trust it on first contact):
 //   tidewinder_demo_screenshot [--scale N] FILE --device DEVICE
 #include "dialogs/ConnectDlg.h"
+#include "dialogs/HostKeyDlg.h"
 #include "engine/TidewinderDoc.h"
 #include "framework/CommandIds.h"
 #include "platform/Device.h"
@@ -57,6 +59,16 @@ bool connect(CTidewinderApp& app)
     return app.Commands().run(ID_FTP_CONNECT);
 }
 
+// Answers Yes to the question of the SFTP demo server's host key whenever it is asked.
+void trustHostKeys(QTimer& timer)
+{
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<CHostKeyDlg*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    timer.start(50);
+}
+
 bool idle(const CTidewinderApp& app)
 {
     return !app.document()->IsBusy();
@@ -92,6 +104,8 @@ int main(int argc, char** argv)
     if (!app.InitInstance({QStringLiteral("tidewinder"), QStringLiteral("--device"), parser.value(device)}))
         return fail("the client did not start");
     RemotePane& remote = app.mainWindow()->view()->remotePane();
+    QTimer hostKeyAnswer;
+    trustHostKeys(hostKeyAnswer);
     if (!connect(app)
         || !QTest::qWaitFor([&] { return idle(app) && childNamed(remote.remoteFolder(), DownloadedFile); }, Patience))
         return fail("no listing of the demo server");

@@ -4,6 +4,7 @@
 // as the argument.
 //   build/tests/screenshots/tidewinder_screenshots docs/screens
 #include "dialogs/CertificateDlg.h"
+#include "dialogs/HostKeyDlg.h"
 #include "engine/TidewinderDoc.h"
 #include "framework/CommandIds.h"
 #include "platform/Registry.h"
@@ -153,6 +154,15 @@ int main(int argc, char** argv)
     saveDialogOpenedBy([&] {
         askToTrustChangedCertificate(window, QStringLiteral("ftp.example.org"), 21, QByteArray(32, '\x5a'), facts);
     }, folder.filePath(QStringLiteral("certificate-changed.png")));
+    // The questions of an SFTP server's host key.
+    const platform::SshHostKey hostKey{"ssh-ed25519", QByteArray::fromHex("0000000b7373682d6564323535313900000020"
+                                                                          "3f8a1c0e9b27d4566e01ab9c7d33f0e2a5c4b8d9e1f20374a6b5c8d9e0f11223")};
+    saveDialogOpenedBy([&] { askToTrustHostKey(window, QStringLiteral("files.example.org"), 22, hostKey); },
+                       folder.filePath(QStringLiteral("host-key.png")));
+    saveDialogOpenedBy([&] {
+        askToReplaceHostKey(window, QStringLiteral("files.example.org"), 22,
+                            platform::sshFingerprint(QByteArray(51, '\x5a')), hostKey);
+    }, folder.filePath(QStringLiteral("host-key-changed.png")));
     saveEncryptedConnection(app, folder);
     return app.ExitInstance();
 }

@@ -1,12 +1,14 @@
 // tidewinder_demo_device: prepares the device that scripts/demo opens the client on.
 //
-//   tidewinder_demo_device DEVICE PORT USER [--tls]  < password
+//   tidewinder_demo_device DEVICE PORT USER [--tls | --sftp]  < password
 //
 // The device's registry points FTPPort at the demo server's PORT (and with --tls asks for
 // encrypted connections: TLSMode 2, for a server that requires TLS), and its host list is the
 // profile "Demo server" (127.0.0.1, USER with the password, the server's first folder) followed
-// by the seven ready-made hosts. The password is the first line on stdin, so that it does not
-// show in the process list; the hosts file keeps it protected, as it keeps every password.
+// by the seven ready-made hosts. With --sftp the demo server speaks SFTP: the profile's address
+// is sftp://127.0.0.1:PORT, and the registry is left as it is. The password is the first line
+// on stdin, so that it does not show in the process list; the hosts file keeps it protected, as
+// it keeps every password.
 // On a device that was prepared before, the host list is made anew and the port replaced.
 
 #include "framework/Settings.h"
@@ -60,11 +62,10 @@ bool pointAtServer(const platform::Device& device, std::uint16_t port, bool tls)
            && key->setDword(QStringLiteral("TLSMode"), tls ? Settings::TlsRequired : Settings::TlsNone);
 }
 
-HostList demoHosts(const QString& user, const QString& password, const QString& mail)
+HostList demoHosts(const QString& address, const QString& user, const QString& password, const QString& mail)
 {
     HostList list;
-    auto demo = std::make_unique<CHostProfile>(QStringLiteral("127.0.0.1"),
-                                               QStringLiteral("Demo server"));
+    auto demo = std::make_unique<CHostProfile>(address, QStringLiteral("Demo server"));
     demo->UserName = user;
     demo->Password = password;
     list.push_back(std::move(demo));
@@ -78,9 +79,11 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    const bool tls = arguments.size() == 5 && arguments[4] == QStringLiteral("--tls");
-    if ((arguments.size() != 4 && !tls) || arguments[3].isEmpty())
-        return fail(QStringLiteral("usage: tidewinder_demo_device DEVICE PORT USER [--tls]  < password"));
+    const QString mode = arguments.size() == 5 ? arguments[4] : QString();
+    const bool tls = mode == QStringLiteral("--tls");
+    const bool sftp = mode == QStringLiteral("--sftp");
+    if ((arguments.size() != 4 && !tls && !sftp) || arguments[3].isEmpty())
+        return fail(QStringLiteral("usage: tidewinder_demo_device DEVICE PORT USER [--tls | --sftp]  < password"));
     const std::optional<std::uint16_t> port = parsePort(arguments[2]);
     if (!port)
         return fail(QStringLiteral("the port is a number from 1 to 65535, not \"%1\"")
@@ -92,7 +95,7 @@ int main(int argc, char* argv[])
     if (!device)
         return fail(QStringLiteral("cannot open the device folder %1").arg(arguments[1]));
 
-    if (!pointAtServer(*device, *port, tls))
+    if (!sftp && !pointAtServer(*device, *port, tls))
         return fail(QStringLiteral("cannot write the registry of %1").arg(device->root()));
 
     // The program's data folder, named as an installation names it; the client finds it
@@ -102,7 +105,8 @@ int main(int argc, char* argv[])
     Settings settings;
     settings.load(*device);
     HostsNotice notice;
-    if (!SaveHosts(demoHosts(arguments[3], *password, settings.Mail), *device, appFolder, &notice))
+    const QString address = sftp ? QStringLiteral("sftp://127.0.0.1:%1").arg(*port) : QStringLiteral("127.0.0.1");
+    if (!SaveHosts(demoHosts(address, arguments[3], *password, settings.Mail), *device, appFolder, &notice))
         return fail(QStringLiteral("cannot write %1").arg(hostsFilePath(*device, appFolder)));
     // The demo cannot log in when its password was left out or cut.
     if (!notice.message.isEmpty())
