@@ -44,7 +44,7 @@ bool CTidewinderDoc::ConnectToHost(const CHostProfile& profile)
     return sftp ? StartSftpWorker(sftp->host) : StartControlWorker();
 }
 
-void CTidewinderDoc::OnLoginEnded(unsigned connection, ControlWorker::LoginResult result)
+void CTidewinderDoc::OnLoginEnded(unsigned connection, SessionWorker::LoginResult result)
 {
     if (!m_connecting || connection != m_connections)
         return;   // an attempt that was given up meanwhile
@@ -106,11 +106,8 @@ bool CTidewinderDoc::StartControlWorker()
             .memory = *m_memory,
             .kernelModeSwitch = KernelModeSwitch,
             .tuning = tuning,
-            .loginEnded =
-                [this, view, connection](ControlWorker::LoginResult result) {
-                    view->Call([this, connection, result] { OnLoginEnded(connection, result); });
-                },
-            .connectionLost = [this, view, connection] { view->Call([this, connection] { OnConnectionLost(connection); }); },
+            .loginEnded = LoginEndedCall(connection),
+            .connectionLost = ConnectionLostCall(connection),
             .tlsMode = m_settings->TLSMode,
             .useExtensions = m_settings->UseExtensions != 0,
             .spokeTlsBefore =
@@ -128,6 +125,20 @@ bool CTidewinderDoc::StartControlWorker()
         });
     m_controlThread->start();
     return true;
+}
+
+std::function<void(SessionWorker::LoginResult)> CTidewinderDoc::LoginEndedCall(unsigned connection)
+{
+    ViewChannel* const view = m_view.get();
+    return [this, view, connection](SessionWorker::LoginResult result) {
+        view->Call([this, connection, result] { OnLoginEnded(connection, result); });
+    };
+}
+
+std::function<void()> CTidewinderDoc::ConnectionLostCall(unsigned connection)
+{
+    ViewChannel* const view = m_view.get();
+    return [this, view, connection] { view->Call([this, connection] { OnConnectionLost(connection); }); };
 }
 
 void CTidewinderDoc::ToggleConnection()

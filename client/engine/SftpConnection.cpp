@@ -25,24 +25,27 @@ bool CTidewinderDoc::StartSftpWorker(const QString& sftpHost)
     const SftpWorker::Tuning tuning{m_settings->silenceAllowed(), m_tuning.waitNotice, m_tuning.goodbye};
     m_controlThread = std::make_unique<SftpWorker>(
         m_controlBlock, platform::wideToAnsi(sftpHost, TextBytes),
-        SftpWorker::Links{*m_status, *m_memory, KernelModeSwitch, tuning,
-                          [this, view, connection](SessionWorker::LoginResult result) {
-                              view->Call([this, connection, result] { OnLoginEnded(connection, result); });
-                          },
-                          [this, view, connection] {
-                              view->Call([this, connection] { OnConnectionLost(connection); });
-                          },
-                          [this, view, sftpHost, port] {
-                              QByteArray type;
-                              view->CallAndWait([&] { type = KnownHostKeyType(sftpHost, port); });
-                              return type;
-                          },
-                          [this, view, sftpHost, port](const platform::SshHostKey& key) {
-                              SftpWorker::HostKeyVerdict verdict = SftpWorker::HostKeyVerdict::Refused;
-                              view->CallAndWait([&] { verdict = CheckHostKey(sftpHost, port, key); });
-                              return verdict;
-                          },
-                          platform::defaultSshKeyFiles()});
+        SftpWorker::Links{
+            .status = *m_status,
+            .memory = *m_memory,
+            .kernelModeSwitch = KernelModeSwitch,
+            .tuning = tuning,
+            .loginEnded = LoginEndedCall(connection),
+            .connectionLost = ConnectionLostCall(connection),
+            .knownKeyType =
+                [this, view, sftpHost, port] {
+                    QByteArray type;
+                    view->CallAndWait([&] { type = KnownHostKeyType(sftpHost, port); });
+                    return type;
+                },
+            .checkHostKey =
+                [this, view, sftpHost, port](const platform::SshHostKey& key) {
+                    SftpWorker::HostKeyVerdict verdict = SftpWorker::HostKeyVerdict::Refused;
+                    view->CallAndWait([&] { verdict = CheckHostKey(sftpHost, port, key); });
+                    return verdict;
+                },
+            .keyFiles = platform::defaultSshKeyFiles(),
+        });
     m_controlThread->start();
     return true;
 }

@@ -147,7 +147,11 @@ private:
     QByteArray KnownHostKeyType(const QString& host, std::uint16_t port) const;
     SftpWorker::HostKeyVerdict CheckHostKey(const QString& host, std::uint16_t port, const platform::SshHostKey& key);
     void Disconnect();
-    void OnLoginEnded(unsigned connection, ControlWorker::LoginResult result);
+    // What a worker of connection `connection` runs at the end of its login and when the
+    // connection is lost: the document's handler, on the UI thread.
+    std::function<void(SessionWorker::LoginResult)> LoginEndedCall(unsigned connection);
+    std::function<void()> ConnectionLostCall(unsigned connection);
+    void OnLoginEnded(unsigned connection, SessionWorker::LoginResult result);
     void OnConnectionLost(unsigned connection);
     // An encrypted connection's certificate, on the UI thread (CertificateTrust.cpp).
     bool SpokeTlsBefore(const QString& host, std::uint16_t port) const;
