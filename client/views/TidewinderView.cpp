@@ -1,5 +1,6 @@
 #include "views/TidewinderView.h"
 
+#include "engine/ReplyStep.h"
 #include "engine/TidewinderDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandTable.h"
@@ -140,19 +141,22 @@ void CTidewinderView::OnFtpRefreshPane(std::uintptr_t pane)
         m_localPane->RefreshLocalFolder();
 }
 
-// The replies that move the view on. The engine has already acted on the rest: a transfer's
-// go-ahead and end, a refusal's status text, a lost connection.
+// The replies that move the view on.
 void CTidewinderView::OnReplyLine(const QByteArray& line, std::uint16_t answers)
 {
-    const int code = ReplyCode(line);
-    if (answers == CMD_PWD && code == 257) {
+    switch (replyStepFor(answers, ReplyCode(line))) {
+    case ReplyStep::ShowFolderAndList:
         m_remotePane->ShowWorkingFolder(line);
         m_document.RequestListing();
-    } else if (answers == CMD_CWD && code >= 200 && code < 300) {
+        break;
+    case ReplyStep::List:
         m_document.RequestListing();
-    } else if (answers == CMD_CWD && code >= 400 && code != 421) {
-        // The server is not where the tree says: start again from its working folder.
+        break;
+    case ReplyStep::StartAgain:
         m_remotePane->ResetRemoteTree();
+        break;
+    case ReplyStep::None:
+        break;
     }
 }
 

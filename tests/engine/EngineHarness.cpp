@@ -1,6 +1,7 @@
 #include "EngineHarness.h"
 
 #include "engine/ReplyReader.h"
+#include "engine/ReplyStep.h"
 #include "resources/StringTable.h"
 
 #include <QDeadlineTimer>
@@ -112,14 +113,20 @@ void RecordingView::OnFtpMessage(const FtpMessage& message)
     }
 }
 
-// The view's reply actions, without the tree: the engine has acted on the rest.
+// The view's steps on replies, without the tree: the engine has acted on the rest.
 void RecordingView::runReplyAction(const QByteArray& reply, std::uint16_t answers)
 {
-    const int code = ReplyReader::codeOf(reply);
-    if ((answers == CMD_PWD && code == 257) || (answers == CMD_CWD && code >= 200 && code < 300))
+    switch (replyStepFor(answers, ReplyReader::codeOf(reply))) {
+    case ReplyStep::ShowFolderAndList:
+    case ReplyStep::List:
         m_document->RequestListing();
-    else if (answers == CMD_CWD && code >= 400 && code != 421)
+        break;
+    case ReplyStep::StartAgain:
         m_document->RequestWorkingFolder();
+        break;
+    case ReplyStep::None:
+        break;
+    }
 }
 
 int RecordingView::count(FtpMessageId id) const
