@@ -1,5 +1,6 @@
 #include "engine/SftpWorker.h"
 
+#include "engine/ReplyDeadline.h"
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
 #include "platform/Socket.h"
@@ -150,9 +151,11 @@ void SftpWorker::carryOut(PostedCommand& posted)
 // Timeout ends it as a time-out. A goodbye waits only its own short time, unless hurried.
 Wait SftpWorker::waitForSocket(bool forReading, bool forWriting)
 {
-    const auto start = Clock::now();
-    const auto limit = start + (m_phase == Phase::Goodbye ? m_links.tuning.goodbye : m_links.tuning.silence);
-    bool noticeDue = m_phase != Phase::Goodbye;
+    // Each wait is for the server's next bytes, so its silence counts from the wait's start. A
+    // goodbye is short and tells nobody that it waits.
+    const bool goodbye = m_phase == Phase::Goodbye;
+    const std::chrono::milliseconds silence = goodbye ? m_links.tuning.goodbye : m_links.tuning.silence;
+    ReplyDeadline deadline(Clock::now(), silence, goodbye ? silence : m_links.tuning.waitNotice);
     platform::Event* const events[] = {&m_control->commandEvent};
     for (;;) {
         if (waitInterrupted()) {
@@ -160,23 +163,19 @@ Wait SftpWorker::waitForSocket(bool forReading, bool forWriting)
             return Wait::Interrupted;
         }
         const auto now = Clock::now();
-        if (now >= limit) {
+        if (deadline.expired(now)) {
             m_outOfStep = true;
             return Wait::TimedOut;
         }
-        auto wake = limit;
-        if (noticeDue)
-            wake = std::min(wake, start + m_links.tuning.waitNotice);
+        if (deadline.takeNotice(now))
+            m_status.ShowStatusId(IDS_WAITING_FOR_SERVER);
+        auto wake = deadline.nextCheck();
         if (m_phase == Phase::Transfer && m_stopSince)
             wake = std::min(wake, *m_stopSince + StopGrace);
         const int woke = platform::Event::waitAnyOrReady(events, m_socket->descriptor(), forReading, forWriting,
                                                          until(wake, now));
         if (woke == 1)
             return Wait::Ready;
-        if (noticeDue && Clock::now() >= start + m_links.tuning.waitNotice) {
-            noticeDue = false;
-            m_status.ShowStatusId(IDS_WAITING_FOR_SERVER);
-        }
     }
 }
 

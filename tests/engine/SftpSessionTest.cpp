@@ -370,6 +370,24 @@ TEST_P(SftpSessionTest, AServerThatGoesAwayWhileIdleEndsTheConnection)
     EXPECT_FALSE(m_rig.status.showedId(IDS_ABORTED));
 }
 
+// A server that hangs mid-download is not waited for past the time-out: the status box says that
+// the client waits, then the connection ends with a word of it, and the older file is kept.
+TEST_P(SftpSessionTest, AServerThatFallsSilentIsGivenUpAfterTheTimeout)
+{
+    m_rig.settings.Timeout = 2;
+    m_rig.document.SetTuning({.waitNotice = std::chrono::milliseconds(500)});
+    const QString local = m_rig.local.filePath(QStringLiteral("big.bin"));
+    ASSERT_NO_FATAL_FAILURE(startLongDownload(local));
+    server().freeze();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_rig.document.IsConnected(); }, Patience));
+    const std::vector<int> ids = m_rig.status.ids();
+    const auto waiting = std::ranges::find(ids, IDS_WAITING_FOR_SERVER);
+    EXPECT_NE(std::find(waiting, ids.end(), IDS_CONNECTION_LOST), ids.end());
+    EXPECT_EQ(m_rig.view.count(WM_FTP_TRANSFER_DONE), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_rig.partialSize() < 0; }, Patience));
+    EXPECT_EQ(fileContents(local), "older");
+}
+
 TEST_P(SftpSessionTest, StopEndsADownloadAndTheSessionGoesOn)
 {
     const QString local = m_rig.local.filePath(QStringLiteral("big.bin"));

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <pwd.h>
 #include <stdexcept>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -207,10 +208,22 @@ void SftpServer::waitForBanner()
     }
 }
 
+void SftpServer::freeze()
+{
+    if (!m_process.running())
+        return;
+    m_frozen = processes::descendantsOf(m_process.pid());
+    m_frozen.push_back(m_process.pid());
+    for (const pid_t pid : m_frozen)
+        processes::freeze(pid, std::chrono::milliseconds(StopLimitMs));
+}
+
 void SftpServer::stop()
 {
     if (!m_process.running())
         return;
+    for (const pid_t pid : std::exchange(m_frozen, {}))
+        ::kill(pid, SIGCONT);
     processes::endServerTree(m_process.pid(), [this] {
         m_process.signal(SIGKILL);
         m_process.waitForExit(QDeadlineTimer(StopLimitMs));

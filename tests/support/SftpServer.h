@@ -8,6 +8,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 enum class SftpServerKind { OpenSsh, AsyncSsh };
 // Password: the user logs in with password() as well as with the client key (AsyncSsh only).
@@ -69,6 +71,9 @@ public:
 
     // Ends the server and every session at once, as a crash or a lost link would.
     void stop();
+    // Halts the server and every session where they are, as a server that hangs would: the
+    // connections stay open and nothing more is sent. stop() ends them.
+    void freeze();
 
 private:
     void startOpenSsh();
@@ -84,4 +89,5 @@ private:
     ChildProcess m_process;
     quint16 m_port = 0;
     bool m_password = false;
+    std::vector<pid_t> m_frozen;
 };
