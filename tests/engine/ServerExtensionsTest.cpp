@@ -1,8 +1,9 @@
 // Server extensions and resumed downloads against the real servers: with every new setting at
 // its default the exchange is the plain protocol's, line for line; with extensions on each
 // server is asked what it offers and listings come in facts where it offers them, names with
-// spaces and in UTF-8 exactly; a download stopped half-way keeps its part and the next one
-// completes it byte-exact.
+// spaces and in UTF-8 exactly; uploads land byte-exact under their UTF-8 names with extensions
+// on and off; a download stopped half-way keeps its part and the next one completes it
+// byte-exact.
 
 #include "ScriptedSession.h"
 #include "ServerRigTest.h"
@@ -12,8 +13,12 @@
 #include "resources/StringTable.h"
 #include "support/FileContents.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <filesystem>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -25,6 +30,15 @@ std::vector<QByteArray> withoutPorts(const std::vector<QByteArray>& lines)
     for (const QByteArray& line : lines)
         written.push_back(QString::fromLatin1(line).replace(port, QStringLiteral("PORT 127,0,0,1,<port>")).toLatin1());
     return written;
+}
+
+// The names in `folder` on this machine's disk, byte for byte.
+std::set<std::string> namesOnDisk(const QString& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(QFile::encodeName(folder).toStdString()))
+        names.insert(entry.path().filename().native());
+    return names;
 }
 
 class ServerExtensionsTest : public ServerRigTest {
@@ -70,6 +84,7 @@ TEST_P(ServerExtensionsTest, AtTheDefaultsTheExchangeIsThePlainProtocols)
     ASSERT_TRUE(m_rig.startUpload(local, "copy.bin"));
     ASSERT_TRUE(m_rig.waitForTransfers(2));
     EXPECT_TRUE(fileContents(local) == content);
+    EXPECT_TRUE(fileContents(ftpServer().root() + QStringLiteral("/copy.bin")) == content);
 
     const QByteArray stars(ftpServer().password().size(), '*');
     const std::vector<QByteArray> expected{
@@ -110,6 +125,38 @@ TEST_P(ServerExtensionsTest, ListsInFactsWhereOfferedWithNamesExactly)
     ASSERT_TRUE(m_rig.startDownload(utf8, local));
     ASSERT_TRUE(m_rig.waitForTransfers(1));
     EXPECT_EQ(fileContents(local), "euro");
+}
+
+// A name that is not ASCII goes up in UTF-8 either way: with extensions on, after OPTS UTF8 ON
+// where the server offers UTF8.
+TEST_P(ServerExtensionsTest, UploadsLandByteExactUnderTheirUtf8NamesWithExtensionsOnAndOff)
+{
+    const QByteArray content = randomBytes(300000);
+    const QString local = m_rig.local.filePath("upload.bin");
+    ASSERT_TRUE(writeFileContents(local, content));
+    const QByteArray unicode = "\xc3\x9cn\xc3\xaf""c\xc3\xb8""d\xc3\xa9";   // Ünïcødé
+    std::set<std::string> uploaded;
+    for (const int extensions : {0, 1}) {
+        SCOPED_TRACE(extensions ? "extensions on" : "extensions off");
+        const QByteArray name = unicode + (extensions ? ".txt" : " off.txt");
+        m_rig.settings.UseExtensions = extensions;
+        m_rig.view.clear();
+        ASSERT_TRUE(m_rig.connect()) << exchange();
+        ASSERT_TRUE(m_rig.startUpload(local, name));
+        ASSERT_TRUE(m_rig.waitForTransfers(1)) << exchange();
+        EXPECT_TRUE(m_rig.listAgain()) << exchange();
+        EXPECT_TRUE(!m_rig.view.listings().empty() && m_rig.view.listings().back().contains(name)) << exchange();
+        const std::vector<QByteArray> sent = m_rig.view.sentLines();
+        EXPECT_EQ(std::ranges::count(sent, "STOR " + name + "\r\n"), 1) << exchange();
+        EXPECT_EQ(std::ranges::count(sent, QByteArray("FEAT\r\n")), extensions) << exchange();
+        // vsftpd does not offer UTF8; the others do.
+        const bool utf8 = extensions && ftpServer().kind() != FtpServerKind::Vsftpd;
+        EXPECT_EQ(std::ranges::count(sent, QByteArray("OPTS UTF8 ON\r\n")), utf8 ? 1 : 0) << exchange();
+        m_rig.document.ToggleConnection();
+        EXPECT_TRUE(fileContents(ftpServer().root() + '/' + QString::fromUtf8(name)) == content);
+        uploaded.insert(name.toStdString());
+    }
+    EXPECT_EQ(namesOnDisk(ftpServer().root()), uploaded);
 }
 
 TEST_P(ServerExtensionsTest, ADownloadStoppedHalfWayResumesWhereItStopped)
