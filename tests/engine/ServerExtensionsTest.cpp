@@ -179,10 +179,13 @@ TEST_P(ServerExtensionsTest, ListsInFactsWhereOfferedWithNamesExactly)
     }
     EXPECT_TRUE(listing.contains(utf8)) << listing.toStdString();
 
+    // Every one of them tells the size of a file to download in binary mode.
     const QString local = m_rig.local.filePath("euro.txt");
     ASSERT_TRUE(m_rig.startDownload(utf8, local));
-    ASSERT_TRUE(m_rig.waitForTransfers(1));
+    ASSERT_TRUE(m_rig.waitForTransfers(1)) << exchange();
     EXPECT_EQ(fileContents(local), "euro");
+    EXPECT_EQ(std::ranges::count(m_rig.view.sentLines(), "SIZE " + utf8 + "\r\n"), 1) << exchange();
+    EXPECT_EQ(std::ranges::count(m_rig.view.replies(), QByteArray("213 4\r\n")), 1) << exchange();
 }
 
 // A name that is not ASCII goes up in UTF-8 either way: with extensions on, after OPTS UTF8 ON
