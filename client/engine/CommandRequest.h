@@ -49,9 +49,12 @@ struct CommandRequest {
     // A transfer: the client connects to the server for the data (EPSV or PASV) instead of
     // waiting for the server to connect (PORT or EPRT).
     bool passive = false;
+    // A download in binary mode (TYPE I): its bytes arrive as they are on the server, as many as
+    // SIZE counts.
+    bool binary = false;
     // Expected size of a download or upload, or the size of the listing buffer; after a
-    // listing, the length of its text. A download that may resume takes the server's SIZE
-    // where it has one.
+    // listing, the length of its text. A download in binary mode takes the server's SIZE
+    // where the server offers it and extensions are on, and one that may resume as well.
     std::uint64_t length = 0;
     // A download that resumes: the bytes its partial file already holds, behind which the
     // server starts (REST).

@@ -2,7 +2,9 @@
 // the data moves, the server tells the remote file's size (SIZE) and last change (MDTM) where
 // it offers them; the download starts behind the part when the part belongs to the file as it
 // is now, and the server agrees (REST). Whatever else happens, it starts from the first byte.
-// A download that resumed is complete only when the file has the remote file's size.
+// A download in binary mode asks SIZE too where the server offers it, with extensions on. A
+// download whose size the server named, and one that resumed, is complete only when the file
+// has the remote file's size.
 
 #include "engine/ControlWorker.h"
 #include "engine/ResumeDecision.h"
@@ -37,8 +39,10 @@ void ControlWorker::checkRemoteFile()
 void ControlWorker::onRemoteFileReply(Step step, const QByteArray& reply)
 {
     if (step == Step::TransferSize) {
-        if (const std::optional<std::uint64_t> size = RemoteSize(reply))
+        if (const std::optional<std::uint64_t> size = RemoteSize(reply)) {
             m_data.request.length = *size;
+            m_transfer->sizeNamed = true;
+        }
     } else {
         m_transfer->remoteModified = RemoteModificationTime(reply);
     }
@@ -69,9 +73,11 @@ void ControlWorker::onRestartReply(int code)
     sendTransferLine();
 }
 
-bool ControlWorker::resumedWhole(CommandRequest& request)
+// A file that came out at another size replaces nothing, and its part, which cannot be trusted,
+// goes with it.
+bool ControlWorker::arrivedWhole(CommandRequest& request, bool sizeNamed)
 {
-    if (request.offset == 0 || request.received->partSize() == request.length)
+    if ((request.offset == 0 && !sizeNamed) || request.received->partSize() == request.length)
         return true;
     request.received->dropPart();
     return false;

@@ -34,13 +34,16 @@ bool notUnderstood(int code)
 
 } // namespace
 
-// A download that may resume first learns about the remote file; then the way for the data.
+// A download that may resume, or one in binary mode from a server that tells sizes, first
+// learns about the remote file; then the way for the data.
 void ControlWorker::startTransfer(PostedCommand posted)
 {
     m_transfer = Transfer{posted.command, posted.request.passive};
     m_transfer->typed = posted.command != CMD_LIST;
     m_data.request = std::move(posted.request);
-    if (m_transfer->command == CMD_RETR && m_data.request.received && m_data.request.received->keepsPart())
+    const CommandRequest& request = m_data.request;
+    if (m_transfer->command == CMD_RETR && request.received
+        && (request.received->keepsPart() || (request.binary && m_features.size)))
         checkRemoteFile();
     else
         prepareData();
@@ -266,7 +269,8 @@ void ControlWorker::settleTransfer()
     }
     const bool complete = transfer.dataStatus == STATUS_DONE && transfer.verdict == Verdict::Confirmed
                           && transfer.cause == Cause::None
-                          && (!request.received || (resumedWhole(request) && request.received->replaceTarget()));
+                          && (!request.received
+                              || (arrivedWhole(request, transfer.sizeNamed) && request.received->replaceTarget()));
     // Idle before the view hears of the end: whoever the end wakes finds the engine ready.
     updateBusy();
     if (complete && transfer.command == CMD_LIST) {

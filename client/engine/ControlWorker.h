@@ -114,6 +114,7 @@ private:
         bool sizeAsked = false;       // SIZE, MDTM and REST have gone out
         bool modificationAsked = false;
         bool restartAsked = false;
+        bool sizeNamed = false;       // SIZE told the remote file's size: the download is whole only at it
         std::optional<std::int64_t> remoteModified{};   // what MDTM said, in seconds since 1970
         std::int16_t dataStatus = STATUS_FAILED;
         Verdict verdict = Verdict::Pending;
@@ -178,13 +179,15 @@ private:
     // Hands the transfer to the data worker: to listen (active) or to connect (passive).
     void engageDataWorker();
     void sendTransferLine();
-    // A download that may resume (ControlResume.cpp): the remote file's size and last change
-    // where the server tells them, then where it starts; REST before the transfer line.
+    // A download that may resume, or one in binary mode (ControlResume.cpp): the remote file's
+    // size and last change where the server tells them, then where it starts; REST before the
+    // transfer line.
     void checkRemoteFile();
     void onRemoteFileReply(Step step, const QByteArray& reply);
     void decideResume();
     void onRestartReply(int code);
-    bool resumedWhole(CommandRequest& request);
+    // A download that resumed, or whose size SIZE named (`sizeNamed`), arrived at that size.
+    bool arrivedWhole(CommandRequest& request, bool sizeNamed);
     void endTransfer(Verdict verdict, Cause cause = Cause::None);
     void stopData();
     void settleTransfer();

@@ -60,6 +60,7 @@ void CTidewinderDoc::OnDownload()
     CommandRequest request;
     request.argument = *argument;
     request.received = std::move(received);
+    request.binary = ImageMode != 0;
     request.length = static_cast<std::uint64_t>(size);
     StartTransfer(CMD_RETR, std::move(request));
 }

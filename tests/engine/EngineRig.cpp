@@ -52,6 +52,7 @@ bool EngineRig::startDownload(const QByteArray& remote, const QString& local, st
 {
     document.OnBinary();
     CommandRequest request = DownloadRequest(remote, local, length);
+    request.binary = true;
     return request.received && document.StartTransfer(CMD_RETR, std::move(request));
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <chrono>
 #include <csignal>
 #include <pwd.h>
 #include <stdexcept>
@@ -317,6 +318,14 @@ void FtpServer::stop()
             m_process.waitForExit(QDeadlineTimer(StopLimitMs));
         }
     }, std::chrono::milliseconds(StopLimitMs));
+}
+
+void FtpServer::cutSessions() const
+{
+    if (m_kind == FtpServerKind::Pyftpdlib)
+        throw std::logic_error("pyftpdlib's sessions live in the server's own process");
+    if (!processes::killAll(processes::descendantsOf(m_process.pid()), std::chrono::milliseconds(StopLimitMs)))
+        throw std::runtime_error("a session of the server did not end when killed");
 }
 
 void FtpServer::fail(const QString& what)

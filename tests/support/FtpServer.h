@@ -94,6 +94,14 @@ public:
     QString password() const;
     qint64 processId() const { return m_process.pid(); }
 
+    // Cuts every session off, as a crash of its process or a lost link would: the sessions'
+    // processes are killed, so that the system closes their control and data connections at
+    // once: a transfer's data ends with what the system had taken from the server, and no final
+    // word is sent. The server goes on taking new connections. Pyftpdlib serves every session
+    // inside the server's own process, which cannot lose one alone: std::logic_error. A session
+    // that does not end when killed: std::runtime_error.
+    void cutSessions() const;
+
     // Creates the file `relPath` (and its folders) below the root with `bytes`; returns its
     // host path. A path that leaves the root is refused with std::runtime_error.
     QString write(const QString& relPath, const QByteArray& bytes) const;

@@ -116,13 +116,17 @@ void freeze(pid_t pid, std::chrono::milliseconds limit)
         limit);
 }
 
+bool killAll(const std::vector<pid_t>& pids, std::chrono::milliseconds limit)
+{
+    signalRunning(pids, SIGKILL);
+    return waitUntilEnded(pids, limit);
+}
+
 void terminateAll(const std::vector<pid_t>& pids, std::chrono::milliseconds grace)
 {
     signalRunning(pids, SIGTERM);
-    if (waitUntilEnded(pids, grace))
-        return;
-    signalRunning(pids, SIGKILL);
-    waitUntilEnded(pids, grace);
+    if (!waitUntilEnded(pids, grace))
+        killAll(pids, grace);
 }
 
 void endServerTree(pid_t server, const std::function<void()>& endServer, std::chrono::milliseconds limit)

@@ -19,6 +19,10 @@ bool isRunning(pid_t pid);
 // more processes; SIGCONT or a kill ends the stop.
 void freeze(pid_t pid, std::chrono::milliseconds limit);
 
+// Kills each of `pids` that is running (SIGKILL: nothing of it runs on, not even a goodbye) and
+// waits up to `limit` until they have all ended; false when some are still running then.
+bool killAll(const std::vector<pid_t>& pids, std::chrono::milliseconds limit);
+
 // Terminates each of `pids` (SIGTERM), waits up to `grace` for them to end, then kills those
 // still running and waits for them as long again.
 void terminateAll(const std::vector<pid_t>& pids, std::chrono::milliseconds grace);
