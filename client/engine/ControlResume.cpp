@@ -73,11 +73,13 @@ void ControlWorker::onRestartReply(int code)
     sendTransferLine();
 }
 
-// A file that came out at another size replaces nothing, and its part, which cannot be trusted,
-// goes with it.
+// A resumed file that came out at another size than the server named replaces nothing, and its
+// part, which cannot be trusted, goes with it. A fresh download is cut short when fewer bytes
+// came than the size named; more are a file that grew while it was read, and it is whole.
 bool ControlWorker::arrivedWhole(CommandRequest& request, bool sizeNamed)
 {
-    if ((request.offset == 0 && !sizeNamed) || request.received->partSize() == request.length)
+    const std::uint64_t arrived = request.received->partSize();
+    if (request.offset == 0 ? !sizeNamed || arrived >= request.length : arrived == request.length)
         return true;
     request.received->dropPart();
     return false;

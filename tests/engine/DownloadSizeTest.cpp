@@ -1,7 +1,7 @@
 // With extensions on, a download in binary mode asks the server for the file's size (SIZE)
 // where FEAT offers it: the progress counts towards that size, and a download whose bytes fall
-// short of it or run past it is not complete, however well the server says it went; the older
-// file stays. A server that cannot tell the size leaves the download unchecked, as before; so
+// short of it is not complete, however well the server says it went; the older file stays. More
+// bytes than named are a file that grew since it was asked about: the download is whole. A server that cannot tell the size leaves the download unchecked, as before; so
 // does ASCII mode, whose bytes SIZE does not count. At the default setting nothing of it
 // reaches the wire.
 
@@ -49,8 +49,8 @@ std::vector<SizeCase> sizeCases()
         {"whole at the size named", true, true, {Features, SizeOfBigBin}, sized, FileSize, FileSize, true},
         {"short of the size named", true, true, {Features, SizeOfBigBin, retrSending(FileSize - 1)}, sized,
          FileSize - 1, FileSize, false},
-        {"past the size named", true, true, {Features, rule("SIZE", {send("213 4194303\r\n")})}, sized, FileSize,
-         FileSize - 1, false},
+        {"past the size named: the file grew", true, true, {Features, rule("SIZE", {send("213 4194303\r\n")})}, sized,
+         FileSize, FileSize - 1, true},
         {"size refused, unchecked", true, true,
          {Features, rule("SIZE", {send("550 Could not get file size.\r\n")}), retrSending(1000)}, sized, 1000, 0, true},
         {"ASCII mode, no size asked", true, false, {Features, SizeOfBigBin, retrSending(1000)},
@@ -62,7 +62,7 @@ std::vector<SizeCase> sizeCases()
 
 class DownloadSize : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(DownloadSize, CompleteOnlyAtTheSizeTheServerNamed)
+TEST_P(DownloadSize, CompleteOnlyWhenTheSizeTheServerNamedArrived)
 {
     const SizeCase& c = GetParam();
     ScriptedSession session(c.rules);
