@@ -94,6 +94,7 @@ private:
     struct Awaited {
         std::uint16_t command = CMD_NONE;
         Step step = Step::Command;
+        QByteArray verb;   // the first word of the line sent
         // None while a transfer's data moves: its final word may take as long as the data.
         std::optional<ReplyDeadline> deadline;
     };

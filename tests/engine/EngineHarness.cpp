@@ -147,6 +147,16 @@ std::vector<QByteArray> RecordingView::replies() const
     return texts;
 }
 
+std::vector<std::uint16_t> RecordingView::answersTo(const QByteArray& reply) const
+{
+    std::vector<std::uint16_t> answered;
+    for (const FtpMessage& message : m_messages) {
+        if (message.id == WM_FTP_RECEIVED && message.text == reply)
+            answered.push_back(message.answers);
+    }
+    return answered;
+}
+
 std::vector<QByteArray> RecordingView::listings() const
 {
     return m_listings;

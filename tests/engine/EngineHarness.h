@@ -56,6 +56,8 @@ public:
     int count(FtpMessageId id) const;
     std::vector<QByteArray> sentLines() const;
     std::vector<QByteArray> replies() const;
+    // The command that each logging of `reply` answered, in order (CMD_NONE: none).
+    std::vector<std::uint16_t> answersTo(const QByteArray& reply) const;
     std::vector<QByteArray> listings() const;
     // How each listing is written: LISTING_LONG or LISTING_MACHINE.
     std::vector<std::uintptr_t> listingStyles() const;

@@ -126,33 +126,77 @@ TEST(SlowServer, AGreetingBeyondTheTimeoutIsALoginThatFailed)
     EXPECT_FALSE(session.server.waitForCommand("USER", 0));
 }
 
+// Extra replies before the real one, after it, and while nothing was asked: each is logged and
+// answers nothing, and every command takes its own reply. The pauses are the server's: its
+// strays come once the client has sent its next command, or while it is idle.
 TEST(StrayReplies, AnswerNothingSoTheListingAndTheDownloadStillWork)
 {
-    const char* const manyBeforeTheAnswer =
-        "211 One.\r\n211 Two.\r\n211 Three.\r\n211 Four.\r\n211 Five.\r\n250 Folder changed.\r\n";
-    for (const bool passive : {false, true}) {
-        SCOPED_TRACE(passive ? "passive" : "active");
-        ScriptedSession session(QJsonArray{
-            rule("CWD", {send(manyBeforeTheAnswer)}),
-            rule("TYPE", {send("227 Entering Passive Mode (127,0,0,1,4,1).\r\n200 Type set.\r\n")}),
-            rule("PORT", {send("229 Entering Extended Passive Mode (|||1025|).\r\n200 PORT command successful.\r\n")}),
-        });
-        session.rig.settings.PassiveMode = passive ? 1 : 0;
-        ASSERT_TRUE(session.rig.connect());
-        session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
-        EXPECT_TRUE(session.rig.view.listings().front().contains("second.bin"));
+    const QByteArray statusReplies[] = {"211 One.\r\n", "211 Two.\r\n", "211 Three.\r\n", "211 Four.\r\n",
+                                        "211 Five.\r\n"};
+    const QByteArray fiveStatusReplies = QByteArrayList(std::begin(statusReplies), std::end(statusReplies)).join();
+    const QByteArray passiveReply = "227 Entering Passive Mode (127,0,0,1,4,1).\r\n";
+    // Sent in answer to PORT: active mode only.
+    const QByteArray extendedPassiveReply = "229 Entering Extended Passive Mode (|||1025|).\r\n";
+    const QByteArray idleReply = "211 Nothing was asked.\r\n";
+    const auto sendBytes = [](const QByteArray& text) { return QJsonObject{{"send", QString::fromLatin1(text)}}; };
+    struct Case {
+        const char* name;
+        QJsonArray rules;
+        std::vector<QByteArray> strays;
+    };
+    const Case cases[] = {
+        {"before the real reply",
+         {rule("CWD", {sendBytes(fiveStatusReplies + "250 Folder changed.\r\n")}),
+          rule("TYPE", {sendBytes(passiveReply + "200 Type set.\r\n")}),
+          rule("PORT", {sendBytes(extendedPassiveReply + "200 PORT command successful.\r\n")})},
+         {std::begin(statusReplies), std::end(statusReplies)}},
+        {"after the real reply",
+         {rule("CWD", {send("250 Folder changed.\r\n"), pause(100), sendBytes(fiveStatusReplies)}),
+          rule("TYPE", {send("200 Type set.\r\n"), pause(100), sendBytes(passiveReply)}),
+          rule("PORT", {send("200 PORT command successful.\r\n"), pause(100), sendBytes(extendedPassiveReply)})},
+         {std::begin(statusReplies), std::end(statusReplies)}},
+        {"while nothing was asked",
+         {rule("LIST", {send("150 Here comes the listing.\r\n"), Connect, QJsonObject{{"sendData", "file"}}, CloseData,
+                        send("226 Listing sent.\r\n"), pause(100), sendBytes(idleReply + passiveReply)})},
+         {idleReply}},
+    };
+    using Answers = std::vector<std::uint16_t>;
+    for (const Case& c : cases) {
+        for (const bool passive : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (passive ? ", passive" : ", active"));
+            ScriptedSession session(c.rules);
+            session.rig.settings.PassiveMode = passive ? 1 : 0;
+            ASSERT_TRUE(session.rig.connect());
+            session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
+            ASSERT_TRUE(session.rig.waitForListings(1));
+            EXPECT_TRUE(session.rig.view.listings().front().contains("second.bin"));
+            const RecordingView& view = session.rig.view;
+            // Every stray has reached the log before the download is asked for.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view.answersTo(c.strays.back()).empty(); }, Patience));
 
-        const QString local = session.rig.local.filePath("big.bin");
-        session.download(local);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
-        EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
-        EXPECT_FALSE(session.rig.status.showedId(IDS_ABORTED));
-        EXPECT_FALSE(session.rig.status.showedId(IDS_REJECTED));
-        // Every reply is in the log, the stray ones too.
-        const std::vector<QByteArray> replies = session.rig.view.replies();
-        EXPECT_EQ(std::ranges::count(replies, QByteArray("211 Five.\r\n")), 1);
-        EXPECT_EQ(std::ranges::count(replies, QByteArray("250 Folder changed.\r\n")), 1);
+            const QString local = session.rig.local.filePath("big.bin");
+            session.download(local);
+            ASSERT_TRUE(session.rig.waitForTransfers(1));
+            EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
+            EXPECT_FALSE(session.rig.status.showedId(IDS_ABORTED));
+            EXPECT_FALSE(session.rig.status.showedId(IDS_REJECTED));
+
+            // Each command took its own reply: TYPE A and PORT for the listing, then TYPE I and
+            // PORT for the download. Every stray is in the log and answered nothing.
+            EXPECT_EQ(view.answersTo("250 Folder changed.\r\n"), Answers{CMD_CWD});
+            EXPECT_EQ(view.answersTo("200 Type set.\r\n"), (Answers{CMD_LIST, CMD_TYPE}));
+            EXPECT_EQ(view.answersTo("200 PORT command successful.\r\n"),
+                      passive ? Answers() : (Answers{CMD_LIST, CMD_RETR}));
+            EXPECT_EQ(view.answersTo("226 Listing sent.\r\n"), Answers{CMD_LIST});
+            EXPECT_EQ(view.answersTo("226 Transfer complete.\r\n"), Answers{CMD_RETR});
+            for (const QByteArray& stray : c.strays)
+                EXPECT_EQ(view.answersTo(stray), Answers{CMD_NONE}) << stray.constData();
+            for (const QByteArray& stray : {passiveReply, extendedPassiveReply}) {
+                const Answers answers = view.answersTo(stray);
+                EXPECT_TRUE(std::ranges::all_of(answers, [](std::uint16_t a) { return a == CMD_NONE; }))
+                    << stray.constData();
+            }
+        }
     }
 }
 
