@@ -206,13 +206,17 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
         const char* name;
         QJsonArray rules;
         std::vector<int> told;   // after the command, in this order
+        std::uint16_t refused;   // the command whose refusal the log shows
+        QByteArray refusal;
     };
-    const QJsonArray refuse{send("550 Not allowed.\r\n")};
+    const QByteArray notAllowed = "550 Not allowed.\r\n";
+    const QByteArray notAName = "553 Not a valid name.\r\n";
+    const QJsonArray refuse{send(notAllowed)};
     const Case cases[] = {
-        {"DELE", {rule("DELE", refuse)}, {IDS_REJECTED}},
-        {"RNFR", {rule("RNFR", refuse)}, {IDS_REJECTED, IDS_RENAME_DENIED}},
-        {"RNTO", {rule("RNTO", {send("553 Not a valid name.\r\n")})}, {IDS_REJECTED}},
-        {"CWD", {rule("CWD", refuse)}, {IDS_REJECTED, IDS_GETTING_FOLDER}},
+        {"DELE", {rule("DELE", refuse)}, {IDS_REJECTED}, CMD_DELETE, notAllowed},
+        {"RNFR", {rule("RNFR", refuse)}, {IDS_REJECTED, IDS_RENAME_DENIED}, CMD_RENAME, notAllowed},
+        {"RNTO", {rule("RNTO", {send(notAName)})}, {IDS_REJECTED}, CMD_RENAME, notAName},
+        {"CWD", {rule("CWD", refuse)}, {IDS_REJECTED, IDS_GETTING_FOLDER}, CMD_CWD, notAllowed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +236,9 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
             session.rig.document.ChangeRemoteFolder(QStringLiteral("/locked"));
         else
             session.rig.document.OnRename();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(c.told.back()); }, Patience));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return session.rig.status.showedId(c.told.back()) && !session.rig.view.answersTo(c.refusal).empty();
+        }, Patience));
         const std::vector<int> ids = session.rig.status.ids();
         std::vector<int> told;
         for (int id : std::vector<int>(ids.begin() + static_cast<std::ptrdiff_t>(before), ids.end())) {
@@ -240,6 +246,9 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
                 told.push_back(id);
         }
         EXPECT_EQ(told, c.told);
+        // The "red ink": the server's refusal is in the log as the reply to the command, which the
+        // log pane shows with its 5xx code in red.
+        EXPECT_EQ(session.rig.view.answersTo(c.refusal), std::vector<std::uint16_t>{c.refused});
         EXPECT_TRUE(session.rig.document.IsConnected());
     }
 }
