@@ -37,8 +37,8 @@ QJsonObject withRules(QJsonObject script, const QJsonArray& rules)
     return script;
 }
 
-// What a test does once connected.
-enum class Act { List, ChangeFolder, Download };
+// What a test does once connected: the probe is what "Check server periodically" sends.
+enum class Act { List, ChangeFolder, Download, Probe };
 
 void act(ScriptedSession& session, Act what, const QString& local)
 {
@@ -46,9 +46,13 @@ void act(ScriptedSession& session, Act what, const QString& local)
         session.rig.document.RequestListing();
     else if (what == Act::ChangeFolder)
         session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
+    else if (what == Act::Probe)
+        session.rig.document.CheckHostAlive();
     else
         session.download(local);
 }
+
+const QByteArray SystemType = "215 UNIX Type: L8\r\n";
 
 struct SlowServer {
     const char* name;
@@ -65,6 +69,8 @@ TEST(SlowServer, KeepsItsSessionWhileItAnswersWithinTheTimeout)
          withRules({}, {rule("CWD", {pause(Silence * 2 / 5), send("250 There at last.\r\n")})}), Act::ChangeFolder},
         {"final word on a download 0.8 of it after the data",
          withRules({}, {rule("RETR", downloadAnsweredLate(Silence * 4 / 5))}), Act::Download},
+        {"keep-alive answered after 0.4 of it", withRules({}, {rule("SYST", {pause(Silence * 2 / 5), send(SystemType)})}),
+         Act::Probe},
     };
     for (const SlowServer& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +81,9 @@ TEST(SlowServer, KeepsItsSessionWhileItAnswersWithinTheTimeout)
         if (c.what == Act::Download) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
             EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
+        } else if (c.what == Act::Probe) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.view.answersTo(SystemType).empty(); }, Patience));
+            EXPECT_EQ(session.rig.view.answersTo(SystemType), std::vector<std::uint16_t>{CMD_SYST});
         } else {
             ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
         }
@@ -99,6 +108,7 @@ TEST(SlowServer, SilenceBeyondTheTimeoutEndsTheConnectionWithAWordFirst)
          Act::Download},
         {"only preliminary replies to a folder change", withRules({}, {rule("CWD", onlyPreliminary)}),
          Act::ChangeFolder},
+        {"a keep-alive probe never answered", withRules({}, {rule("SYST", {Silent})}), Act::Probe},
     };
     for (const SlowServer& c : cases) {
         SCOPED_TRACE(c.name);
