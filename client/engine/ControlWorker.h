@@ -39,7 +39,8 @@ public:
         // the login and of the conversation, the final word on a transfer, the keep-alive, the
         // TLS handshake, and the server's data connection after its go-ahead.
         std::chrono::milliseconds silence{std::chrono::seconds(Settings::DefaultTimeout)};
-        // After this much silence the status box says that the client waits for the server.
+        // Once a wait for the server has lasted this long (from its start, bytes heard meanwhile
+        // or not), the status box says that the client waits for it.
         std::chrono::milliseconds waitNotice{3000};
         // A data connection on which nothing moves.
         std::chrono::milliseconds dataStall{60000};
