@@ -1,6 +1,7 @@
 #include "engine/ControlWorker.h"
 
 #include "engine/DataWorker.h"
+#include "engine/ReplyCodes.h"
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
 #include "resources/StringIds.h"
@@ -165,7 +166,8 @@ void ControlWorker::send(std::uint16_t command, Step step, const QByteArray& lin
         loseConnectionLater(IDS_CONNECTION_LOST);
         return;
     }
-    m_awaited = Awaited{command, step, replyDeadline()};
+    const qsizetype space = line.indexOf(' ');
+    m_awaited = Awaited{command, step, space < 0 ? line : line.first(space), replyDeadline()};
 }
 
 ReplyDeadline ControlWorker::replyDeadline() const
@@ -212,12 +214,14 @@ void ControlWorker::answerReplies()
 }
 
 // Every reply goes to the view with the command it answers; a preliminary reply (1xx) leaves
-// the command waiting for its final one.
+// the command waiting for its final one. A reply whose code belongs to another kind of command
+// (a 211 to TYPE, a 227 to PORT) is a stray one: it answers nothing, and the command waits on.
 void ControlWorker::onReply(const QByteArray& reply)
 {
     const int code = ReplyReader::codeOf(reply);
     const bool preliminary = code >= 100 && code < 200;
-    const std::optional<Awaited> answered = m_awaited;
+    const std::optional<Awaited> answered =
+        m_awaited && CanAnswer(m_awaited->verb, code) ? m_awaited : std::nullopt;
     if (answered && !preliminary)
         m_awaited.reset();
     // A refusal is reported before the view acts on the reply (a refused folder change starts

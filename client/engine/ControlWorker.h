@@ -39,7 +39,8 @@ public:
         // the login and of the conversation, the final word on a transfer, the keep-alive, the
         // TLS handshake, and the server's data connection after its go-ahead.
         std::chrono::milliseconds silence{std::chrono::seconds(Settings::DefaultTimeout)};
-        // After this much silence the status box says that the client waits for the server.
+        // Once a wait for the server has lasted this long (from its start, bytes heard meanwhile
+        // or not), the status box says that the client waits for it.
         std::chrono::milliseconds waitNotice{3000};
         // A data connection on which nothing moves.
         std::chrono::milliseconds dataStall{60000};
@@ -94,6 +95,7 @@ private:
     struct Awaited {
         std::uint16_t command = CMD_NONE;
         Step step = Step::Command;
+        QByteArray verb;   // the first word of the line sent
         // None while a transfer's data moves: its final word may take as long as the data.
         std::optional<ReplyDeadline> deadline;
     };

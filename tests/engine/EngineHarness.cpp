@@ -2,6 +2,7 @@
 
 #include "engine/ReplyReader.h"
 #include "engine/ReplyStep.h"
+#include "platform/UiBridge.h"
 #include "resources/StringTable.h"
 
 #include <QDeadlineTimer>
@@ -47,21 +48,61 @@ CommandRequest UploadRequest(const QString& local, const QByteArray& remote)
 
 void RecordingStatus::ShowStatus(const QString& text, bool)
 {
-    std::lock_guard guard(m_lock);
-    m_texts.push_back(text);
+    show([this, text] { record(std::nullopt, text); });
 }
 
 void RecordingStatus::ShowStatusId(int id)
 {
-    std::lock_guard guard(m_lock);
-    m_ids.push_back(id);
-    m_texts.push_back(loadString(id));
+    show([this, id] {
+        record(id, loadString(id));
+        if (m_shown)
+            m_shown(id);
+    });
 }
 
 void RecordingStatus::PlayCue(int kind)
 {
     std::lock_guard guard(m_lock);
     m_cues.push_back(kind);
+    m_played.notify_all();
+}
+
+void RecordingStatus::showThroughBridge(std::function<void(int id)> shown)
+{
+    m_shown = std::move(shown);
+    std::lock_guard guard(m_lock);
+    m_bridged = true;
+}
+
+bool RecordingStatus::waitForCue(int kind, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_lock);
+    return m_played.wait_for(lock, timeout, [&] { return std::ranges::find(m_cues, kind) != m_cues.end(); });
+}
+
+void RecordingStatus::record(std::optional<int> id, const QString& text)
+{
+    std::lock_guard guard(m_lock);
+    if (id)
+        m_ids.push_back(*id);
+    m_texts.push_back(text);
+}
+
+void RecordingStatus::show(std::function<void()> show)
+{
+    bool bridged = false;
+    {
+        std::lock_guard guard(m_lock);
+        bridged = m_bridged;
+    }
+    if (!bridged) {
+        show();
+        return;
+    }
+    platform::ui::inOrder([alive = std::weak_ptr<bool>(m_alive), show = std::move(show)] {
+        if (alive.lock())
+            show();
+    });
 }
 
 std::vector<int> RecordingStatus::ids() const
@@ -152,6 +193,16 @@ std::vector<QByteArray> RecordingView::replies() const
             texts.push_back(message.text);
     }
     return texts;
+}
+
+std::vector<std::uint16_t> RecordingView::answersTo(const QByteArray& reply) const
+{
+    std::vector<std::uint16_t> answered;
+    for (const FtpMessage& message : m_messages) {
+        if (message.id == WM_FTP_RECEIVED && message.text == reply)
+            answered.push_back(message.answers);
+    }
+    return answered;
 }
 
 std::vector<QByteArray> RecordingView::listings() const

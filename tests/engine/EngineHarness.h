@@ -9,8 +9,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The first data port for the document of this test. Tests run side by side: each process takes
@@ -27,11 +32,20 @@ bool ConnectAndWait(CTidewinderDoc& document, const CHostProfile& profile, int t
 CommandRequest DownloadRequest(const QByteArray& remote, const QString& local, std::uint64_t length);
 CommandRequest UploadRequest(const QString& local, const QByteArray& remote);
 
+// Records texts where they are shown; unless told otherwise, at once, on the caller's thread.
+// Cues are recorded where they are played.
 class RecordingStatus : public StatusSink {
 public:
     void ShowStatus(const QString& text, bool scroll) override;
     void ShowStatusId(int id) override;
     void PlayCue(int kind) override;
+
+    // From now on each text is shown as the application's status box shows it: on the UI
+    // thread, in call order through the UI bridge (platform::ui::inOrder), which is where it is
+    // recorded then; `shown` runs there right after each text with an id.
+    void showThroughBridge(std::function<void(int id)> shown = {});
+    // Waits, without running the event loop, until a cue of `kind` has been played.
+    bool waitForCue(int kind, std::chrono::milliseconds timeout) const;
 
     std::vector<int> ids() const;
     std::vector<QString> texts() const;
@@ -41,7 +55,16 @@ public:
     void clear();
 
 private:
+    void record(std::optional<int> id, const QString& text);
+    // Runs `show` where the text is to be shown; a call still queued when this sink is gone
+    // does nothing.
+    void show(std::function<void()> show);
+
     mutable std::mutex m_lock;
+    mutable std::condition_variable m_played;
+    bool m_bridged = false;
+    std::function<void(int id)> m_shown;   // used on the UI thread only
+    const std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::vector<int> m_ids;
     std::vector<QString> m_texts;
     std::vector<int> m_cues;
@@ -56,6 +79,8 @@ public:
     int count(FtpMessageId id) const;
     std::vector<QByteArray> sentLines() const;
     std::vector<QByteArray> replies() const;
+    // The command that each logging of `reply` answered, in order (CMD_NONE: none).
+    std::vector<std::uint16_t> answersTo(const QByteArray& reply) const;
     std::vector<QByteArray> listings() const;
     // How each listing is written: LISTING_LONG or LISTING_MACHINE.
     std::vector<std::uintptr_t> listingStyles() const;

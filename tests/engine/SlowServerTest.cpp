@@ -37,8 +37,8 @@ QJsonObject withRules(QJsonObject script, const QJsonArray& rules)
     return script;
 }
 
-// What a test does once connected.
-enum class Act { List, ChangeFolder, Download };
+// What a test does once connected: the probe is what "Check server periodically" sends.
+enum class Act { List, ChangeFolder, Download, Probe };
 
 void act(ScriptedSession& session, Act what, const QString& local)
 {
@@ -46,9 +46,13 @@ void act(ScriptedSession& session, Act what, const QString& local)
         session.rig.document.RequestListing();
     else if (what == Act::ChangeFolder)
         session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
+    else if (what == Act::Probe)
+        session.rig.document.CheckHostAlive();
     else
         session.download(local);
 }
+
+const QByteArray SystemType = "215 UNIX Type: L8\r\n";
 
 struct SlowServer {
     const char* name;
@@ -65,6 +69,8 @@ TEST(SlowServer, KeepsItsSessionWhileItAnswersWithinTheTimeout)
          withRules({}, {rule("CWD", {pause(Silence * 2 / 5), send("250 There at last.\r\n")})}), Act::ChangeFolder},
         {"final word on a download 0.8 of it after the data",
          withRules({}, {rule("RETR", downloadAnsweredLate(Silence * 4 / 5))}), Act::Download},
+        {"keep-alive answered after 0.4 of it", withRules({}, {rule("SYST", {pause(Silence * 2 / 5), send(SystemType)})}),
+         Act::Probe},
     };
     for (const SlowServer& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +81,9 @@ TEST(SlowServer, KeepsItsSessionWhileItAnswersWithinTheTimeout)
         if (c.what == Act::Download) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
             EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
+        } else if (c.what == Act::Probe) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.view.answersTo(SystemType).empty(); }, Patience));
+            EXPECT_EQ(session.rig.view.answersTo(SystemType), std::vector<std::uint16_t>{CMD_SYST});
         } else {
             ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
         }
@@ -99,6 +108,7 @@ TEST(SlowServer, SilenceBeyondTheTimeoutEndsTheConnectionWithAWordFirst)
          Act::Download},
         {"only preliminary replies to a folder change", withRules({}, {rule("CWD", onlyPreliminary)}),
          Act::ChangeFolder},
+        {"a keep-alive probe never answered", withRules({}, {rule("SYST", {Silent})}), Act::Probe},
     };
     for (const SlowServer& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,33 +136,77 @@ TEST(SlowServer, AGreetingBeyondTheTimeoutIsALoginThatFailed)
     EXPECT_FALSE(session.server.waitForCommand("USER", 0));
 }
 
+// Extra replies before the real one, after it, and while nothing was asked: each is logged and
+// answers nothing, and every command takes its own reply. The pauses are the server's: its
+// strays come once the client has sent its next command, or while it is idle.
 TEST(StrayReplies, AnswerNothingSoTheListingAndTheDownloadStillWork)
 {
-    const char* const manyBeforeTheAnswer =
-        "211 One.\r\n211 Two.\r\n211 Three.\r\n211 Four.\r\n211 Five.\r\n250 Folder changed.\r\n";
-    for (const bool passive : {false, true}) {
-        SCOPED_TRACE(passive ? "passive" : "active");
-        ScriptedSession session(QJsonArray{
-            rule("CWD", {send(manyBeforeTheAnswer)}),
-            rule("TYPE", {send("227 Entering Passive Mode (127,0,0,1,4,1).\r\n200 Type set.\r\n")}),
-            rule("PORT", {send("229 Entering Extended Passive Mode (|||1025|).\r\n200 PORT command successful.\r\n")}),
-        });
-        session.rig.settings.PassiveMode = passive ? 1 : 0;
-        ASSERT_TRUE(session.rig.connect());
-        session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
-        EXPECT_TRUE(session.rig.view.listings().front().contains("second.bin"));
+    const QByteArray statusReplies[] = {"211 One.\r\n", "211 Two.\r\n", "211 Three.\r\n", "211 Four.\r\n",
+                                        "211 Five.\r\n"};
+    const QByteArray fiveStatusReplies = QByteArrayList(std::begin(statusReplies), std::end(statusReplies)).join();
+    const QByteArray passiveReply = "227 Entering Passive Mode (127,0,0,1,4,1).\r\n";
+    // Sent in answer to PORT: active mode only.
+    const QByteArray extendedPassiveReply = "229 Entering Extended Passive Mode (|||1025|).\r\n";
+    const QByteArray idleReply = "211 Nothing was asked.\r\n";
+    const auto sendBytes = [](const QByteArray& text) { return QJsonObject{{"send", QString::fromLatin1(text)}}; };
+    struct Case {
+        const char* name;
+        QJsonArray rules;
+        std::vector<QByteArray> strays;
+    };
+    const Case cases[] = {
+        {"before the real reply",
+         {rule("CWD", {sendBytes(fiveStatusReplies + "250 Folder changed.\r\n")}),
+          rule("TYPE", {sendBytes(passiveReply + "200 Type set.\r\n")}),
+          rule("PORT", {sendBytes(extendedPassiveReply + "200 PORT command successful.\r\n")})},
+         {std::begin(statusReplies), std::end(statusReplies)}},
+        {"after the real reply",
+         {rule("CWD", {send("250 Folder changed.\r\n"), pause(100), sendBytes(fiveStatusReplies)}),
+          rule("TYPE", {send("200 Type set.\r\n"), pause(100), sendBytes(passiveReply)}),
+          rule("PORT", {send("200 PORT command successful.\r\n"), pause(100), sendBytes(extendedPassiveReply)})},
+         {std::begin(statusReplies), std::end(statusReplies)}},
+        {"while nothing was asked",
+         {rule("LIST", {send("150 Here comes the listing.\r\n"), Connect, QJsonObject{{"sendData", "file"}}, CloseData,
+                        send("226 Listing sent.\r\n"), pause(100), sendBytes(idleReply + passiveReply)})},
+         {idleReply}},
+    };
+    using Answers = std::vector<std::uint16_t>;
+    for (const Case& c : cases) {
+        for (const bool passive : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (passive ? ", passive" : ", active"));
+            ScriptedSession session(c.rules);
+            session.rig.settings.PassiveMode = passive ? 1 : 0;
+            ASSERT_TRUE(session.rig.connect());
+            session.rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));
+            ASSERT_TRUE(session.rig.waitForListings(1));
+            EXPECT_TRUE(session.rig.view.listings().front().contains("second.bin"));
+            const RecordingView& view = session.rig.view;
+            // Every stray has reached the log before the download is asked for.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view.answersTo(c.strays.back()).empty(); }, Patience));
 
-        const QString local = session.rig.local.filePath("big.bin");
-        session.download(local);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == 1; }, Patience));
-        EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
-        EXPECT_FALSE(session.rig.status.showedId(IDS_ABORTED));
-        EXPECT_FALSE(session.rig.status.showedId(IDS_REJECTED));
-        // Every reply is in the log, the stray ones too.
-        const std::vector<QByteArray> replies = session.rig.view.replies();
-        EXPECT_EQ(std::ranges::count(replies, QByteArray("211 Five.\r\n")), 1);
-        EXPECT_EQ(std::ranges::count(replies, QByteArray("250 Folder changed.\r\n")), 1);
+            const QString local = session.rig.local.filePath("big.bin");
+            session.download(local);
+            ASSERT_TRUE(session.rig.waitForTransfers(1));
+            EXPECT_EQ(fileContents(local), ScriptedFtpServer::patternBytes(FileSize));
+            EXPECT_FALSE(session.rig.status.showedId(IDS_ABORTED));
+            EXPECT_FALSE(session.rig.status.showedId(IDS_REJECTED));
+
+            // Each command took its own reply: TYPE A and PORT for the listing, then TYPE I and
+            // PORT for the download. Every stray is in the log and answered nothing.
+            EXPECT_EQ(view.answersTo("250 Folder changed.\r\n"), Answers{CMD_CWD});
+            EXPECT_EQ(view.answersTo("200 Type set.\r\n"), (Answers{CMD_LIST, CMD_TYPE}));
+            EXPECT_EQ(view.answersTo("200 PORT command successful.\r\n"),
+                      passive ? Answers() : (Answers{CMD_LIST, CMD_RETR}));
+            EXPECT_EQ(view.answersTo("226 Listing sent.\r\n"), Answers{CMD_LIST});
+            EXPECT_EQ(view.answersTo("226 Transfer complete.\r\n"), Answers{CMD_RETR});
+            for (const QByteArray& stray : c.strays)
+                EXPECT_EQ(view.answersTo(stray), Answers{CMD_NONE}) << stray.constData();
+            for (const QByteArray& stray : {passiveReply, extendedPassiveReply}) {
+                const Answers answers = view.answersTo(stray);
+                EXPECT_TRUE(std::ranges::all_of(answers, [](std::uint16_t a) { return a == CMD_NONE; }))
+                    << stray.constData();
+            }
+        }
     }
 }
 
@@ -162,13 +216,17 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
         const char* name;
         QJsonArray rules;
         std::vector<int> told;   // after the command, in this order
+        std::uint16_t refused;   // the command whose refusal the log shows
+        QByteArray refusal;
     };
-    const QJsonArray refuse{send("550 Not allowed.\r\n")};
+    const QByteArray notAllowed = "550 Not allowed.\r\n";
+    const QByteArray notAName = "553 Not a valid name.\r\n";
+    const QJsonArray refuse{send(notAllowed)};
     const Case cases[] = {
-        {"DELE", {rule("DELE", refuse)}, {IDS_REJECTED}},
-        {"RNFR", {rule("RNFR", refuse)}, {IDS_REJECTED, IDS_RENAME_DENIED}},
-        {"RNTO", {rule("RNTO", {send("553 Not a valid name.\r\n")})}, {IDS_REJECTED}},
-        {"CWD", {rule("CWD", refuse)}, {IDS_REJECTED, IDS_GETTING_FOLDER}},
+        {"DELE", {rule("DELE", refuse)}, {IDS_REJECTED}, CMD_DELETE, notAllowed},
+        {"RNFR", {rule("RNFR", refuse)}, {IDS_REJECTED, IDS_RENAME_DENIED}, CMD_RENAME, notAllowed},
+        {"RNTO", {rule("RNTO", {send(notAName)})}, {IDS_REJECTED}, CMD_RENAME, notAName},
+        {"CWD", {rule("CWD", refuse)}, {IDS_REJECTED, IDS_GETTING_FOLDER}, CMD_CWD, notAllowed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +246,9 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
             session.rig.document.ChangeRemoteFolder(QStringLiteral("/locked"));
         else
             session.rig.document.OnRename();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(c.told.back()); }, Patience));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return session.rig.status.showedId(c.told.back()) && !session.rig.view.answersTo(c.refusal).empty();
+        }, Patience));
         const std::vector<int> ids = session.rig.status.ids();
         std::vector<int> told;
         for (int id : std::vector<int>(ids.begin() + static_cast<std::ptrdiff_t>(before), ids.end())) {
@@ -196,6 +256,9 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
                 told.push_back(id);
         }
         EXPECT_EQ(told, c.told);
+        // The "red ink": the server's refusal is in the log as the reply to the command, which the
+        // log pane shows with its 5xx code in red.
+        EXPECT_EQ(session.rig.view.answersTo(c.refusal), std::vector<std::uint16_t>{c.refused});
         EXPECT_TRUE(session.rig.document.IsConnected());
     }
 }
