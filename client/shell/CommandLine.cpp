@@ -16,7 +16,9 @@ const QString EnvironmentHelp = QStringLiteral(
     "                     $XDG_DATA_HOME/Tidewinder/device (~/.local/share/...).\n"
     "  XDG_CONFIG_HOME    The remembered scale and the key of the saved passwords are\n"
     "                     kept in $XDG_CONFIG_HOME/Tidewinder (~/.config/Tidewinder).\n"
-    "  HOME               Where ~ is.\n"
+    "  HOME               Where ~ is; an SFTP host without a stored password is\n"
+    "                     logged in to with ~/.ssh/id_ed25519, id_ecdsa or id_rsa.\n"
+    "  SSH_AUTH_SOCK      The SSH agent, whose keys are tried first.\n"
     "Qt reads variables of its own (QT_QPA_PLATFORM, ...); a scale above 1 sets\n"
     "QT_SCALE_FACTOR.\n");
 
@@ -24,7 +26,7 @@ const QString EnvironmentHelp = QStringLiteral(
 
 CommandLine::CommandLine(const QStringList& arguments)
 {
-    m_parser.setApplicationDescription(QStringLiteral("Tidewinder, an FTP client."));
+    m_parser.setApplicationDescription(QStringLiteral("Tidewinder, an FTP and SFTP client."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and end."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
