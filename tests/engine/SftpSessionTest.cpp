@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -296,14 +297,25 @@ TEST_P(SftpSessionTest, DeletesAndRenames)
 TEST_P(SftpSessionTest, RefusalsAreToldAndTheEngineGoesOn)
 {
     server().write(QStringLiteral("here.txt"), "here");
+    QFile::setPermissions(server().mkdir(QStringLiteral("locked")),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
     ASSERT_TRUE(connectAndList());
     const QString local = m_rig.local.filePath(QStringLiteral("missing.bin"));
+    // sshd run by root writes whatever the permission bits say.
+    const bool rightsHold = GetParam() != SftpServerKind::OpenSsh || ::geteuid() != 0;
     const struct {
         const char* what;
         std::function<void()> act;
         int statusText;
         QByteArray reply;
+        bool runs = true;
     } cases[] = {
+        {"upload into a folder the user may not write",
+         [&] {
+             ASSERT_TRUE(m_rig.startUpload(server().root() + QStringLiteral("/here.txt"),
+                                           remote(QStringLiteral("locked/here.txt"))));
+         },
+         IDS_PERMISSION_DENIED, "550 Permission denied\r\n", rightsHold},
         {"download of a missing file",
          [&] { ASSERT_TRUE(m_rig.startDownload(remote(QStringLiteral("missing.bin")), local)); }, IDS_NO_SUCH_FILE,
          "550 No such file\r\n"},
@@ -331,6 +343,8 @@ TEST_P(SftpSessionTest, RefusalsAreToldAndTheEngineGoesOn)
          IDS_REJECTED, "550 Not a folder\r\n"},
     };
     for (const auto& c : cases) {
+        if (!c.runs)
+            continue;
         SCOPED_TRACE(c.what);
         m_rig.status.clear();
         m_rig.view.clear();
