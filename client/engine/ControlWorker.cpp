@@ -220,8 +220,7 @@ void ControlWorker::onReply(const QByteArray& reply)
 {
     const int code = ReplyReader::codeOf(reply);
     const bool preliminary = code >= 100 && code < 200;
-    const std::optional<Awaited> answered =
-        m_awaited && CanAnswer(m_awaited->verb, code) ? m_awaited : std::nullopt;
+    const std::optional<Awaited> answered = m_awaited && CanAnswer(m_awaited->verb, code) ? m_awaited : std::nullopt;
     if (answered && !preliminary)
         m_awaited.reset();
     // A refusal is reported before the view acts on the reply (a refused folder change starts
@@ -281,8 +280,8 @@ void ControlWorker::onFinalReply(const Awaited& answered, const QByteArray& repl
 // where the transfer ends; the keep-alive's needs no word (any answer is a sign of life).
 bool ControlWorker::refusedCommand(const Awaited& answered, int code)
 {
-    const bool ownStep = answered.step == Step::Command || answered.step == Step::RenameFrom
-                         || answered.step == Step::RenameTo;
+    const bool ownStep
+        = answered.step == Step::Command || answered.step == Step::RenameFrom || answered.step == Step::RenameTo;
     return ownStep && code >= 400 && code != ServiceClosing && answered.command != CMD_SYST;
 }
 
@@ -338,5 +337,5 @@ void ControlWorker::goodbye()
         const ReplyDeadline deadline(Clock::now(), m_links.tuning.goodbye, m_links.tuning.goodbye);
         m_channel.nextReply(deadline, m_hurry, [this] { return m_hurry.test(); });
     }
-    m_dataWorker.reset();   // joins it: it ends on CMD_QUIT
+    m_dataWorker.reset(); // joins it: it ends on CMD_QUIT
 }

@@ -9,21 +9,20 @@ namespace {
 constexpr std::string_view Conversation[] = {"CWD",  "PWD",  "TYPE", "SYST", "DELE", "RNFR", "RNTO", "SIZE", "MDTM",
                                              "PORT", "EPRT", "PASV", "EPSV", "REST", "LIST", "MLSD", "RETR", "STOR"};
 
-// Whether `code` belongs to one kind of command only (RFC 959, 2228, 2428, 3659).
+// The codes that belong to one kind of command only (RFC 959, 2228, 2428, 3659).
+constexpr int OwnedCodes[] = {
+    211, 212, 213, 214, 215, // status, help, system type
+    220, 221,                // service ready, closing
+    225, 226,                // the data connection
+    227, 228, 229,           // passive addresses
+    230, 232, 234,           // the login and its security
+    257,                     // a folder's name
+    331, 332, 334, 335, 336, // the login and its security, continued
+};
+
 bool ownedCode(int code)
 {
-    switch (code) {
-    case 211: case 212: case 213: case 214: case 215:   // status, help, system type
-    case 220: case 221:                                 // service ready, closing
-    case 225: case 226:                                 // the data connection
-    case 227: case 228: case 229:                       // passive addresses
-    case 230: case 232: case 234:                       // the login and its security
-    case 257:                                           // a folder's name
-    case 331: case 332: case 334: case 335: case 336:
-        return true;
-    default:
-        return false;
-    }
+    return std::ranges::find(OwnedCodes, code) != std::end(OwnedCodes);
 }
 
 // Whether `code`, one that belongs to one kind of command, answers `command` of the conversation.

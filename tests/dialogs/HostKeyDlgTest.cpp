@@ -65,15 +65,17 @@ TEST(HostKeyDlg, ShowsTheServerTheKeyTypeAndTheFingerprints)
             click(dlg, CHostKeyDlg::IDNO);
         });
         if (changed)
-            askToReplaceHostKey(nullptr, QStringLiteral("::1"), 2222, QStringLiteral("SHA256:") + QString(43, u'x'), kKey);
+            askToReplaceHostKey(nullptr, QStringLiteral("::1"), 2222, QStringLiteral("SHA256:") + QString(43, u'x'),
+                                kKey);
         else
             askToTrustHostKey(nullptr, QStringLiteral("::1"), 2222, kKey);
         EXPECT_EQ(server, QStringLiteral("Server: ::1, port 2222\nKey type: ssh-ed25519"));
         EXPECT_EQ(QString(shown).remove(u'\n'), fingerprint);
         EXPECT_EQ(knownShown, changed);
         EXPECT_EQ(!intro.isEmpty(), changed);
-        if (changed)
+        if (changed) {
             EXPECT_EQ(QString(known).remove(u'\n'), QStringLiteral("SHA256:") + QString(43, u'x'));
+        }
     }
 }
 
@@ -98,13 +100,15 @@ TEST(HostKeyDlg, FitsTheHandheldScreen)
             if (!child->isVisible())
                 continue;
             EXPECT_TRUE(dlg.rect().contains(child->geometry())) << child->metaObject()->className();
-            if (const auto* label = qobject_cast<const QLabel*>(child))
+            if (const auto* label = qobject_cast<const QLabel*>(child)) {
                 EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+            }
         }
         for (const int id : {CHostKeyDlg::IDC_KEY_FINGERPRINT, CHostKeyDlg::IDC_KNOWN_FINGERPRINT}) {
             const auto* fingerprint = control<QLabel>(dlg, id);
-            if (fingerprint->isVisible())
+            if (fingerprint->isVisible()) {
                 EXPECT_LE(fingerprint->sizeHint().width(), fingerprint->width());
+            }
         }
     }
 }

@@ -31,9 +31,9 @@ struct SizeCase {
     bool extensions;
     bool binary;
     QJsonArray rules;
-    QList<QByteArray> wire;   // from the download's TYPE on
-    qint64 sent;              // the bytes the server sends
-    qint64 total;             // the size the progress counts towards
+    QList<QByteArray> wire; // from the download's TYPE on
+    qint64 sent;            // the bytes the server sends
+    qint64 total;           // the size the progress counts towards
     bool complete;
 };
 
@@ -47,16 +47,46 @@ std::vector<SizeCase> sizeCases()
     const QList<QByteArray> sized{"TYPE I", "SIZE /big.bin", AnyPort, Retr};
     return {
         {"whole at the size named", true, true, {Features, SizeOfBigBin}, sized, FileSize, FileSize, true},
-        {"short of the size named", true, true, {Features, SizeOfBigBin, retrSending(FileSize - 1)}, sized,
-         FileSize - 1, FileSize, false},
-        {"past the size named: the file grew", true, true, {Features, rule("SIZE", {send("213 4194303\r\n")})}, sized,
-         FileSize, FileSize - 1, true},
-        {"size refused, unchecked", true, true,
-         {Features, rule("SIZE", {send("550 Could not get file size.\r\n")}), retrSending(1000)}, sized, 1000, 0, true},
-        {"ASCII mode, no size asked", true, false, {Features, SizeOfBigBin, retrSending(1000)},
-         {"TYPE A", AnyPort, Retr}, 1000, 0, true},
-        {"extensions off, though offered", false, true, {Features, SizeOfBigBin, retrSending(1000)},
-         {"TYPE I", AnyPort, Retr}, 1000, 0, true},
+        {"short of the size named",
+         true,
+         true,
+         {Features, SizeOfBigBin, retrSending(FileSize - 1)},
+         sized,
+         FileSize - 1,
+         FileSize,
+         false},
+        {"past the size named: the file grew",
+         true,
+         true,
+         {Features, rule("SIZE", {send("213 4194303\r\n")})},
+         sized,
+         FileSize,
+         FileSize - 1,
+         true},
+        {"size refused, unchecked",
+         true,
+         true,
+         {Features, rule("SIZE", {send("550 Could not get file size.\r\n")}), retrSending(1000)},
+         sized,
+         1000,
+         0,
+         true},
+        {"ASCII mode, no size asked",
+         true,
+         false,
+         {Features, SizeOfBigBin, retrSending(1000)},
+         {"TYPE A", AnyPort, Retr},
+         1000,
+         0,
+         true},
+        {"extensions off, though offered",
+         false,
+         true,
+         {Features, SizeOfBigBin, retrSending(1000)},
+         {"TYPE I", AnyPort, Retr},
+         1000,
+         0,
+         true},
     };
 }
 
@@ -67,16 +97,16 @@ TEST_P(DownloadSize, CompleteOnlyWhenTheSizeTheServerNamedArrived)
     const SizeCase& c = GetParam();
     ScriptedSession session(c.rules);
     session.rig.settings.UseExtensions = c.extensions ? 1 : 0;
-    session.selection.name_ = QStringLiteral("big.bin");   // listed without a size
+    session.selection.name_ = QStringLiteral("big.bin"); // listed without a size
     session.rig.document.ImageMode = c.binary ? 1 : 0;
     const QString local = session.rig.device.device().root() + QStringLiteral("/big.bin");
     ASSERT_TRUE(writeFileContents(local, "the older file"));
     ASSERT_TRUE(session.rig.connect());
 
     session.rig.document.OnDownload();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return session.rig.view.count(WM_FTP_TRANSFER_DONE) > 0 || session.rig.status.showedId(IDS_ABORTED);
-    }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) > 0 || session.rig.status.showedId(IDS_ABORTED); },
+        Patience));
     ASSERT_TRUE(session.rig.waitIdle());
     EXPECT_EQ(session.rig.view.count(WM_FTP_TRANSFER_DONE), c.complete ? 1 : 0);
     EXPECT_EQ(session.rig.status.showedId(IDS_ABORTED), !c.complete);

@@ -63,7 +63,7 @@ private:
     mutable std::mutex m_lock;
     mutable std::condition_variable m_played;
     bool m_bridged = false;
-    std::function<void(int id)> m_shown;   // used on the UI thread only
+    std::function<void(int id)> m_shown; // used on the UI thread only
     const std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::vector<int> m_ids;
     std::vector<QString> m_texts;

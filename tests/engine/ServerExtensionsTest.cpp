@@ -34,11 +34,11 @@ std::vector<QByteArray> withoutPorts(const std::vector<QByteArray>& lines)
     return written;
 }
 
-constexpr qsizetype BigFileSize = 64 * 1024 * 1024;   // more than loopback moves in a few milliseconds
+constexpr qsizetype BigFileSize = 64 * 1024 * 1024; // more than loopback moves in a few milliseconds
 
 // Until `condition` holds, looked at again and again without a pause, so that the first bytes
 // of a fast transfer are seen within microseconds (QTest::qWaitFor pauses for 10 ms).
-template<typename Condition>
+template <typename Condition>
 bool watchFor(Condition condition)
 {
     const QDeadlineTimer deadline(Patience);
@@ -128,7 +128,7 @@ protected:
     }
 
     FixedSelection m_selection;
-    qint64 m_part = -1;   // the bytes of the part that expectPartKept() found
+    qint64 m_part = -1; // the bytes of the part that expectPartKept() found
 };
 
 TEST_P(ServerExtensionsTest, AtTheDefaultsTheExchangeIsThePlainProtocols)
@@ -145,11 +145,17 @@ TEST_P(ServerExtensionsTest, AtTheDefaultsTheExchangeIsThePlainProtocols)
     EXPECT_TRUE(fileContents(ftpServer().root() + QStringLiteral("/copy.bin")) == content);
 
     const QByteArray stars(ftpServer().password().size(), '*');
-    const std::vector<QByteArray> expected{
-        "USER " + ftpServer().user().toUtf8() + "\r\n", "PASS " + stars + "\r\n",
-        "TYPE A\r\n", "PORT 127,0,0,1,<port>\r\n", "LIST\r\n",
-        "TYPE I\r\n", "PORT 127,0,0,1,<port>\r\n", "RETR data.bin\r\n",
-        "TYPE I\r\n", "PORT 127,0,0,1,<port>\r\n", "STOR copy.bin\r\n"};
+    const std::vector<QByteArray> expected{"USER " + ftpServer().user().toUtf8() + "\r\n",
+                                           "PASS " + stars + "\r\n",
+                                           "TYPE A\r\n",
+                                           "PORT 127,0,0,1,<port>\r\n",
+                                           "LIST\r\n",
+                                           "TYPE I\r\n",
+                                           "PORT 127,0,0,1,<port>\r\n",
+                                           "RETR data.bin\r\n",
+                                           "TYPE I\r\n",
+                                           "PORT 127,0,0,1,<port>\r\n",
+                                           "STOR copy.bin\r\n"};
     EXPECT_EQ(withoutPorts(m_rig.view.sentLines()), expected);
     EXPECT_EQ(m_rig.view.listingStyles(), std::vector<std::uintptr_t>{LISTING_LONG});
 }
@@ -157,7 +163,8 @@ TEST_P(ServerExtensionsTest, AtTheDefaultsTheExchangeIsThePlainProtocols)
 TEST_P(ServerExtensionsTest, ListsInFactsWhereOfferedWithNamesExactly)
 {
     const QByteArray spaced = "a name  with spaces.txt";
-    const QByteArray utf8 = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac.txt";   // Grüße €.txt
+    const QByteArray utf8 = "Gr\xc3\xbc\xc3\x9f"
+                            "e \xe2\x82\xac.txt"; // Grüße €.txt
     ftpServer().write(QString::fromUtf8(spaced), "12345");
     ftpServer().write(QString::fromUtf8(utf8), "euro");
     ftpServer().mkdir(QStringLiteral("sub folder"));
@@ -172,9 +179,8 @@ TEST_P(ServerExtensionsTest, ListsInFactsWhereOfferedWithNamesExactly)
     if (facts) {
         EXPECT_TRUE(listing.contains(" " + spaced + "\r\n")) << listing.toStdString();
         EXPECT_TRUE(listing.contains(" sub folder\r\n")) << listing.toStdString();
-        EXPECT_TRUE(QString::fromLatin1(listing).contains(
-            QRegularExpression(QStringLiteral("size=5;[^\\r\\n]* a name  with spaces.txt"),
-                               QRegularExpression::CaseInsensitiveOption)))
+        EXPECT_TRUE(QString::fromLatin1(listing).contains(QRegularExpression(
+            QStringLiteral("size=5;[^\\r\\n]* a name  with spaces.txt"), QRegularExpression::CaseInsensitiveOption)))
             << listing.toStdString();
     }
     EXPECT_TRUE(listing.contains(utf8)) << listing.toStdString();
@@ -195,7 +201,9 @@ TEST_P(ServerExtensionsTest, UploadsLandByteExactUnderTheirUtf8NamesWithExtensio
     const QByteArray content = randomBytes(300000);
     const QString local = m_rig.local.filePath("upload.bin");
     ASSERT_TRUE(writeFileContents(local, content));
-    const QByteArray unicode = "\xc3\x9cn\xc3\xaf""c\xc3\xb8""d\xc3\xa9";   // Ünïcødé
+    const QByteArray unicode = "\xc3\x9cn\xc3\xaf"
+                               "c\xc3\xb8"
+                               "d\xc3\xa9"; // Ünïcødé
     std::set<std::string> uploaded;
     for (const int extensions : {0, 1}) {
         SCOPED_TRACE(extensions ? "extensions on" : "extensions off");

@@ -27,7 +27,7 @@ QJsonArray lateGreeting(int ms)
 
 QJsonArray downloadAnsweredLate(int ms)
 {
-    return {send("150 Here it comes.\r\n"), Connect, sendData(int(FileSize)), CloseData, pause(ms),
+    return {send("150 Here it comes.\r\n"),       Connect, sendData(int(FileSize)), CloseData, pause(ms),
             send("226 Checked and complete.\r\n")};
 }
 
@@ -69,8 +69,8 @@ TEST(SlowServer, KeepsItsSessionWhileItAnswersWithinTheTimeout)
          withRules({}, {rule("CWD", {pause(Silence * 2 / 5), send("250 There at last.\r\n")})}), Act::ChangeFolder},
         {"final word on a download 0.8 of it after the data",
          withRules({}, {rule("RETR", downloadAnsweredLate(Silence * 4 / 5))}), Act::Download},
-        {"keep-alive answered after 0.4 of it", withRules({}, {rule("SYST", {pause(Silence * 2 / 5), send(SystemType)})}),
-         Act::Probe},
+        {"keep-alive answered after 0.4 of it",
+         withRules({}, {rule("SYST", {pause(Silence * 2 / 5), send(SystemType)})}), Act::Probe},
     };
     for (const SlowServer& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,8 +141,8 @@ TEST(SlowServer, AGreetingBeyondTheTimeoutIsALoginThatFailed)
 // strays come once the client has sent its next command, or while it is idle.
 TEST(StrayReplies, AnswerNothingSoTheListingAndTheDownloadStillWork)
 {
-    const QByteArray statusReplies[] = {"211 One.\r\n", "211 Two.\r\n", "211 Three.\r\n", "211 Four.\r\n",
-                                        "211 Five.\r\n"};
+    const QByteArray statusReplies[]
+        = {"211 One.\r\n", "211 Two.\r\n", "211 Three.\r\n", "211 Four.\r\n", "211 Five.\r\n"};
     const QByteArray fiveStatusReplies = QByteArrayList(std::begin(statusReplies), std::end(statusReplies)).join();
     const QByteArray passiveReply = "227 Entering Passive Mode (127,0,0,1,4,1).\r\n";
     // Sent in answer to PORT: active mode only.
@@ -215,8 +215,8 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
     struct Case {
         const char* name;
         QJsonArray rules;
-        std::vector<int> told;   // after the command, in this order
-        std::uint16_t refused;   // the command whose refusal the log shows
+        std::vector<int> told; // after the command, in this order
+        std::uint16_t refused; // the command whose refusal the log shows
         QByteArray refusal;
     };
     const QByteArray notAllowed = "550 Not allowed.\r\n";
@@ -246,9 +246,11 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
             session.rig.document.ChangeRemoteFolder(QStringLiteral("/locked"));
         else
             session.rig.document.OnRename();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return session.rig.status.showedId(c.told.back()) && !session.rig.view.answersTo(c.refusal).empty();
-        }, Patience));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return session.rig.status.showedId(c.told.back()) && !session.rig.view.answersTo(c.refusal).empty();
+            },
+            Patience));
         const std::vector<int> ids = session.rig.status.ids();
         std::vector<int> told;
         for (int id : std::vector<int>(ids.begin() + static_cast<std::ptrdiff_t>(before), ids.end())) {
@@ -271,7 +273,7 @@ TEST(SlowConnect, LogsInWithItsOwnProfileWhileTheHostListIsReplaced)
     HostList& hosts = session.rig.document.m_hostList;
     hosts.push_back(std::make_unique<CHostProfile>(session.rig.profile));
     ASSERT_TRUE(session.rig.document.ConnectToHost(*hosts.back()));
-    ClearHosts(hosts);   // Options > Hosts, OK: the list is cleared and made again
+    ClearHosts(hosts); // Options > Hosts, OK: the list is cleared and made again
     hosts.push_back(std::make_unique<CHostProfile>(QStringLiteral("elsewhere"), QStringLiteral("Other")));
     hosts.back()->UserName = QStringLiteral("someone-else");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnecting(); }, Patience));
@@ -288,7 +290,7 @@ TEST(SlowConnect, EndingTheProgramEndsTheAttemptAndSendsNothingMore)
     HostList& hosts = session.rig.document.m_hostList;
     hosts.push_back(std::make_unique<CHostProfile>(session.rig.profile));
     ASSERT_TRUE(session.rig.document.ConnectToHost(*hosts.back()));
-    session.rig.document.OnCloseDocument();   // Exit: the list is saved and emptied
+    session.rig.document.OnCloseDocument(); // Exit: the list is saved and emptied
     EXPECT_FALSE(session.rig.document.IsConnecting());
     EXPECT_TRUE(session.rig.status.showedId(IDS_CANCELLED));
     // The greeting comes meanwhile; no login may follow it (a wait that shows nothing happens).

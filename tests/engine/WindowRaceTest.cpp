@@ -46,8 +46,8 @@ TEST(WindowRaces, AListingAskedForWhileADownloadStartsNeverComesBetweenItsTypeAn
 // texts and the call that disconnects) when the user disconnects.
 TEST(WindowRaces, AConnectionLostWhileDisconnectRunsIsDisconnectedOnce)
 {
-    ScriptedSession session({rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(1000),
-                                           send("421 Service closing.\r\n")})});
+    ScriptedSession session(
+        {rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(1000), send("421 Service closing.\r\n")})});
     ASSERT_TRUE(session.rig.connect());
     session.rig.status.showThroughBridge();
     session.download(session.rig.local.filePath("big.bin"));
