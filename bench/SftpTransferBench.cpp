@@ -4,8 +4,9 @@
 // makes the round trip MS milliseconds long, as a network would. The clients take turns within
 // each run, in an order that rotates from run to run, so that a busy moment of the machine does
 // not fall on one of them only. Every client's time runs from its start to the server's
-// confirmation of the file's close; the reference clients' include their start and login (a
-// few round trips), the engine's do not.
+// confirmation of the file's close; the reference clients' include their start and login, the
+// engine's do not. Over a link with a round trip the login takes some tens of round trips: a
+// run of 1 MiB shows about how long.
 //   build/bench/sftp_transfer_bench [runs] [MiB] [rtt MS]
 #include "CpuTime.h"
 #include "DelayLink.h"
