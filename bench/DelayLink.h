@@ -22,7 +22,8 @@ public:
     {
         constexpr int StartLimitMs = 10000;
         if (!m_dir.isValid()
-            || !m_process.start(QStringLiteral(TW_DELAY_RELAY), {QString::number(targetPort), QString::number(roundTripMs / 2)},
+            || !m_process.start(QStringLiteral(TW_DELAY_RELAY),
+                                {QString::number(targetPort), QString::number(roundTripMs / 2)},
                                 m_dir.filePath(QStringLiteral("relay.log")), ChildProcess::Output::Piped))
             return false;
         const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));

@@ -65,7 +65,10 @@ struct Connection {
 class Direction {
 public:
     Direction(std::shared_ptr<Connection> connection, int from, int to, Clock::duration delay)
-        : m_connection(std::move(connection)), m_from(from), m_to(to), m_delay(delay)
+        : m_connection(std::move(connection))
+        , m_from(from)
+        , m_to(to)
+        , m_delay(delay)
     {
     }
 
@@ -146,7 +149,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto target = static_cast<std::uint16_t>(std::atoi(argv[1]));
-    const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(std::atof(argv[2])));
+    const auto delay
+        = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(std::atof(argv[2])));
     std::signal(SIGPIPE, SIG_IGN);
 
     const int listener = socket(AF_INET, SOCK_STREAM, 0);

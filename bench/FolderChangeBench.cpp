@@ -10,18 +10,18 @@
 
 #include "engine/DocumentContext.h"
 #include "framework/Settings.h"
-#include "support/FtpServer.h"
 #include "platform/UiBridge.h"
+#include "support/FtpServer.h"
 #include "support/TempDevice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -78,8 +78,8 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
     }
     std::printf("%-9s listing of %d entries (%.1f MB): engine median %.0f ms, curl -P - median %.0f ms, "
                 "peak memory +%ld KiB\n",
-                toString(server.kind()), Entries, size / 1e6, percentile(engine, 0.5),
-                percentile(curl, 0.5), statusKiB("VmHWM") - peakBefore);
+                toString(server.kind()), Entries, size / 1e6, percentile(engine, 0.5), percentile(curl, 0.5),
+                statusKiB("VmHWM") - peakBefore);
 }
 
 void measure(FtpServerKind kind, int changes)
@@ -127,11 +127,11 @@ void measure(FtpServerKind kind, int changes)
     QProcess reference;
     reference.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral(TW_BENCH_DIR "/ftp_reference.py"), QStringLiteral("127.0.0.1"),
-                     QString::number(server.port()), server.user(), server.password(),
-                     QStringLiteral("/folder"), QString::number(changes)});
+                     QString::number(server.port()), server.user(), server.password(), QStringLiteral("/folder"),
+                     QString::number(changes)});
     reference.waitForFinished(60000);
-    std::printf("%-9s folder change: median %.2f ms, 90th %.2f ms | ftplib: %s | idle CPU %.3f %%\n",
-                toString(kind), percentile(times, 0.5), percentile(times, 0.9),
+    std::printf("%-9s folder change: median %.2f ms, 90th %.2f ms | ftplib: %s | idle CPU %.3f %%\n", toString(kind),
+                percentile(times, 0.5), percentile(times, 0.9),
                 reference.readAllStandardOutput().simplified().constData(), idleShare);
 }
 

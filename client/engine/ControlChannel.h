@@ -13,7 +13,9 @@
 #include <memory>
 
 class ViewChannel;
-namespace platform { class Event; }
+namespace platform {
+class Event;
+}
 
 // The end of every command line.
 inline constexpr char LineEnd[] = "\r\n";
@@ -29,7 +31,10 @@ class ControlChannel {
 public:
     enum class Received { Bytes, Nothing, Closed, Overflowed };
 
-    explicit ControlChannel(ViewChannel* view) : m_view(view) {}
+    explicit ControlChannel(ViewChannel* view)
+        : m_view(view)
+    {
+    }
     ControlChannel(const ControlChannel&) = delete;
     ControlChannel& operator=(const ControlChannel&) = delete;
 
@@ -72,7 +77,7 @@ public:
 private:
     ViewChannel* const m_view;
     std::shared_ptr<platform::Socket> m_socket;
-    std::unique_ptr<platform::Stream> m_stream;   // in the clear or in TLS
+    std::unique_ptr<platform::Stream> m_stream; // in the clear or in TLS
     ReplyReader m_reader;
-    std::deque<QByteArray> m_replies;   // whole replies read, not yet taken
+    std::deque<QByteArray> m_replies; // whole replies read, not yet taken
 };

@@ -277,8 +277,8 @@ void ControlWorker::onFinalReply(const Awaited& answered, const QByteArray& repl
 // where the transfer ends; the keep-alive's needs no word (any answer is a sign of life).
 bool ControlWorker::refusedCommand(const Awaited& answered, int code)
 {
-    const bool ownStep = answered.step == Step::Command || answered.step == Step::RenameFrom
-                         || answered.step == Step::RenameTo;
+    const bool ownStep
+        = answered.step == Step::Command || answered.step == Step::RenameFrom || answered.step == Step::RenameTo;
     return ownStep && code >= 400 && code != ServiceClosing && answered.command != CMD_SYST;
 }
 
@@ -334,5 +334,5 @@ void ControlWorker::goodbye()
         const ReplyDeadline deadline(Clock::now(), m_links.tuning.goodbye, m_links.tuning.goodbye);
         m_channel.nextReply(deadline, m_hurry, [this] { return m_hurry.test(); });
     }
-    m_dataWorker.reset();   // joins it: it ends on CMD_QUIT
+    m_dataWorker.reset(); // joins it: it ends on CMD_QUIT
 }

@@ -10,7 +10,9 @@
 
 class DataHandOver;
 struct ConnectionBlock;
-namespace platform { class DeviceMemory; }
+namespace platform {
+class DeviceMemory;
+}
 class StatusSink;
 
 // The thread that moves the bytes of one data connection at a time: for each transfer the
@@ -43,7 +45,7 @@ public:
         std::chrono::milliseconds connectionWait;
         // How long a data connection may stay still before the transfer fails.
         std::chrono::milliseconds stallWait;
-        int socketBuffer;   // bytes
+        int socketBuffer; // bytes
     };
 
     DataWorker(ConnectionBlock& data, DataHandOver& handOver, Links links, platform::Endpoint server);

@@ -6,9 +6,9 @@
 // other reply (a transfer's go-ahead and end, a refusal's status text, a lost connection).
 enum class ReplyStep {
     None,
-    ShowFolderAndList,   // 257 to PWD: the working folder is known; list it
-    List,                // a positive reply to CWD: list the new folder
-    StartAgain,          // CWD refused: the tree starts again from the server's working folder
+    ShowFolderAndList, // 257 to PWD: the working folder is known; list it
+    List,              // a positive reply to CWD: list the new folder
+    StartAgain,        // CWD refused: the tree starts again from the server's working folder
 };
 
 // The step for a reply of `code` to the command `answers` (CMD_CWD, CMD_PWD, ...).

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int TextBytes = 260;   // an 8-bit text with its terminator
+constexpr int TextBytes = 260; // an 8-bit text with its terminator
 
 } // namespace
 
@@ -66,9 +66,10 @@ SftpWorker::HostKeyVerdict CTidewinderDoc::CheckHostKey(const QString& host, std
     const std::optional<platform::SshHostKey> trusted = known.find(host, port);
     if (trusted && *trusted == key)
         return SftpWorker::HostKeyVerdict::Trusted;
-    const bool accepted = trusted ? m_dialogs.replaceHostKey
-                                        && m_dialogs.replaceHostKey(host, port, platform::sshFingerprint(trusted->blob), key)
-                                  : m_dialogs.trustHostKey && m_dialogs.trustHostKey(host, port, key);
+    const bool accepted
+        = trusted ? m_dialogs.replaceHostKey
+                        && m_dialogs.replaceHostKey(host, port, platform::sshFingerprint(trusted->blob), key)
+                  : m_dialogs.trustHostKey && m_dialogs.trustHostKey(host, port, key);
     if (accepted && !(known.trust(host, port, key) && known.save(*m_device, m_appFolder)))
         ShowStatusId(IDS_KNOWN_HOSTS_NOT_SAVED);
     if (trusted)

@@ -57,8 +57,8 @@ bool isListed(const QByteArray& name)
 
 QByteArray listingLine(const Entry& entry)
 {
-    return permissionText(entry) + " 1 " + QByteArray::number(entry.owner) + ' ' + QByteArray::number(entry.group)
-           + ' ' + QByteArray::number(entry.size) + ' ' + dateText(entry) + ' ' + entry.name + "\r\n";
+    return permissionText(entry) + " 1 " + QByteArray::number(entry.owner) + ' ' + QByteArray::number(entry.group) + ' '
+           + QByteArray::number(entry.size) + ' ' + dateText(entry) + ' ' + entry.name + "\r\n";
 }
 
 } // namespace
@@ -171,8 +171,8 @@ SftpWorker::Result SftpWorker::sendFile(CommandRequest& request, TransferProgres
 {
     char* const buffer = request.buffer.data();
     const std::size_t size = request.buffer.size();
-    std::uint64_t total = 0;          // what the server has taken
-    std::size_t start = 0, end = 0;   // the bytes read that it has not taken yet
+    std::uint64_t total = 0;        // what the server has taken
+    std::size_t start = 0, end = 0; // the bytes read that it has not taken yet
     bool allRead = request.length == 0;
     for (;;) {
         if (!allRead && read && !m_stopSince && end - start <= size / 2) {
@@ -223,9 +223,9 @@ qint64 SftpWorker::readChunk(CommandRequest& request, std::uint64_t offset, char
 // answered, or a refusal, or a Stop between them. The transfer is Done only when the close is.
 SftpWorker::Result SftpWorker::closeFile(const QByteArray& path, Result transferred)
 {
-    const bool inStep = !m_outOfStep
-                        && (transferred == Result::Done || transferred == Result::Refused
-                            || transferred == Result::Interrupted);
+    const bool inStep
+        = !m_outOfStep
+          && (transferred == Result::Done || transferred == Result::Refused || transferred == Result::Interrupted);
     if (!inStep || m_quit)
         return transferred;
     // The close is not given up for a Stop: it ends the transfer anyway.

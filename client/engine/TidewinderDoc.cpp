@@ -3,15 +3,15 @@
 #include "engine/ControlChannel.h"
 #include "engine/ControlWorker.h"
 #include "engine/DocumentContext.h"
-#include "resources/StringIds.h"
 #include "engine/ViewChannel.h"
+#include "framework/MessageBoxSeam.h"
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostStore.h"
-#include "framework/MessageBoxSeam.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/DeviceMemory.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr std::size_t ListingBufferSize = 100000;
-constexpr qsizetype ArgumentBytes = 259;   // the most a command's argument may hold
+constexpr qsizetype ArgumentBytes = 259; // the most a command's argument may hold
 
 } // namespace
 
@@ -149,8 +149,8 @@ void CTidewinderDoc::RequestListing()
 
 bool CTidewinderDoc::StartTransfer(std::uint16_t command, CommandRequest request)
 {
-    const std::size_t size = m_controlThread ? m_controlThread->transferBufferSize(command)
-                                             : SessionWorker::TransferChunkSize;
+    const std::size_t size
+        = m_controlThread ? m_controlThread->transferBufferSize(command) : SessionWorker::TransferChunkSize;
     request.buffer = platform::PageBuffer::commit(size);
     if (!request.buffer) {
         showMessageBox(nullptr, loadString(IDS_NO_MEMORY));

@@ -41,8 +41,15 @@ std::vector<int>& descriptorWaiters()
 
 class WakeDescriptor {
 public:
-    WakeDescriptor() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~WakeDescriptor() { if (m_fd >= 0) ::close(m_fd); }
+    WakeDescriptor()
+        : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+    }
+    ~WakeDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     WakeDescriptor(const WakeDescriptor&) = delete;
     WakeDescriptor& operator=(const WakeDescriptor&) = delete;
 
@@ -64,7 +71,6 @@ void wake(int fd)
     while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
     }
 }
-
 
 } // namespace
 
@@ -119,12 +125,11 @@ int Event::waitAny(std::span<Event* const> events, std::chrono::milliseconds tim
         if (endless)
             eventSignal().wait(lock);
         else if (eventSignal().wait_until(lock, deadline) == std::cv_status::timeout)
-            return takeFirstSetLocked(events);   // an event set just as the time ran out still counts
+            return takeFirstSetLocked(events); // an event set just as the time ran out still counts
     }
 }
 
-int Event::waitAnyOrReadable(std::span<Event* const> events, int fd,
-                             std::chrono::milliseconds timeout)
+int Event::waitAnyOrReadable(std::span<Event* const> events, int fd, std::chrono::milliseconds timeout)
 {
     return waitAnyOrReady(events, fd, true, false, timeout);
 }
@@ -135,8 +140,8 @@ int Event::waitAnyOrReady(std::span<Event* const> events, int fd, bool forReadin
     const short watched = static_cast<short>((forReading ? POLLIN : 0) | (forWriting ? POLLOUT : 0));
     thread_local WakeDescriptor wakeUp;
     const bool endless = timeout == std::chrono::milliseconds::max();
-    const auto deadline = endless ? std::chrono::steady_clock::time_point::max()
-                                  : std::chrono::steady_clock::now() + timeout;
+    const auto deadline
+        = endless ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now() + timeout;
     for (;;) {
         {
             std::lock_guard guard(eventLock());

@@ -46,8 +46,7 @@ PageBuffer PageBuffer::commit(std::size_t bytes)
         return buffer;
     const std::size_t rounded = (bytes + page - 1) / page * page;
     // Anonymous private mappings are zero-filled; MAP_POPULATE commits the pages at once.
-    void* memory = mmap(nullptr, rounded, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* memory = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (memory == MAP_FAILED)
         return buffer;
     buffer.m_data = static_cast<char*>(memory);
