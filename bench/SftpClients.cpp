@@ -27,13 +27,14 @@ const char* toString(SftpClient client)
     return "";
 }
 
-SftpClients::SftpClients(const SftpServer& server)
+SftpClients::SftpClients(const SftpServer& server, quint16 port)
     : m_server(server)
+    , m_port(port)
     , m_key(server.clientKeyFolder() + QStringLiteral("/id_ed25519"))
     , m_knownHosts(m_dir.filePath(QStringLiteral("known_hosts")))
 {
     writePrivateFile(m_knownHosts, QStringLiteral("[127.0.0.1]:%1 %2 %3\n")
-                                       .arg(server.port())
+                                       .arg(port)
                                        .arg(QString::fromLatin1(server.hostKeyType()),
                                             QString::fromLatin1(server.hostKeyBlob().toBase64())));
 }
@@ -82,7 +83,7 @@ std::optional<ClientRun> SftpClients::runSftp(const QString& command)
                      {QStringLiteral("-q"), QStringLiteral("-b"), batch, QStringLiteral("-i"), m_key,
                       QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + m_knownHosts, QStringLiteral("-o"),
                       QStringLiteral("StrictHostKeyChecking=yes"), QStringLiteral("-o"),
-                      QStringLiteral("BatchMode=yes"), QStringLiteral("-P"), QString::number(m_server.port()),
+                      QStringLiteral("BatchMode=yes"), QStringLiteral("-P"), QString::number(m_port),
                       m_server.user() + QStringLiteral("@127.0.0.1")});
 }
 
@@ -90,8 +91,8 @@ std::optional<ClientRun> SftpClients::runCurl(const QStringList& transferArgumen
 {
     const QByteArray hostKeyHash = QCryptographicHash::hash(m_server.hostKeyBlob(), QCryptographicHash::Sha256)
                                        .toBase64(QByteArray::OmitTrailingEquals);
-    const QString url = QStringLiteral("sftp://127.0.0.1:%1").arg(m_server.port())
-                        + QString::fromLatin1(remote.toPercentEncoding("/"));
+    const QString url
+        = QStringLiteral("sftp://127.0.0.1:%1").arg(m_port) + QString::fromLatin1(remote.toPercentEncoding("/"));
     return runClient(programOf(SftpClient::Curl),
                      QStringList{QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--user"),
                                  m_server.user() + QLatin1Char(':'), QStringLiteral("--key"), m_key,
@@ -111,7 +112,7 @@ std::optional<ClientRun> SftpClients::runLftp(const QString& command)
                                                                  "%4\n"
                                                                  "quit\n")
                                                       .arg(quoted(ssh), quoted(m_server.user() + QLatin1Char(',')))
-                                                      .arg(m_server.port())
+                                                      .arg(m_port)
                                                       .arg(command));
     if (!written)
         return std::nullopt;

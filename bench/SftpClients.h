@@ -21,7 +21,8 @@ const char* toString(SftpClient client);
 
 class SftpClients {
 public:
-    explicit SftpClients(const SftpServer& server);
+    // The clients reach the server at `port` on 127.0.0.1: its own, or a relay's in front of it.
+    SftpClients(const SftpServer& server, quint16 port);
 
     // Why a client cannot run here (not installed), or nothing when it can.
     static std::optional<QString> unavailableReason(SftpClient client);
@@ -37,6 +38,7 @@ private:
     std::optional<ClientRun> runLftp(const QString& command);
 
     const SftpServer& m_server;
+    const quint16 m_port;
     QTemporaryDir m_dir;
     QString m_key;
     QString m_knownHosts;

@@ -1,11 +1,15 @@
 // How fast the engine moves a large file over SFTP, and how much memory it takes for it, against
 // OpenSSH's sshd on loopback, beside OpenSSH's sftp (batch mode), curl and lftp moving the same
-// file in the same run. The clients take turns within each run, in an order that rotates from
-// run to run, so that a busy moment of the machine does not fall on one of them only. Every
-// client's time runs from its start to the server's confirmation of the file's close; the
-// reference clients' include their start and login, the engine's do not.
-//   build/bench/sftp_transfer_bench [runs] [MiB]
+// file in the same run. With `rtt MS`, every client reaches the server through a relay that
+// makes the round trip MS milliseconds long, as a network would. The clients take turns within
+// each run, in an order that rotates from run to run, so that a busy moment of the machine does
+// not fall on one of them only. Every client's time runs from its start to the server's
+// confirmation of the file's close; the reference clients' include their start and login, the
+// engine's do not. Over a link with a round trip the login takes some tens of round trips: a
+// run of 1 MiB shows about how long.
+//   build/bench/sftp_transfer_bench [runs] [MiB] [rtt MS]
 #include "CpuTime.h"
+#include "DelayLink.h"
 #include "EngineHarness.h"
 #include "EventLoopWait.h"
 #include "Figures.h"
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -50,7 +55,8 @@ struct EngineRun {
 // key in HOME's .ssh, the server's host key trusted as a user would on first contact.
 class EngineSession {
 public:
-    EngineSession(const SftpServer& server, const TempDevice& device)
+    // `port`: the server's, or that of the relay in front of it.
+    EngineSession(const SftpServer& server, quint16 port, const TempDevice& device)
     {
         device.installDataFolder();
         m_document.OnNewDocument({device.device(), loadString(IDS_APP_FOLDER), {}, m_settings, m_status});
@@ -58,7 +64,7 @@ public:
         DocumentDialogs dialogs;
         dialogs.trustHostKey = [](const QString&, std::uint16_t, const platform::SshHostKey&) { return true; };
         m_document.SetDialogs(dialogs);
-        m_profile.Address = QStringLiteral("sftp://127.0.0.1:%1").arg(server.port());
+        m_profile.Address = QStringLiteral("sftp://127.0.0.1:%1").arg(port);
         m_profile.UserName = server.user();
         m_connected = ConnectAndWait(m_document, m_profile);
     }
@@ -117,12 +123,16 @@ const char* toString(Client client)
 
 class Bench {
 public:
-    Bench(const QString& source, std::uint64_t size)
+    Bench(const QString& source, std::uint64_t size, std::optional<double> roundTripMs)
         : m_server(SftpServerKind::OpenSsh, SftpLogin::KeyOnly)
         , m_source(source)
         , m_size(size)
-        , m_references(m_server)
+        , m_roundTripMs(roundTripMs)
     {
+        if (roundTripMs && !m_link.start(m_server.port(), *roundTripMs))
+            return;
+        const quint16 port = roundTripMs ? m_link.port() : m_server.port();
+        m_references.emplace(m_server, port);
         QFile::copy(source, m_server.root() + QStringLiteral("/big.bin"));
         // The engine finds the client key where OpenSSH's client would.
         QDir().mkpath(m_home.filePath(QStringLiteral(".ssh")));
@@ -130,7 +140,7 @@ public:
                     m_home.filePath(QStringLiteral(".ssh/id_ed25519")));
         qputenv("HOME", QFile::encodeName(m_home.path()));
         qunsetenv("SSH_AUTH_SOCK");
-        m_engine.emplace(m_server, m_device);
+        m_engine.emplace(m_server, port, m_device);
         for (Client client : AllClients) {
             if (client != Client::Engine)
                 if (const auto reason = SftpClients::unavailableReason(referenceOf(client)))
@@ -138,7 +148,15 @@ public:
         }
     }
 
-    bool ready() const { return m_engine->connected(); }
+    // Why the run cannot start, or nothing when it can.
+    std::optional<const char*> notReady() const
+    {
+        if (!m_references)
+            return "the delay relay did not start";
+        if (!m_engine->connected())
+            return "the engine could not connect";
+        return std::nullopt;
+    }
 
     void run(int index)
     {
@@ -163,7 +181,7 @@ private:
             recordEngine(m_downloads[client], m_engine->transfer(CMD_RETR, DownloadRequest(remote, local, 0)),
                          "download failed");
         else
-            record(m_downloads[client], m_references.download(referenceOf(client), remote, local), client,
+            record(m_downloads[client], m_references->download(referenceOf(client), remote, local), client,
                    "download failed");
         checkCopy(local, client, verify);
     }
@@ -176,7 +194,7 @@ private:
             recordEngine(m_uploads[client], m_engine->transfer(CMD_STOR, UploadRequest(m_source, remote)),
                          "upload failed");
         else
-            record(m_uploads[client], m_references.upload(referenceOf(client), m_source, remote), client,
+            record(m_uploads[client], m_references->upload(referenceOf(client), m_source, remote), client,
                    "upload failed");
         checkCopy(m_server.root() + QLatin1Char('/') + name, client, verify);
     }
@@ -215,10 +233,12 @@ private:
     SftpServer m_server;
     QString m_source;
     std::uint64_t m_size;
+    std::optional<double> m_roundTripMs;
+    DelayLink m_link;
     QTemporaryDir m_home;
     TempDevice m_device;
     QTemporaryDir m_local;
-    SftpClients m_references;
+    std::optional<SftpClients> m_references;
     std::optional<EngineSession> m_engine;
     std::map<Client, Timings> m_downloads;
     std::map<Client, Timings> m_uploads;
@@ -251,7 +271,10 @@ void Bench::printDirection(const char* figure, const std::map<Client, Timings>& 
 
 void Bench::print(int runs) const
 {
-    std::printf("\nOpenSSH sshd: %.0f MiB random file, %d interleaved runs; figures are min / median, "
+    std::printf("\nOpenSSH sshd");
+    if (m_roundTripMs)
+        std::printf(" through a relay adding %g ms each way (%g ms round trip)", *m_roundTripMs / 2, *m_roundTripMs);
+    std::printf(": %.0f MiB random file, %d interleaved runs; figures are min / median, "
                 "MB = 10^6 bytes, CPU = median CPU time of the client process\n",
                 m_size / double(MiB), runs);
     printDirection("download", m_downloads);
@@ -273,6 +296,9 @@ int main(int argc, char** argv)
     platform::ui::install();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::uint64_t size = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 256) * MiB;
+    std::optional<double> roundTripMs;
+    if (argc > 4 && std::string_view(argv[3]) == "rtt")
+        roundTripMs = std::max(0.0, std::atof(argv[4]));
     if (const auto reason = SftpServer::unavailableReason(SftpServerKind::OpenSsh)) {
         std::printf("OpenSSH sshd: skipped (%s)\n", reason->c_str());
         return 1;
@@ -284,9 +310,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
-    Bench bench(source, size);
-    if (!bench.ready()) {
-        std::printf("the engine could not connect\n");
+    Bench bench(source, size, roundTripMs);
+    if (const auto reason = bench.notReady()) {
+        std::printf("%s\n", *reason);
         return 1;
     }
     for (int index = 0; index < runs; ++index)

@@ -15,11 +15,18 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 using Entry = platform::SftpEntry;
 
+// A download asks for this much at a time, and the library keeps four times as much asked for
+// ahead. An upload's buffer slides (sendFile): between half of it and all of it is under way.
+// Larger downloads measured slower on loopback; larger uploads gained nothing more, as the
+// server's channel window then bounds what is under way.
+constexpr std::size_t DownloadBufferSize = 2 * 1024 * 1024;
+constexpr std::size_t UploadBufferSize = 4 * 1024 * 1024;
 // The most text a listing may have, as for FTP: a longer one fails.
 constexpr qsizetype MaxListing = 64 * 1024 * 1024;
 constexpr int FailedCue = 0;
@@ -55,6 +62,11 @@ QByteArray listingLine(const Entry& entry)
 }
 
 } // namespace
+
+std::size_t SftpWorker::transferBufferSize(std::uint16_t command) const
+{
+    return command == CMD_STOR ? UploadBufferSize : DownloadBufferSize;
+}
 
 void SftpWorker::list()
 {
@@ -149,45 +161,59 @@ SftpWorker::Result SftpWorker::receiveFile(CommandRequest& request, TransferProg
 }
 
 // Sends the file's bytes, or the device's memory; `read` turns false when they cannot be read.
+// The buffer slides: what the server has not yet taken stays at its front, to be offered again
+// (the session does not send it twice), and the next bytes are read in behind it as soon as
+// half the buffer is free, so that the writes under way do not run out between two reads.
+// After a Stop or a failed read nothing more is read, but the writes under way are still
+// answered before the close, however long the server takes with them: the library may have
+// sent a write in part, and the close would put the session out of step behind it.
 SftpWorker::Result SftpWorker::sendFile(CommandRequest& request, TransferProgress& progress, bool& read)
 {
-    std::uint64_t total = 0;
-    while (total < request.length) {
-        const qint64 chunk = readChunk(request, total);
-        if (chunk == -2)
-            m_status.ShowStatusId(IDS_MEMORY_FAULT);
-        if (chunk < 0) {
-            read = false;
-            return Result::Done;
+    char* const buffer = request.buffer.data();
+    const std::size_t size = request.buffer.size();
+    std::uint64_t total = 0;        // what the server has taken
+    std::size_t start = 0, end = 0; // the bytes read that it has not taken yet
+    bool allRead = request.length == 0;
+    for (;;) {
+        if (!allRead && read && !m_stopSince && end - start <= size / 2) {
+            std::memmove(buffer, buffer + start, end - start);
+            end -= start;
+            start = 0;
+            const qint64 chunk = readChunk(request, total + end, buffer + end, size - end);
+            if (chunk == -2)
+                m_status.ShowStatusId(IDS_MEMORY_FAULT);
+            read = chunk >= 0;
+            end += static_cast<std::size_t>(std::max<qint64>(chunk, 0));
+            // A file that has become shorter since it was chosen ends early: what was read is sent.
+            allRead = chunk == 0 || total + end == request.length;
         }
-        if (chunk == 0)
-            break; // the file has become shorter since it was chosen: what was read is sent
-        for (std::size_t sent = 0; sent < static_cast<std::size_t>(chunk);) {
-            if (m_stopSince)
-                return Result::Interrupted;
-            std::size_t taken = 0;
-            const Result result
-                = m_session->write(request.buffer.data() + sent, static_cast<std::size_t>(chunk) - sent, taken);
-            if (result != Result::Done)
-                return result;
-            sent += taken;
-            progress.show(total + sent, false);
-        }
-        total += static_cast<std::uint64_t>(chunk);
+        if (start == end)
+            break;
+        if (!read || m_stopSince)
+            m_phase = Phase::Request;
+        std::size_t taken = 0;
+        const Result result = m_session->write(buffer + start, end - start, taken);
+        if (result != Result::Done)
+            return result;
+        start += taken;
+        total += taken;
+        progress.show(total, false);
     }
-    progress.show(total, true);
+    if (read && !allRead)
+        return Result::Interrupted;
+    if (read)
+        progress.show(total, true);
     return Result::Done;
 }
 
-qint64 SftpWorker::readChunk(CommandRequest& request, std::uint64_t total)
+qint64 SftpWorker::readChunk(CommandRequest& request, std::uint64_t offset, char* into, std::size_t room)
 {
-    const auto wanted = std::min<std::uint64_t>(request.buffer.size(), request.length - total);
+    const auto wanted = std::min<std::uint64_t>(room, request.length - offset);
     if (request.file)
-        return request.file->read(request.buffer.data(), static_cast<qint64>(wanted));
+        return request.file->read(into, static_cast<qint64>(wanted));
     if (m_links.kernelModeSwitch)
         m_links.kernelModeSwitch(1);
-    const bool fromMemory
-        = m_links.memory.read(request.memoryBase + total, request.buffer.data(), static_cast<std::size_t>(wanted));
+    const bool fromMemory = m_links.memory.read(request.memoryBase + offset, into, static_cast<std::size_t>(wanted));
     if (m_links.kernelModeSwitch)
         m_links.kernelModeSwitch(0);
     return fromMemory ? static_cast<qint64>(wanted) : -2;

@@ -33,7 +33,8 @@ class DeviceMemory;
 // confirmed the close; its sibling file then replaces the target. Every wait watches the
 // command event: Disconnect and Exit end it at once; Stop ends a transfer as soon as the request
 // in flight has been answered, or, when the server keeps it waiting past a short grace, ends
-// the connection (a request left half done would leave the session out of step).
+// the connection (a request left half done would leave the session out of step). An upload's
+// writes under way are answered before its close, as the close is, within the Timeout.
 class SftpWorker : public SessionWorker {
 public:
     // What the user made of the host key the server showed.
@@ -77,6 +78,8 @@ public:
     void start() override;
     void hurry() override;
     bool finished() const override { return m_finished; }
+    // Enough for the requests under way to fill a link with a round trip of some milliseconds.
+    std::size_t transferBufferSize(std::uint16_t command) const override;
 
 private:
     // What a wait for the socket may be ended by, besides the socket and the time-out.
@@ -126,8 +129,9 @@ private:
     void upload(CommandRequest& request);
     Result receiveFile(CommandRequest& request, TransferProgress& progress, bool& written);
     Result sendFile(CommandRequest& request, TransferProgress& progress, bool& read);
-    // Reads the next chunk of an upload: -1 for a file error, -2 for a fault in the device's memory.
-    qint64 readChunk(CommandRequest& request, std::uint64_t total);
+    // Reads the upload's next bytes, those from `offset` on, into the `room` bytes at `into`: how
+    // many, -1 for a file error, -2 for a fault in the device's memory.
+    qint64 readChunk(CommandRequest& request, std::uint64_t offset, char* into, std::size_t room);
     Result closeFile(const QByteArray& path, Result transferred);
     void finishTransfer(std::uint16_t command);
     void endTransfer(Result result, std::uint16_t command, bool localFailure);

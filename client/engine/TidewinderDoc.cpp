@@ -19,8 +19,6 @@
 namespace {
 
 constexpr std::size_t ListingBufferSize = 100000;
-// One receive or one upload chunk: large enough that a fast link needs few system calls.
-constexpr std::size_t TransferChunkSize = 1024 * 1024;
 constexpr qsizetype ArgumentBytes = 259; // the most a command's argument may hold
 
 } // namespace
@@ -151,7 +149,9 @@ void CTidewinderDoc::RequestListing()
 
 bool CTidewinderDoc::StartTransfer(std::uint16_t command, CommandRequest request)
 {
-    request.buffer = platform::PageBuffer::commit(TransferChunkSize);
+    const std::size_t size
+        = m_controlThread ? m_controlThread->transferBufferSize(command) : SessionWorker::TransferChunkSize;
+    request.buffer = platform::PageBuffer::commit(size);
     if (!request.buffer) {
         showMessageBox(nullptr, loadString(IDS_NO_MEMORY));
         return false;

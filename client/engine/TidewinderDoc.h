@@ -107,8 +107,8 @@ public:
     void RequestWorkingFolder();
     void RequestListing();
     // Hands a download (CMD_RETR into `received`) or an upload (CMD_STOR from `file`; none for
-    // the memory pseudo file) of `length` bytes to the control worker, with a chunk buffer of
-    // its own. False when no buffer could be had.
+    // the memory pseudo file) of `length` bytes to the control worker, with a buffer of its own
+    // of the size that the worker asks for. False when no buffer could be had.
     bool StartTransfer(std::uint16_t command, CommandRequest request);
     // The transfer type, also sent before each download and upload: ASCII or image.
     void OnAscii();

@@ -100,7 +100,8 @@ public:
     Result read(char* data, std::size_t size, std::size_t& got);
     // Writes `data` at the end of what the open file has been given, several pieces under way
     // at once: `taken` says how much the server has taken so far. The rest is to be offered
-    // again (the pieces under way are not sent twice).
+    // again, unchanged, with more bytes behind it where there are more (the pieces under way are
+    // not sent twice).
     Result write(const char* data, std::size_t size, std::size_t& taken);
     // Closes the open file: Done only when the server confirms the close.
     Result closeFile();

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -270,6 +271,22 @@ TEST_P(SftpSessionTest, DownloadsAndUploadsByteExact)
     EXPECT_TRUE(sentLineStartingWith("CLOSE "));
 }
 
+// A file that has become shorter since it was chosen: the upload sends what it still holds, read
+// in several pieces, and is complete.
+TEST_P(SftpSessionTest, AnUploadOfAFileThatShrankSendsWhatItHolds)
+{
+    const QByteArray content = randomBytes(12 * 1024 * 1024);
+    const qsizetype kept = 9 * 1024 * 1024 + 5;
+    const QString local = m_rig.local.filePath(QStringLiteral("shrinking.bin"));
+    ASSERT_TRUE(writeFileContents(local, content));
+    ASSERT_TRUE(connectAndList());
+    CommandRequest request = UploadRequest(local, remote(QStringLiteral("copy.bin")));
+    ASSERT_TRUE(QFile::resize(local, kept));
+    ASSERT_TRUE(m_rig.document.StartTransfer(CMD_STOR, std::move(request)));
+    ASSERT_TRUE(m_rig.waitForTransfers(1));
+    EXPECT_EQ(fileContents(server().root() + QStringLiteral("/copy.bin")), content.left(kept));
+}
+
 TEST_P(SftpSessionTest, DeletesAndRenames)
 {
     server().write(QStringLiteral("gone.txt"), "gone");
@@ -414,6 +431,26 @@ TEST_P(SftpSessionTest, StopEndsADownloadAndTheSessionGoesOn)
     EXPECT_EQ(m_rig.view.count(WM_FTP_TRANSFER_DONE), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_rig.partialSize() < 0; }, Patience));
     EXPECT_EQ(fileContents(local), "older");
+    EXPECT_TRUE(m_rig.document.IsConnected());
+    EXPECT_TRUE(m_rig.listAgain());
+}
+
+// Stop while an upload has writes under way: the session answers them, closes the file and goes on.
+TEST_P(SftpSessionTest, StopEndsAnUploadAndTheSessionGoesOn)
+{
+    const QString local = m_rig.local.filePath(QStringLiteral("big.bin"));
+    ASSERT_TRUE(writeFileContents(local, {}));
+    ASSERT_TRUE(QFile::resize(local, 512 * 1024 * 1024));
+    ASSERT_TRUE(connectAndList());
+    const QString uploaded = server().root() + QStringLiteral("/big.bin");
+    ASSERT_TRUE(m_rig.startUpload(local, remote(QStringLiteral("big.bin"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(uploaded).size() > 0; }, Patience));
+    m_rig.document.OnStop();
+    ASSERT_TRUE(m_rig.waitIdle());
+    EXPECT_TRUE(m_rig.status.showedId(IDS_ABORTED));
+    EXPECT_EQ(m_rig.status.cues(), std::vector<int>{0});
+    EXPECT_EQ(m_rig.view.count(WM_FTP_TRANSFER_DONE), 0);
+    EXPECT_LT(QFileInfo(uploaded).size(), QFileInfo(local).size());
     EXPECT_TRUE(m_rig.document.IsConnected());
     EXPECT_TRUE(m_rig.listAgain());
 }
