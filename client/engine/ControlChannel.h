@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class EngineProbe;
 class ViewChannel;
 namespace platform { class Event; }
 
@@ -29,7 +30,7 @@ class ControlChannel {
 public:
     enum class Received { Bytes, Nothing, Closed, Overflowed };
 
-    explicit ControlChannel(ViewChannel* view) : m_view(view) {}
+    explicit ControlChannel(ViewChannel* view, EngineProbe* probe = nullptr) : m_view(view), m_probe(probe) {}
     ControlChannel(const ControlChannel&) = delete;
     ControlChannel& operator=(const ControlChannel&) = delete;
 
@@ -71,6 +72,7 @@ public:
 
 private:
     ViewChannel* const m_view;
+    EngineProbe* const m_probe;
     std::shared_ptr<platform::Socket> m_socket;
     std::unique_ptr<platform::Stream> m_stream;   // in the clear or in TLS
     ReplyReader m_reader;

@@ -60,6 +60,7 @@ void ControlWorker::run()
                                                         .connectionWait = m_links.tuning.silence,
                                                         .stallWait = m_links.tuning.dataStall,
                                                         .socketBuffer = m_links.tuning.dataSocketBuffer,
+                                                        .probe = m_links.probe,
                                                     },
                                                     m_control->address);
         m_dataWorker->start();
@@ -123,6 +124,7 @@ void ControlWorker::takeNextCommand()
     std::optional<PostedCommand> taken = m_control->requests.takeNext();
     if (!taken)
         return;
+    MarkPoint(m_links.probe, EngineProbe::Point::CommandTaken);
     PostedCommand& next = *taken;
     const QByteArray& argument = next.request.argument;
     switch (next.command) {

@@ -3,6 +3,7 @@
 #include "engine/ConnectionBlock.h"
 #include "engine/ControlChannel.h"
 #include "engine/DataHandOver.h"
+#include "engine/EngineProbe.h"
 #include "engine/ReplyDeadline.h"
 #include "engine/ServerFeatures.h"
 #include "engine/SessionWorker.h"
@@ -73,6 +74,7 @@ public:
         // takes no.
         std::function<bool()> spokeTlsBefore;
         std::function<bool(const platform::CertificateFacts&, bool vouched)> trustCertificate;
+        EngineProbe* probe = nullptr;
     };
 
     // `host` is the server's address or name, 8-bit; the control block holds the port, the
@@ -195,7 +197,7 @@ private:
     StatusSink& m_status;
     ViewChannel* const m_view;
 
-    ControlChannel m_channel{m_view};
+    ControlChannel m_channel{m_view, m_links.probe};
     std::optional<Awaited> m_awaited;
     QByteArray m_renameTo;
     std::optional<Transfer> m_transfer;

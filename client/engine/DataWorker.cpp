@@ -2,6 +2,7 @@
 
 #include "engine/ConnectionBlock.h"
 #include "engine/DataHandOver.h"
+#include "engine/EngineProbe.h"
 #include "framework/StatusSink.h"
 #include "platform/DeviceMemory.h"
 #include "resources/StringIds.h"
@@ -56,6 +57,7 @@ bool DataWorker::transfer(std::uint16_t command)
     platform::Socket connection;
     Outcome outcome = passive ? connectToServer(connection) : listen() ? Outcome::Go : Outcome::Failed;
     if (outcome == Outcome::Go) {
+        MarkPoint(m_links.probe, EngineProbe::Point::DataReady);
         m_handOver.ready();
         outcome = waitForGoAhead();
     }
@@ -108,6 +110,7 @@ DataWorker::Outcome DataWorker::waitForGoAhead()
 {
     switch (m_handOver.waitForGoAhead()) {
     case DataHandOver::Signal::GoAhead:
+        MarkPoint(m_links.probe, EngineProbe::Point::GoAheadTaken);
         return Outcome::Go;
     case DataHandOver::Signal::Stop:
         return Outcome::Stopped;
@@ -133,6 +136,7 @@ DataWorker::Outcome DataWorker::accept(platform::Socket& connection)
             return Outcome::Failed;
         // Only the server may deliver the data; anybody else is hung up on.
         if (peer.sameAddress(m_server)) {
+            MarkPoint(m_links.probe, EngineProbe::Point::DataAccepted);
             connection = std::move(caller);
             return Outcome::Go;
         }
@@ -178,6 +182,7 @@ DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
         if (received < 0)
             return Outcome::Failed;
         if (received == 0) {   // the server closed the connection (in TLS, with TLS's close): all has arrived
+            MarkPoint(m_links.probe, EngineProbe::Point::DataEnded);
             // The server waits for this side's TLS close in turn; nothing depends on it.
             stream.finishSending(CommandCheck, {});
             if (listing) {
@@ -344,6 +349,8 @@ void DataWorker::finish(Outcome outcome)
         m_data.request.file->close();
         m_data.request.file.reset();
     }
+    if (outcome != Outcome::Quit)
+        MarkPoint(m_links.probe, EngineProbe::Point::DataReported);
     switch (outcome) {
     case Outcome::Done:
         m_handOver.report(STATUS_DONE);

@@ -9,6 +9,7 @@
 #include <thread>
 
 class DataHandOver;
+class EngineProbe;
 struct ConnectionBlock;
 namespace platform { class DeviceMemory; }
 class StatusSink;
@@ -44,6 +45,7 @@ public:
         // How long a data connection may stay still before the transfer fails.
         std::chrono::milliseconds stallWait;
         int socketBuffer;   // bytes
+        EngineProbe* probe = nullptr;
     };
 
     DataWorker(ConnectionBlock& data, DataHandOver& handOver, Links links, platform::Endpoint server);
