@@ -36,13 +36,14 @@ long ControlChannel::SendLine(const QByteArray& command, std::chrono::millisecon
 {
     if (!FitsInCommandLine(command))
         return -1;
-    // Posted, like the replies: the worker never waits for the window to draw its log, and the
-    // UI thread takes posts in the order they were made.
-    const QByteArray& shown = logged.isEmpty() ? command : logged;
-    m_view->Post({WM_FTP_SENT, 0, shown + LineEnd});
     const QByteArray line = command + LineEnd;
     const long sent = m_stream->send(line.constData(), static_cast<std::size_t>(line.size()), timeout);
+    const QByteArray& shown = logged.isEmpty() ? command : logged;
     MarkPoint(m_probe, EngineProbe::Point::LineSent, shown);
+    // Posted, like the replies: the worker never waits for the window to draw its log, and the
+    // UI thread takes posts in the order they were made. After the send, so that waking the UI
+    // thread does not hold the line back; the reply is read (and posted) after this all the same.
+    m_view->Post({WM_FTP_SENT, 0, shown + LineEnd});
     return sent;
 }
 

@@ -24,8 +24,9 @@ inline constexpr char LineEnd[] = "\r\n";
 bool FitsInCommandLine(const QByteArray& text);
 
 // The control connection as the control worker speaks it: command lines out, whole replies in.
-// The view's log hears of every line before it goes out and of every reply as it is taken, so
-// that the log never shows a reply above the line it answers. Used by one thread at a time.
+// The view's log hears of every line as it goes out, before any reply to it is read, and of every
+// reply as it is taken, so that the log never shows a reply above the line it answers. Used by
+// one thread at a time.
 class ControlChannel {
 public:
     enum class Received { Bytes, Nothing, Closed, Overflowed };
@@ -41,7 +42,7 @@ public:
     // The connection, to start TLS on and to ask about it.
     platform::Stream& stream() { return *m_stream; }
 
-    // Sends `command` followed by CR LF in one send; the view first gets `logged` (the line as
+    // Sends `command` followed by CR LF in one send; the view then gets `logged` (the line as
     // the log shows it, e.g. with the password masked; `command` itself when empty). A command
     // that holds CR or LF is not sent: the result is then -1. Returns the send result (-1 as
     // well when the line did not go out within `timeout`).
