@@ -146,7 +146,11 @@ private:
     bool cancelled();
 
     // The conversation (ControlWorker.cpp).
+    enum class Wake { None, Command, Report, Replies, TimedOut };
     void converse();
+    // Waits for a command, the data worker's report, the server's replies or the reply deadline.
+    Wake waitForWake();
+    void actOn(Wake woke);
     // Stop and Quit act at once: false for Quit.
     bool onPostedControl();
     void takeNextCommand();
