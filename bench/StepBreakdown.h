@@ -116,6 +116,8 @@ private:
             return "data worker: data connection accepted";
         case Point::DataEnded:
             return "data worker: last byte in (server closed)";
+        case Point::DataSent:
+            return "data worker: last byte of the upload in the socket";
         case Point::DataReported:
             return "data worker: transfer given back";
         case Point::ReportTaken:

@@ -235,6 +235,7 @@ DataWorker::Outcome DataWorker::send(platform::Stream& stream)
         total += static_cast<std::uint64_t>(read);
         showProgress(total, false);
     }
+    MarkPoint(m_links.probe, EngineProbe::Point::DataSent);
     showProgress(total, true);
     if (!stream.tls())
         return Outcome::Done;

@@ -17,6 +17,7 @@ public:
         GoAheadTaken,    // data worker: it has seen the go-ahead
         DataAccepted,    // data worker: the server's data connection accepted
         DataEnded,       // data worker: the server has closed the data connection
+        DataSent,        // data worker: the last byte of an upload is in the socket
         DataReported,    // data worker: the transfer given back with its report
         ReportTaken,     // control worker: it has taken the data worker's report
         ListingPosted,   // control worker: the listing is on its way to the view
