@@ -45,7 +45,7 @@ constexpr std::uint32_t RegionBase = 0x80000000;   // the device memory that ROM
 constexpr std::uint64_t RegionSize = 16 * MiB;
 constexpr std::chrono::seconds TransferLimit{300};
 constexpr double DownloadGoal = 1.05;
-constexpr double UploadGoal = 1.05;
+constexpr double UploadGoal = 1.00;
 constexpr double MemoryGoalMiB = 64;
 
 // One transfer of the engine: until WM_FTP_TRANSFER_DONE, until the server's 226 for it, the

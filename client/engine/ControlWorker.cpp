@@ -60,6 +60,7 @@ void ControlWorker::run()
                                                         .connectionWait = m_links.tuning.silence,
                                                         .stallWait = m_links.tuning.dataStall,
                                                         .socketBuffer = m_links.tuning.dataSocketBuffer,
+                                                        .unsentLimit = m_links.tuning.dataUnsentLimit,
                                                         .probe = m_links.probe,
                                                     },
                                                     m_control->address);

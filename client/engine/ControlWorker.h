@@ -48,6 +48,12 @@ public:
         // The data connections' socket buffers: room for several transfer chunks, so that
         // neither side waits for the other while it reads or writes the disk.
         int dataSocketBuffer = 4 * 1024 * 1024;
+        // The most of an upload that waits in its socket for the server's window; the rest waits
+        // in the chunk buffer. Bytes queued behind a closed window go out when the server's
+        // reads open it, at the server's cost (on loopback the server's read does the sending)
+        // and long after they were written; kept short, they go out in the data worker's own
+        // time and reach the server while still in the caches. What is in flight is not limited.
+        int dataUnsentLimit = 128 * 1024;
     };
 
     struct Links {

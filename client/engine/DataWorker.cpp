@@ -81,6 +81,7 @@ DataWorker::Outcome DataWorker::connectToServer(platform::Socket& connection)
     if (!connection.valid())
         return Outcome::Failed;
     connection.setBufferSizes(m_links.socketBuffer);
+    connection.setUnsentLimit(m_links.unsentLimit);
     if (!connection.beginConnect(m_data.address))
         return Outcome::Failed;
     const Outcome ready = waitForSocket(connection, true, m_links.connectionWait, IDS_NO_DATA_CONNECTION);
@@ -94,7 +95,9 @@ bool DataWorker::listen()
     auto listening = std::make_shared<platform::Socket>(platform::Socket::tcp(m_data.address.family()));
     if (!listening->valid())
         return false;
-    listening->setBufferSizes(m_links.socketBuffer);   // the accepted connection inherits them
+    // The accepted connection inherits them.
+    listening->setBufferSizes(m_links.socketBuffer);
+    listening->setUnsentLimit(m_links.unsentLimit);
     for (std::uint16_t attempt = 0; !listening->bind(m_data.address); ++attempt) {
         if (attempt == PortAttempts)
             return false;

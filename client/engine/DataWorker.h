@@ -45,6 +45,7 @@ public:
         // How long a data connection may stay still before the transfer fails.
         std::chrono::milliseconds stallWait;
         int socketBuffer;   // bytes
+        int unsentLimit;    // bytes: the most that waits in the socket for the server's window
         EngineProbe* probe = nullptr;
     };
 
