@@ -109,8 +109,8 @@ inline void printTimings(const char* figure, const char* client, const Timings& 
         std::printf("  %-9s %-16s no figure\n", figure, client);
         return;
     }
-    std::printf("  %-9s %-16s %8.1f / %8.1f ms   %6.0f / %6.0f MB/s   CPU %.2f s (%.2f ms/MiB)\n", figure,
-                client, timings.milliseconds.min(), timings.milliseconds.median(),
+    std::printf("  %-9s %-16s %8.1f / %8.1f ms   %6.0f / %6.0f MB/s   CPU %.2f s (%.2f ms/MiB)\n", figure, client,
+                timings.milliseconds.min(), timings.milliseconds.median(),
                 megabytesPerSecond(bytes, timings.milliseconds.min()),
                 megabytesPerSecond(bytes, timings.milliseconds.median()), timings.cpuSeconds.median(),
                 timings.cpuSeconds.median() * 1e3 / (bytes / double(MiB)));

@@ -12,24 +12,24 @@
 
 #include "engine/DocumentContext.h"
 #include "framework/Settings.h"
-#include "support/FtpServer.h"
 #include "platform/UiBridge.h"
+#include "support/FtpServer.h"
 #include "support/TempDevice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
 constexpr std::chrono::seconds StepLimit{300};
-constexpr int Turns = 10;   // the engine and ftplib take turns, each doing a tenth of the changes
+constexpr int Turns = 10; // the engine and ftplib take turns, each doing a tenth of the changes
 
 // Until a listing more than `before` is in hand and the engine idle. The engine clears its busy
 // flag just after it has handed the listing over, and no event says so: that last wait looks
@@ -43,7 +43,10 @@ bool waitForListing(const CTidewinderDoc& document, const RecordingView& view, s
 // The recording view, stamping when it handles a reply and the listing.
 class StampingView : public RecordingView {
 public:
-    explicit StampingView(StepBreakdown& steps) : m_steps(steps) {}
+    explicit StampingView(StepBreakdown& steps)
+        : m_steps(steps)
+    {
+    }
 
     void OnFtpMessage(const FtpMessage& message) override
     {
@@ -99,8 +102,8 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
     }
     std::printf("%-9s listing of %d entries (%.1f MB): engine median %.0f ms, curl -P - median %.0f ms, "
                 "peak memory +%ld KiB\n",
-                toString(server.kind()), Entries, size / 1e6, percentile(engine, 0.5),
-                percentile(curl, 0.5), statusKiB("VmHWM") - peakBefore);
+                toString(server.kind()), Entries, size / 1e6, percentile(engine, 0.5), percentile(curl, 0.5),
+                statusKiB("VmHWM") - peakBefore);
 }
 
 void measure(FtpServerKind kind, int changes)
@@ -169,9 +172,8 @@ void measure(FtpServerKind kind, int changes)
     idle.exec();
     const double idleShare = (cpuSeconds(RUSAGE_SELF) - cpuBefore) / 10.0 * 100;
 
-    std::printf("%-9s folder change: median %.2f ms, 90th %.2f ms | ftplib: %s | idle CPU %.3f %%\n",
-                toString(kind), percentile(times, 0.5), percentile(times, 0.9),
-                output.left(firstLineEnd).constData(), idleShare);
+    std::printf("%-9s folder change: median %.2f ms, 90th %.2f ms | ftplib: %s | idle CPU %.3f %%\n", toString(kind),
+                percentile(times, 0.5), percentile(times, 0.9), output.left(firstLineEnd).constData(), idleShare);
     steps.print(QStringLiteral("%1 folder change").arg(toString(kind)).toUtf8().constData());
     std::printf("%s", output.mid(firstLineEnd + 1).constData());
 }

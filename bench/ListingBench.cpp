@@ -87,10 +87,10 @@ int main(int argc, char** argv)
     const double entries = static_cast<double>(held.lineCount);
     std::printf("listing: %.0f lines, %.1f MB\n", entries, megabytes);
     std::printf("%-30s %10s %10s %14s\n", "", "ms", "MB/s", "entries/s");
-    std::printf("%-30s %10.1f %10.0f %14.0f\n", "parse, first run", parse.first * 1e3,
-                megabytes / parse.first, entries / parse.first);
-    std::printf("%-30s %10.1f %10.0f %14.0f\n", "parse, best run", parse.best * 1e3,
-                megabytes / parse.best, entries / parse.best);
+    std::printf("%-30s %10.1f %10.0f %14.0f\n", "parse, first run", parse.first * 1e3, megabytes / parse.first,
+                entries / parse.first);
+    std::printf("%-30s %10.1f %10.0f %14.0f\n", "parse, best run", parse.best * 1e3, megabytes / parse.best,
+                entries / parse.best);
 
     QWidget view;
     view.resize(240, 320);
@@ -103,10 +103,10 @@ int main(int argc, char** argv)
         g_quietSelection = 1;
         pane.ShowListing(listing);
     });
-    std::printf("%-30s %10.1f %10.0f %14.0f\n", "show in the pane, first run", show.first * 1e3,
-                megabytes / show.first, entries / show.first);
-    std::printf("%-30s %10.1f %10.0f %14.0f\n", "show in the pane, best run", show.best * 1e3,
-                megabytes / show.best, entries / show.best);
+    std::printf("%-30s %10.1f %10.0f %14.0f\n", "show in the pane, first run", show.first * 1e3, megabytes / show.first,
+                entries / show.first);
+    std::printf("%-30s %10.1f %10.0f %14.0f\n", "show in the pane, best run", show.best * 1e3, megabytes / show.best,
+                entries / show.best);
     const Timing clear = timeRuns(1, [&] { pane.OnDisconnected(); });
     std::printf("%-30s %10.1f\n", "clear the remote tree", clear.first * 1e3);
     return 0;

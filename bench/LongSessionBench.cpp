@@ -34,8 +34,8 @@ constexpr int DefaultRounds = 200;
 constexpr int FolderChangesPerRound = 5;
 constexpr int Folders = 4;
 constexpr int FilesPerFolder = 20;
-constexpr int RefusedEvery = 10;   // every tenth download and upload is refused
-constexpr int Checkpoints = 4;     // rows printed between the start and the end
+constexpr int RefusedEvery = 10; // every tenth download and upload is refused
+constexpr int Checkpoints = 4;   // rows printed between the start and the end
 // The problems kept for the report: a failing run's notes must not make its memory grow.
 constexpr std::size_t ProblemsKept = 20;
 constexpr std::chrono::seconds StepLimit{60};
@@ -70,8 +70,8 @@ struct Footprint {
 
 void printRow(const char* label, const Footprint& footprint)
 {
-    std::printf("  %-12s %10.1f MiB %6ld %8ld\n", label, footprint.residentKiB / 1024.0,
-                footprint.descriptors, footprint.threads);
+    std::printf("  %-12s %10.1f MiB %6ld %8ld\n", label, footprint.residentKiB / 1024.0, footprint.descriptors,
+                footprint.threads);
 }
 
 // How the steps of the session ended.
@@ -167,8 +167,8 @@ private:
 
     void download(qsizetype size)
     {
-        const Outcome outcome = transfer(CMD_RETR, DownloadRequest(fromRoot(serverName(size)), downloadTarget(),
-                                                                   static_cast<std::uint64_t>(size)));
+        const Outcome outcome = transfer(
+            CMD_RETR, DownloadRequest(fromRoot(serverName(size)), downloadTarget(), static_cast<std::uint64_t>(size)));
         if (outcome == Outcome::Done && readFile(downloadTarget()) == contentOfSize(size))
             ++m_tally.downloads;
         else
@@ -215,13 +215,11 @@ private:
             || !waitFor([&] { return !m_document.IsBusy(); }, StepLimit, IdleTick))
             return Outcome::Failed;
         const std::vector<QByteArray> replies = m_view.replies();
-        const bool said550 = std::ranges::any_of(replies, [](const QByteArray& reply) {
-            return ReplyReader::codeOf(reply) == 550;
-        });
+        const bool said550
+            = std::ranges::any_of(replies, [](const QByteArray& reply) { return ReplyReader::codeOf(reply) == 550; });
         if (m_status.showedId(IDS_REJECTED) && said550)
             return Outcome::Refused;
-        return m_status.showedId(IDS_REJECTED) || m_status.showedId(IDS_ABORTED) ? Outcome::Failed
-                                                                                   : Outcome::Done;
+        return m_status.showedId(IDS_REJECTED) || m_status.showedId(IDS_ABORTED) ? Outcome::Failed : Outcome::Done;
     }
 
     void forget()
@@ -241,7 +239,7 @@ private:
     QTemporaryDir m_local;
     Settings m_settings;
     RecordingStatus m_status;
-    RecordingView m_view;   // outlives the document, which sends to it
+    RecordingView m_view; // outlives the document, which sends to it
     CTidewinderDoc m_document;
     bool m_connected = false;
     Tally m_tally;
@@ -286,8 +284,7 @@ int main(int argc, char** argv)
                 seconds, tally.folderChanges, tally.downloads, tally.downloadsRefused, tally.uploads,
                 tally.uploadsRefused, session.connected() ? "yes" : "NO");
     std::printf("  growth from start to end: %+ld KiB resident, %+ld fds, %+ld threads (goal: flat)\n",
-                end.residentKiB - start.residentKiB, end.descriptors - start.descriptors,
-                end.threads - start.threads);
+                end.residentKiB - start.residentKiB, end.descriptors - start.descriptors, end.threads - start.threads);
     for (const QString& problem : tally.problems)
         std::printf("  problem: %s\n", qPrintable(problem));
     return 0;

@@ -26,8 +26,7 @@ ReferenceClients::ReferenceClients(const FtpServer& server, bool passive)
     , m_passive(passive)
     , m_curlConfig(m_dir.filePath(QStringLiteral("curl.conf")))
 {
-    writePrivateFile(m_curlConfig,
-                     QStringLiteral("user = %1\n").arg(quoted(server.user() + ':' + server.password())));
+    writePrivateFile(m_curlConfig, QStringLiteral("user = %1\n").arg(quoted(server.user() + ':' + server.password())));
 }
 
 std::optional<QString> ReferenceClients::unavailableReason(ReferenceClient client)
@@ -37,8 +36,7 @@ std::optional<QString> ReferenceClients::unavailableReason(ReferenceClient clien
     return std::nullopt;
 }
 
-std::optional<ReferenceClients::Run> ReferenceClients::download(ReferenceClient client,
-                                                                const QString& remote,
+std::optional<ReferenceClients::Run> ReferenceClients::download(ReferenceClient client, const QString& remote,
                                                                 const QString& local)
 {
     if (client == ReferenceClient::Curl)
@@ -46,8 +44,7 @@ std::optional<ReferenceClients::Run> ReferenceClients::download(ReferenceClient 
     return runLftp(QStringLiteral("get %1 -o %2").arg(quoted(remote), quoted(local)));
 }
 
-std::optional<ReferenceClients::Run> ReferenceClients::upload(ReferenceClient client,
-                                                              const QString& local,
+std::optional<ReferenceClients::Run> ReferenceClients::upload(ReferenceClient client, const QString& local,
                                                               const QString& remote)
 {
     if (client == ReferenceClient::Curl)
@@ -67,28 +64,29 @@ std::optional<ReferenceClients::Run> ReferenceClients::runCurl(const QStringList
     if (m_server.security() == FtpSecurity::ExplicitTls)
         mode += {QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"), m_server.certificate().certificatePath()};
     return runClient(programOf(ReferenceClient::Curl),
-               QStringList{QStringLiteral("--config"), m_curlConfig, QStringLiteral("--silent"),
-                           QStringLiteral("--show-error")}
-                   + mode + transferArguments + QStringList{url.toString(QUrl::FullyEncoded)});
+                     QStringList{QStringLiteral("--config"), m_curlConfig, QStringLiteral("--silent"),
+                                 QStringLiteral("--show-error")}
+                         + mode + transferArguments + QStringList{url.toString(QUrl::FullyEncoded)});
 }
 
 std::optional<ReferenceClients::Run> ReferenceClients::runLftp(const QString& transferCommand)
 {
     const QString script = m_dir.filePath(QStringLiteral("lftp.script"));
-    const bool written = writePrivateFile(
-        script, QStringLiteral("set ftp:passive-mode %4\n"
-                               "%5"
-                               "set xfer:clobber on\n"
-                               "open -u %1 ftp://127.0.0.1:%2\n"
-                               "%3\n"
-                               "quit\n")
-                    .arg(quoted(m_server.user() + ',' + m_server.password()))
-                    .arg(m_server.port())
-                    .arg(transferCommand, m_passive ? QStringLiteral("on") : QStringLiteral("off"),
-                         m_server.security() == FtpSecurity::ExplicitTls
-                             ? QStringLiteral("set ftp:ssl-force yes\nset ftp:ssl-protect-data yes\n"
-                                              "set ssl:ca-file %1\n").arg(quoted(m_server.certificate().certificatePath()))
-                             : QStringLiteral("set ftp:ssl-allow no\n")));
+    const bool written
+        = writePrivateFile(script, QStringLiteral("set ftp:passive-mode %4\n"
+                                                  "%5"
+                                                  "set xfer:clobber on\n"
+                                                  "open -u %1 ftp://127.0.0.1:%2\n"
+                                                  "%3\n"
+                                                  "quit\n")
+                                       .arg(quoted(m_server.user() + ',' + m_server.password()))
+                                       .arg(m_server.port())
+                                       .arg(transferCommand, m_passive ? QStringLiteral("on") : QStringLiteral("off"),
+                                            m_server.security() == FtpSecurity::ExplicitTls
+                                                ? QStringLiteral("set ftp:ssl-force yes\nset ftp:ssl-protect-data yes\n"
+                                                                 "set ssl:ca-file %1\n")
+                                                      .arg(quoted(m_server.certificate().certificatePath()))
+                                                : QStringLiteral("set ftp:ssl-allow no\n")));
     if (!written)
         return std::nullopt;
     return runClient(programOf(ReferenceClient::Lftp), {QStringLiteral("-f"), script});

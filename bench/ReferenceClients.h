@@ -22,7 +22,7 @@ class ReferenceClients {
 public:
     using Run = ClientRun;
 
-    ReferenceClients(const FtpServer& server, bool passive);   // TLS when the server requires it
+    ReferenceClients(const FtpServer& server, bool passive); // TLS when the server requires it
 
     // Why a client cannot run here (not installed), or nothing when it can.
     static std::optional<QString> unavailableReason(ReferenceClient client);

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         Settings settings;
         QElapsedTimer timer;
         timer.start();
-        settings.load(device.device());   // writes the eleven defaults
+        settings.load(device.device()); // writes the eleven defaults
         const double first = timer.nsecsElapsed() / 1e6;
         timer.restart();
         Settings().load(device.device());
@@ -52,8 +52,8 @@ int main(int argc, char** argv)
         timer.restart();
         settings.save(device.device());
         const double saved = timer.nsecsElapsed() / 1e6;
-        std::printf("%8d %8d %12lld %12.2f %12.2f %12.2f\n", shape[0], shape[1],
-                    static_cast<long long>(text.size()), first, loaded, saved);
+        std::printf("%8d %8d %12lld %12.2f %12.2f %12.2f\n", shape[0], shape[1], static_cast<long long>(text.size()),
+                    first, loaded, saved);
     }
     return 0;
 }

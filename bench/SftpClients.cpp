@@ -80,10 +80,9 @@ std::optional<ClientRun> SftpClients::runSftp(const QString& command)
         return std::nullopt;
     return runClient(programOf(SftpClient::OpenSsh),
                      {QStringLiteral("-q"), QStringLiteral("-b"), batch, QStringLiteral("-i"), m_key,
-                      QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + m_knownHosts,
-                      QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=yes"),
-                      QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
-                      QStringLiteral("-P"), QString::number(m_server.port()),
+                      QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + m_knownHosts, QStringLiteral("-o"),
+                      QStringLiteral("StrictHostKeyChecking=yes"), QStringLiteral("-o"),
+                      QStringLiteral("BatchMode=yes"), QStringLiteral("-P"), QString::number(m_server.port()),
                       m_server.user() + QStringLiteral("@127.0.0.1")});
 }
 
@@ -107,13 +106,13 @@ std::optional<ClientRun> SftpClients::runLftp(const QString& command)
     const QString ssh = QStringLiteral("ssh -a -x -i %1 -o UserKnownHostsFile=%2 -o StrictHostKeyChecking=yes")
                             .arg(m_key, m_knownHosts);
     const bool written = writePrivateFile(script, QStringLiteral("set sftp:connect-program %1\n"
-                                                          "set xfer:clobber on\n"
-                                                          "open -u %2 sftp://127.0.0.1:%3\n"
-                                                          "%4\n"
-                                                          "quit\n")
-                                               .arg(quoted(ssh), quoted(m_server.user() + QLatin1Char(',')))
-                                               .arg(m_server.port())
-                                               .arg(command));
+                                                                 "set xfer:clobber on\n"
+                                                                 "open -u %2 sftp://127.0.0.1:%3\n"
+                                                                 "%4\n"
+                                                                 "quit\n")
+                                                      .arg(quoted(ssh), quoted(m_server.user() + QLatin1Char(',')))
+                                                      .arg(m_server.port())
+                                                      .arg(command));
     if (!written)
         return std::nullopt;
     return runClient(programOf(SftpClient::Lftp), {QStringLiteral("-f"), script});

@@ -95,7 +95,7 @@ public:
 private:
     Settings m_settings;
     RecordingStatus m_status;
-    RecordingView m_view;   // outlives the document, which sends to it
+    RecordingView m_view; // outlives the document, which sends to it
     CTidewinderDoc m_document;
     CHostProfile m_profile{QString(), QStringLiteral("bench")};
     bool m_connected = false;
@@ -118,12 +118,16 @@ const char* toString(Client client)
 class Bench {
 public:
     Bench(const QString& source, std::uint64_t size)
-        : m_server(SftpServerKind::OpenSsh, SftpLogin::KeyOnly), m_source(source), m_size(size), m_references(m_server)
+        : m_server(SftpServerKind::OpenSsh, SftpLogin::KeyOnly)
+        , m_source(source)
+        , m_size(size)
+        , m_references(m_server)
     {
         QFile::copy(source, m_server.root() + QStringLiteral("/big.bin"));
         // The engine finds the client key where OpenSSH's client would.
         QDir().mkpath(m_home.filePath(QStringLiteral(".ssh")));
-        QFile::copy(m_server.clientKeyFolder() + QStringLiteral("/id_ed25519"), m_home.filePath(QStringLiteral(".ssh/id_ed25519")));
+        QFile::copy(m_server.clientKeyFolder() + QStringLiteral("/id_ed25519"),
+                    m_home.filePath(QStringLiteral(".ssh/id_ed25519")));
         qputenv("HOME", QFile::encodeName(m_home.path()));
         qunsetenv("SSH_AUTH_SOCK");
         m_engine.emplace(m_server, m_device);
@@ -156,9 +160,11 @@ private:
         const QString local = m_local.filePath(QStringLiteral("%1.bin").arg(toString(client)));
         const QByteArray remote = m_server.remotePath(QStringLiteral("big.bin"));
         if (client == Client::Engine)
-            recordEngine(m_downloads[client], m_engine->transfer(CMD_RETR, DownloadRequest(remote, local, 0)), "download failed");
+            recordEngine(m_downloads[client], m_engine->transfer(CMD_RETR, DownloadRequest(remote, local, 0)),
+                         "download failed");
         else
-            record(m_downloads[client], m_references.download(referenceOf(client), remote, local), client, "download failed");
+            record(m_downloads[client], m_references.download(referenceOf(client), remote, local), client,
+                   "download failed");
         checkCopy(local, client, verify);
     }
 
@@ -167,9 +173,11 @@ private:
         const QString name = QStringLiteral("up-%1.bin").arg(toString(client));
         const QByteArray remote = m_server.remotePath(name);
         if (client == Client::Engine)
-            recordEngine(m_uploads[client], m_engine->transfer(CMD_STOR, UploadRequest(m_source, remote)), "upload failed");
+            recordEngine(m_uploads[client], m_engine->transfer(CMD_STOR, UploadRequest(m_source, remote)),
+                         "upload failed");
         else
-            record(m_uploads[client], m_references.upload(referenceOf(client), m_source, remote), client, "upload failed");
+            record(m_uploads[client], m_references.upload(referenceOf(client), m_source, remote), client,
+                   "upload failed");
         checkCopy(m_server.root() + QLatin1Char('/') + name, client, verify);
     }
 
@@ -249,9 +257,10 @@ void Bench::print(int runs) const
     printDirection("download", m_downloads);
     printDirection("upload", m_uploads);
     if (!m_peakAboveIdleMiB.empty())
-        std::printf("  %-9s peak resident size above idle during a transfer: %.1f / %.1f MiB   (goal <= %.0f MiB: %s)\n",
-                    "memory", m_peakAboveIdleMiB.min(), m_peakAboveIdleMiB.median(), MemoryGoalMiB,
-                    m_peakAboveIdleMiB.median() <= MemoryGoalMiB ? "met" : "MISSED");
+        std::printf(
+            "  %-9s peak resident size above idle during a transfer: %.1f / %.1f MiB   (goal <= %.0f MiB: %s)\n",
+            "memory", m_peakAboveIdleMiB.min(), m_peakAboveIdleMiB.median(), MemoryGoalMiB,
+            m_peakAboveIdleMiB.median() <= MemoryGoalMiB ? "met" : "MISSED");
     for (const QString& problem : m_problems)
         std::printf("  problem: %s\n", qPrintable(problem));
 }

@@ -90,8 +90,8 @@ public:
 
 private:
     struct Stamp {
-        std::optional<Point> point;   // none for a point of the bench's own
-        QByteArray detail;            // the point's detail, or the bench's label
+        std::optional<Point> point; // none for a point of the bench's own
+        QByteArray detail;          // the point's detail, or the bench's label
         Clock::time_point at;
     };
 

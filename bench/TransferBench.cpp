@@ -41,7 +41,7 @@ namespace {
 
 using namespace figures;
 
-constexpr std::uint32_t RegionBase = 0x80000000;   // the device memory that ROM.BIN sends
+constexpr std::uint32_t RegionBase = 0x80000000; // the device memory that ROM.BIN sends
 constexpr std::uint64_t RegionSize = 16 * MiB;
 constexpr std::chrono::seconds TransferLimit{300};
 constexpr double DownloadGoal = 1.05;
@@ -71,7 +71,8 @@ public:
         m_view.attach(m_document);
         // The test server's certificate is trusted as a user would trust it on first contact.
         DocumentDialogs dialogs;
-        dialogs.trustCertificate = [](const QString&, std::uint16_t, const platform::CertificateFacts&) { return true; };
+        dialogs.trustCertificate
+            = [](const QString&, std::uint16_t, const platform::CertificateFacts&) { return true; };
         m_document.SetDialogs(dialogs);
         m_profile.UserName = server.user();
         m_profile.Password = server.password();
@@ -154,8 +155,8 @@ private:
 
     Settings m_settings;
     RecordingStatus m_status;
-    RecordingView m_view;   // outlives the document, which sends to it
-    StepBreakdown m_uploadSteps;   // outlives the document, whose workers stamp it
+    RecordingView m_view;        // outlives the document, which sends to it
+    StepBreakdown m_uploadSteps; // outlives the document, whose workers stamp it
     CTidewinderDoc m_document;
     CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("bench")};
     bool m_connected = false;
@@ -197,8 +198,8 @@ struct Results {
 
 class ServerBench {
 public:
-    ServerBench(FtpServerKind kind, const QString& source, std::uint64_t size, const QString& region,
-                bool passive, FtpSecurity security)
+    ServerBench(FtpServerKind kind, const QString& source, std::uint64_t size, const QString& region, bool passive,
+                FtpSecurity security)
         : m_kind(kind)
         , m_server(kind, security)
         , m_source(source)
@@ -211,7 +212,8 @@ public:
         const QString regionFolder = m_device.devicePath(platform::DeviceMemory::regionFolder());
         QDir().mkpath(regionFolder);
         // The region's image is named by its first address in hexadecimal.
-        QFile::copy(region, QDir(regionFolder).filePath(QString::number(RegionBase, 16).toUpper() + QStringLiteral(".rom")));
+        QFile::copy(region,
+                    QDir(regionFolder).filePath(QString::number(RegionBase, 16).toUpper() + QStringLiteral(".rom")));
         m_engine.emplace(m_server, m_device, passive);
         for (Client client : AllClients) {
             if (const auto reason = unavailable(client))
@@ -266,8 +268,9 @@ private:
             }
             check(run.has_value(), client, "download failed");
         } else {
-            record(m_results.downloads[client], m_references.download(referenceOf(client), QStringLiteral("big.bin"), local),
-                   client, "download failed");
+            record(m_results.downloads[client],
+                   m_references.download(referenceOf(client), QStringLiteral("big.bin"), local), client,
+                   "download failed");
         }
         checkCopy(local, m_source, client, verify);
     }
@@ -293,8 +296,8 @@ private:
             }
             check(run.has_value(), client, "upload failed");
         } else {
-            record(m_results.uploads[client], m_references.upload(referenceOf(client), m_source, name),
-                   client, "upload failed");
+            record(m_results.uploads[client], m_references.upload(referenceOf(client), m_source, name), client,
+                   "upload failed");
         }
         checkCopy(m_server.root() + QLatin1Char('/') + name, m_source, client, verify);
     }
@@ -308,8 +311,7 @@ private:
         checkCopy(m_server.root() + QStringLiteral("/ROM.BIN"), m_region, Client::Engine, verify);
     }
 
-    void record(Timings& timings, const std::optional<ReferenceClients::Run>& run, Client client,
-                const char* failure)
+    void record(Timings& timings, const std::optional<ReferenceClients::Run>& run, Client client, const char* failure)
     {
         if (run)
             timings.add(run->milliseconds, run->cpuSeconds);
@@ -344,13 +346,11 @@ private:
 // The engine's time over the faster reference client's, for the minimum and the median: over
 // the clients' whole time, and over that time less their fixed cost (start, login, one
 // exchange), which the engine's time does not include. The goal is judged on the second.
-void printRatio(const Series& engine, const std::map<Client, Timings>& timings,
-                const std::map<Client, Series>& fixedMs, double goal)
+void printRatio(const Series& engine, const std::map<Client, Timings>& timings, const std::map<Client, Series>& fixedMs,
+                double goal)
 {
     std::optional<double> bestMin, bestMedian, netMin, netMedian;
-    const auto lower = [](std::optional<double>& best, double value) {
-        best = std::min(best.value_or(value), value);
-    };
+    const auto lower = [](std::optional<double>& best, double value) { best = std::min(best.value_or(value), value); };
     for (const auto& [client, times] : timings) {
         if (client == Client::Engine || times.milliseconds.empty())
             continue;
@@ -367,8 +367,8 @@ void printRatio(const Series& engine, const std::map<Client, Timings>& timings,
     const double ratio = engine.median() / *netMedian;
     std::printf("  %-9s engine / faster of curl and lftp: %.3f / %.3f; less their fixed cost: "
                 "%.3f / %.3f   (goal <= %.2f: %s)\n",
-                "", engine.min() / *bestMin, engine.median() / *bestMedian, engine.min() / *netMin,
-                ratio, goal, ratio <= goal ? "met" : "MISSED");
+                "", engine.min() / *bestMin, engine.median() / *bestMedian, engine.min() / *netMin, ratio, goal,
+                ratio <= goal ? "met" : "MISSED");
 }
 
 void ServerBench::print(int runs) const
@@ -381,8 +381,8 @@ void ServerBench::print(int runs) const
             printTimings("download", toString(client), m_results.downloads.at(client), m_size);
     }
     if (m_results.downloads.contains(Client::Engine))
-        printRatio(m_results.downloads.at(Client::Engine).milliseconds, m_results.downloads,
-                   m_results.fixedMs, DownloadGoal);
+        printRatio(m_results.downloads.at(Client::Engine).milliseconds, m_results.downloads, m_results.fixedMs,
+                   DownloadGoal);
 
     for (Client client : AllClients) {
         if (!m_results.uploads.contains(client))
@@ -390,16 +390,16 @@ void ServerBench::print(int runs) const
         printTimings("upload", client == Client::Engine ? "engine (to done)" : toString(client),
                      m_results.uploads.at(client), m_size);
         if (client == Client::Engine)
-            printTimings("", "engine (to 226)", {m_results.engineUploadConfirmedMs, m_results.uploads.at(client).cpuSeconds},
-                         m_size);
+            printTimings("", "engine (to 226)",
+                         {m_results.engineUploadConfirmedMs, m_results.uploads.at(client).cpuSeconds}, m_size);
     }
     // The reference clients' times end with the server's 226, so the engine's do too here.
     printRatio(m_results.engineUploadConfirmedMs, m_results.uploads, m_results.fixedMs, UploadGoal);
     m_engine->uploadSteps().print(QStringLiteral("  %1 engine upload").arg(toString(m_kind)).toUtf8().constData());
 
     for (const auto& [client, fixed] : m_results.fixedMs)
-        std::printf("  %-9s %-16s %8.1f / %8.1f ms   (start, login, an empty file)\n", "fixed",
-                    toString(client), fixed.min(), fixed.median());
+        std::printf("  %-9s %-16s %8.1f / %8.1f ms   (start, login, an empty file)\n", "fixed", toString(client),
+                    fixed.min(), fixed.median());
     if (!m_results.peakAboveIdleMiB.empty()) {
         const Series& peak = m_results.peakAboveIdleMiB;
         std::printf("  %-9s peak resident size above idle during the download: %.1f / %.1f MiB   "
@@ -435,8 +435,8 @@ int main(int argc, char** argv)
 
     std::vector<std::unique_ptr<ServerBench>> benches;
     // Encrypted, vsftpd alone: pyftpdlib's TLS in Python would measure the server, not the clients.
-    const std::vector<FtpServerKind> kinds = tls ? std::vector{FtpServerKind::Vsftpd}
-                                                 : std::vector{FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd};
+    const std::vector<FtpServerKind> kinds
+        = tls ? std::vector{FtpServerKind::Vsftpd} : std::vector{FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd};
     for (FtpServerKind kind : kinds) {
         if (const auto reason = FtpServer::unavailableReason(kind)) {
             std::printf("%s: skipped (%s)\n", toString(kind), reason->c_str());

@@ -75,7 +75,7 @@ void checkListing(const QByteArray& listing, ListingStyle style)
     const qsizetype nul = listing.indexOf('\0');
     const QByteArray text = nul < 0 ? listing : listing.left(nul);
     QList<QByteArray> expected = text.split('\n');
-    expected.removeLast();   // the text behind the last LF is not a line
+    expected.removeLast(); // the text behind the last LF is not a line
     FUZZ_CHECK(lines.lineCount == expected.size());
 
     std::size_t next = 0;

@@ -81,18 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.close();
 
     for (const Key& key : kKeys) {
-        const QByteArray value =
-            readProfileString(workplace().iniFile, key.section, key.key, {}, key.bufferBytes);
+        const QByteArray value = readProfileString(workplace().iniFile, key.section, key.key, {}, key.bufferBytes);
         FUZZ_CHECK(value.size() < key.bufferBytes);
         FUZZ_CHECK(!value.contains('\0'));
         FUZZ_CHECK(gangway::deviceAppName(value).size() <= gangway::kDeviceAppNameMax);
         checkDevicePath(value);
 
         // A smaller buffer cuts the same value.
-        const QByteArray unbounded = readProfileString(workplace().iniFile, key.section, key.key,
-                                                       "default", std::numeric_limits<int>::max());
-        const QByteArray cut = readProfileString(workplace().iniFile, key.section, key.key,
-                                                 "default", bufferBytes);
+        const QByteArray unbounded
+            = readProfileString(workplace().iniFile, key.section, key.key, "default", std::numeric_limits<int>::max());
+        const QByteArray cut = readProfileString(workplace().iniFile, key.section, key.key, "default", bufferBytes);
         FUZZ_CHECK(cut == unbounded.left(std::max(bufferBytes - 1, 0)));
     }
     return 0;

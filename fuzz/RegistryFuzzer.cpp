@@ -25,8 +25,7 @@ bool sameValue(const RegistryValue* a, const RegistryValue* b)
 {
     if (!a || !b)
         return a == b;
-    return a->name.compare(b->name, Qt::CaseInsensitive) == 0 && a->type == b->type
-        && a->data == b->data;
+    return a->name.compare(b->name, Qt::CaseInsensitive) == 0 && a->type == b->type && a->data == b->data;
 }
 
 RegistryValue valueOf(const QString& name, ValueType type, const QByteArray& data)

@@ -61,8 +61,7 @@ void logReply(const QByteArray& reply, LogStore& log)
             // A reply the reader closed runs the action of its closing line, which has its code.
             FUZZ_CHECK(received.actionLines.size() == 1);
             FUZZ_CHECK(ReplyCode(received.actionLines.front()) == ReplyReader::codeOf(reply));
-            FUZZ_CHECK(received.lines.size()
-                       == (omitDrivel ? 1 : static_cast<std::size_t>(reply.count('\n'))));
+            FUZZ_CHECK(received.lines.size() == (omitDrivel ? 1 : static_cast<std::size_t>(reply.count('\n'))));
         } else if (reply.size() <= 3 || reply[3] != '-') {
             FUZZ_CHECK(received.actionLines.size() == 1);
             FUZZ_CHECK(received.lines.size() == 1);

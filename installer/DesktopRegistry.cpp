@@ -35,8 +35,7 @@ bool isHeaderOf(const QByteArray& line, const QString& key)
     if (!trimmed.startsWith('[') || !trimmed.endsWith(']'))
         return false;
     const QString name = QString::fromUtf8(trimmed.mid(1, trimmed.size() - 2));
-    return name.compare(QString::fromUtf8(kHive) + QLatin1Char('\\') + key, Qt::CaseInsensitive)
-        == 0;
+    return name.compare(QString::fromUtf8(kHive) + QLatin1Char('\\') + key, Qt::CaseInsensitive) == 0;
 }
 
 bool isDefaultValueLine(const QByteArray& line)
@@ -148,8 +147,7 @@ bool DesktopRegistry::setDefaultValue(const QString& key, const QByteArray& valu
         lines << QByteArray() << '[' + kHive + '\\' + key.toUtf8() + ']' << valueLine;
     } else {
         qsizetype i = header + 1;
-        while (i < lines.size() && !lines[i].trimmed().startsWith('[')
-               && !isDefaultValueLine(lines[i]))
+        while (i < lines.size() && !lines[i].trimmed().startsWith('[') && !isDefaultValueLine(lines[i]))
             ++i;
         if (i < lines.size() && isDefaultValueLine(lines[i]))
             lines[i] = valueLine;

@@ -29,8 +29,7 @@ QString DeviceConnection::deviceArgument(const QStringList& arguments)
     return {};
 }
 
-QString DeviceConnection::locate(const QStringList& arguments,
-                                 const QProcessEnvironment& environment)
+QString DeviceConnection::locate(const QStringList& arguments, const QProcessEnvironment& environment)
 {
     const QString given = deviceArgument(arguments);
     if (!given.isEmpty())

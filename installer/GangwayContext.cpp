@@ -13,10 +13,8 @@ namespace {
 
 void showMessageBox(int id)
 {
-    const QMessageBox::Icon icon =
-        id == IDS_FINISHED ? QMessageBox::Information : QMessageBox::Warning;
-    QMessageBox box(icon, QStringLiteral("Gangway"), loadString(id), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    const QMessageBox::Icon icon = id == IDS_FINISHED ? QMessageBox::Information : QMessageBox::Warning;
+    QMessageBox box(icon, QStringLiteral("Gangway"), loadString(id), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
@@ -24,8 +22,7 @@ void showMessageBox(int id)
 
 GangwayContext GangwayContext::system(const QStringList& arguments)
 {
-    return {arguments, QProcessEnvironment::systemEnvironment(), kDeviceTimeoutMs,
-            showMessageBox, startDetached};
+    return {arguments, QProcessEnvironment::systemEnvironment(), kDeviceTimeoutMs, showMessageBox, startDetached};
 }
 
 QProcessEnvironment GangwayContext::childEnvironment() const

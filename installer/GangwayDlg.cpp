@@ -1,7 +1,7 @@
 #include "GangwayDlg.h"
 
-#include "Artwork.h"
 #include "AboutDlg.h"
+#include "Artwork.h"
 #include "DesktopRegistry.h"
 #include "DeviceConnection.h"
 #include "Installer.h"
@@ -10,8 +10,8 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -62,11 +62,9 @@ CGangwayDlg::CGangwayDlg(GangwayContext context, QWidget* parent)
     m_appName->setFont(nameFont);
 
     auto* welcome = new QVBoxLayout;
-    welcome->addWidget(new QLabel(QStringLiteral("Welcome! Press \"Proceed\" to install")), 0,
-                       Qt::AlignHCenter);
+    welcome->addWidget(new QLabel(QStringLiteral("Welcome! Press \"Proceed\" to install")), 0, Qt::AlignHCenter);
     welcome->addWidget(m_appName);
-    welcome->addWidget(new QLabel(QStringLiteral("on your Windows CE device")), 0,
-                       Qt::AlignHCenter);
+    welcome->addWidget(new QLabel(QStringLiteral("on your Windows CE device")), 0, Qt::AlignHCenter);
 
     auto* top = new QHBoxLayout;
     top->addWidget(pictureLabel(loadIcon(IDR_MAINFRAME)), 0, Qt::AlignTop);
@@ -168,8 +166,7 @@ void CGangwayDlg::OnProceed()
         return;
     }
     const DesktopRegistry registry = DesktopRegistry::forUser(m_context.environment);
-    Installer installer(*m_device, registry, m_context.startProcess,
-                        m_context.childEnvironment());
+    Installer installer(*m_device, registry, m_context.startProcess, m_context.childEnvironment());
     if (installer.install(m_iniPath, m_deviceNameSource) == Installer::Result::NoAppManager) {
         m_context.showMessage(IDS_NO_APP_MANAGER);
         reject();

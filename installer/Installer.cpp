@@ -6,11 +6,11 @@
 
 namespace gangway {
 
-const QString Installer::kAppManagerKey =
-    QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe");
+const QString Installer::kAppManagerKey
+    = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe");
 
-Installer::Installer(const Device& device, const DesktopRegistry& registry,
-                     ProcessStarter startProcess, QProcessEnvironment childEnvironment)
+Installer::Installer(const Device& device, const DesktopRegistry& registry, ProcessStarter startProcess,
+                     QProcessEnvironment childEnvironment)
     : m_device(device)
     , m_registry(registry)
     , m_startProcess(std::move(startProcess))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Device.h"
 #include "DesktopRegistry.h"
+#include "Device.h"
 #include "ProcessStarter.h"
 
 #include <QByteArray>

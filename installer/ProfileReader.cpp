@@ -16,14 +16,12 @@ bool sameName(const QByteArray& a, const QByteArray& b)
 
 QByteArray withoutQuotes(const QByteArray& value)
 {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-        && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.mid(1, value.size() - 2);
     return value;
 }
 
-std::optional<QByteArray> findValue(const QByteArray& content, const QByteArray& section,
-                                    const QByteArray& key)
+std::optional<QByteArray> findValue(const QByteArray& content, const QByteArray& section, const QByteArray& key)
 {
     bool inSection = false;
     for (QByteArray line : content.split('\n')) {

@@ -15,7 +15,6 @@ inline constexpr int kProfileBufferBytes = 260;
 // the file, the section or the key is missing, and either is cut to fit a buffer of
 // `bufferBytes` bytes with its terminator (at most bufferBytes - 1 bytes).
 QByteArray readProfileString(const QString& file, const QByteArray& section, const QByteArray& key,
-                             const QByteArray& defaultValue = {},
-                             int bufferBytes = kProfileBufferBytes);
+                             const QByteArray& defaultValue = {}, int bufferBytes = kProfileBufferBytes);
 
 } // namespace gangway

@@ -6,8 +6,7 @@ namespace gangway {
 
 namespace {
 
-QString baseFolder(const QProcessEnvironment& environment, const QString& variable,
-                   const QString& belowHome)
+QString baseFolder(const QProcessEnvironment& environment, const QString& variable, const QString& belowHome)
 {
     const QString value = environment.value(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))

@@ -64,8 +64,8 @@ int main(int argc, char** argv)
             return 1;
         }
         written = save(*client, folder, size, QStringLiteral("tidewinder")) && written;
-        written = save(gangway::drawApplicationIcon(size).toImage(), folder, size,
-                       QStringLiteral("gangway")) && written;
+        written
+            = save(gangway::drawApplicationIcon(size).toImage(), folder, size, QStringLiteral("gangway")) && written;
     }
     return written ? 0 : 1;
 }

@@ -21,8 +21,7 @@ constexpr int kPairsPerLine = 8;
 
 QString shownDate(const QDateTime& time)
 {
-    return time.isValid() ? time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))
-                          : QStringLiteral("unknown");
+    return time.isValid() ? time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")) : QStringLiteral("unknown");
 }
 
 QString serverText(const QString& host, std::uint16_t port)

@@ -35,7 +35,7 @@ public:
     QString m_host;
     std::uint16_t m_port = 0;
     platform::CertificateFacts m_facts;
-    QByteArray m_pinnedSha256;   // the certificate trusted before; empty on first contact
+    QByteArray m_pinnedSha256; // the certificate trusted before; empty on first contact
 
 protected:
     void initDialog() override;

@@ -68,8 +68,8 @@ CConnectionOptionsDlg::CConnectionOptionsDlg(QWidget* parent)
     m_resumeBox->setObjectName(QString::number(IDC_RESUME));
     m_tlsModeBox->setObjectName(QString::number(IDC_TLS_MODE));
     // In the order of Settings::TlsModes.
-    m_tlsModeBox->addItems({QStringLiteral("None"), QStringLiteral("When offered"),
-                            QStringLiteral("Required"), QStringLiteral("Implicit")});
+    m_tlsModeBox->addItems({QStringLiteral("None"), QStringLiteral("When offered"), QStringLiteral("Required"),
+                            QStringLiteral("Implicit")});
     m_portEdit->setObjectName(QString::number(IDC_PORT));
     m_portEdit->setFixedWidth(m_portEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
 
@@ -102,8 +102,8 @@ void CConnectionOptionsDlg::initDialog()
     m_tlsModeBox->setCurrentIndex(knownMode ? m_tlsMode : -1);
     m_portEdit->setText(QString::number(m_port));
     m_connectionList->clear();
-    m_lookup = std::make_unique<platform::DialUpLookup>(
-        [this](const QStringList& entries) { fillConnectionList(entries); });
+    m_lookup
+        = std::make_unique<platform::DialUpLookup>([this](const QStringList& entries) { fillConnectionList(entries); });
     m_lookup->wait(ListWaitMs);
 }
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform { class DialUpLookup; }
+namespace platform {
+class DialUpLookup;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -21,9 +23,16 @@ class QListWidget;
 class CConnectionOptionsDlg : public CHandheldDialog {
     Q_OBJECT
 public:
-    enum ControlId { IDC_CONNECTIONS = 1008, IDC_CHECK_ALIVE = 1014, IDC_OMIT_DRIVEL = 1015, IDC_PORT = 1016,
-                     IDC_PASSIVE_MODE = 1017, IDC_TLS_MODE = 1018, IDC_EXTENSIONS = 1019,
-                     IDC_RESUME = 1020 };
+    enum ControlId {
+        IDC_CONNECTIONS = 1008,
+        IDC_CHECK_ALIVE = 1014,
+        IDC_OMIT_DRIVEL = 1015,
+        IDC_PORT = 1016,
+        IDC_PASSIVE_MODE = 1017,
+        IDC_TLS_MODE = 1018,
+        IDC_EXTENSIONS = 1019,
+        IDC_RESUME = 1020
+    };
     static constexpr std::int32_t MinPort = 1;
     static constexpr std::int32_t MaxPort = 10000;
 

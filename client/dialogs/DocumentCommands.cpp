@@ -8,9 +8,8 @@
 #include "hosts/RomRange.h"
 #include "resources/StringTable.h"
 
-DocumentCommands::DocumentCommands(CommandTable& commands, HostList& hostList, RomRange& rom,
-                                   Settings& settings, StatusSink& status,
-                                   std::function<QWidget*()> mainWindow)
+DocumentCommands::DocumentCommands(CommandTable& commands, HostList& hostList, RomRange& rom, Settings& settings,
+                                   StatusSink& status, std::function<QWidget*()> mainWindow)
     : m_hostList(hostList)
     , m_rom(rom)
     , m_settings(settings)
@@ -21,12 +20,9 @@ DocumentCommands::DocumentCommands(CommandTable& commands, HostList& hostList, R
         return CommandTable::Command{[this, member] { (this->*member)(); }, nullptr, nullptr};
     };
     m_registrations.push_back(commands.add(ID_OPTIONS_HOSTS, handler(&DocumentCommands::OnHosts)));
-    m_registrations.push_back(
-        commands.add(ID_OPTIONS_GENERAL, handler(&DocumentCommands::OnGeneralOptions)));
-    m_registrations.push_back(
-        commands.add(ID_OPTIONS_CONNECTION, handler(&DocumentCommands::OnConnectionOptions)));
-    m_registrations.push_back(
-        commands.add(ID_OPTIONS_ROM_TRANSFER, handler(&DocumentCommands::OnRomTransfer)));
+    m_registrations.push_back(commands.add(ID_OPTIONS_GENERAL, handler(&DocumentCommands::OnGeneralOptions)));
+    m_registrations.push_back(commands.add(ID_OPTIONS_CONNECTION, handler(&DocumentCommands::OnConnectionOptions)));
+    m_registrations.push_back(commands.add(ID_OPTIONS_ROM_TRANSFER, handler(&DocumentCommands::OnRomTransfer)));
 }
 
 void DocumentCommands::OnHosts()

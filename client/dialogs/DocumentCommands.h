@@ -18,8 +18,7 @@ struct Settings;
 class DocumentCommands {
 public:
     // `mainWindow` gives the owner of the dialogs (none while the program starts or ends).
-    DocumentCommands(CommandTable& commands, HostList& hostList, RomRange& rom,
-                     Settings& settings, StatusSink& status,
+    DocumentCommands(CommandTable& commands, HostList& hostList, RomRange& rom, Settings& settings, StatusSink& status,
                      std::function<QWidget*()> mainWindow);
 
 private:

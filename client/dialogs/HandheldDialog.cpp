@@ -59,7 +59,6 @@ void CHandheldDialog::OnInitDialog()
 {
     initDialog();
     // Wrapped text is as tall as it needs at the screen's width.
-    const int height = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(ScreenWidth)
-                                                      : sizeHint().height();
+    const int height = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(ScreenWidth) : sizeHint().height();
     resize(ScreenWidth, std::min(height, ScreenHeight));
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int ScreenWidth = 240;   // the handheld's screen: no box is wider
+constexpr int ScreenWidth = 240; // the handheld's screen: no box is wider
 
 } // namespace
 

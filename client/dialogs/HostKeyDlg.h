@@ -31,7 +31,7 @@ public:
     QString m_host;
     std::uint16_t m_port = 0;
     platform::SshHostKey m_key;
-    QString m_knownFingerprint;   // the key trusted before; empty on first contact
+    QString m_knownFingerprint; // the key trusted before; empty on first contact
 
 protected:
     void initDialog() override;

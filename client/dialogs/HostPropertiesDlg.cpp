@@ -3,9 +3,9 @@
 #include "hosts/HostStore.h"
 #include "platform/DataProtection.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QBoxLayout>
 #include <QValidator>
 
 namespace {
@@ -25,8 +25,7 @@ public:
 
 } // namespace
 
-CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString& email,
-                                       QWidget* parent)
+CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString& email, QWidget* parent)
     : CHandheldDialog(QStringLiteral("Host Properties"), parent)
     , m_email(email)
     , m_address(preset.Address)
@@ -42,8 +41,8 @@ CHostPropertiesDlg::CHostPropertiesDlg(const CHostProfile& preset, const QString
     m_passwordEdit = addLabelledEdit(IDC_PASSWORD, QStringLiteral("Password:"));
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setValidator(new StorablePassword(m_passwordEdit));
-    m_initialFolderEdit = addLabelledEdit(IDC_INITIAL_FOLDER,
-                                          QStringLiteral("Initial Folder (qualified, use slashes):"));
+    m_initialFolderEdit
+        = addLabelledEdit(IDC_INITIAL_FOLDER, QStringLiteral("Initial Folder (qualified, use slashes):"));
     m_anonymousBox = new QCheckBox(QStringLiteral("Anonymous login"), this);
     m_anonymousBox->setObjectName(QString::number(IDC_ANONYMOUS));
     mainLayout()->addWidget(m_anonymousBox);

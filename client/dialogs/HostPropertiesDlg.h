@@ -41,7 +41,7 @@ private:
     QString m_initialFolder;
     QString m_friendlyName;
     QString m_password;
-    QString m_storedPassword;   // carried through to the record unchanged
+    QString m_storedPassword; // carried through to the record unchanged
     QString m_userName;
 
     QLineEdit* m_friendlyNameEdit;

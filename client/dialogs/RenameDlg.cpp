@@ -1,6 +1,5 @@
 #include "dialogs/RenameDlg.h"
 
-
 #include <QBoxLayout>
 #include <QLineEdit>
 

@@ -17,13 +17,11 @@ namespace {
 const QStringList& basePresets()
 {
     static const QStringList presets = {
-        QStringLiteral("00000000"), QStringLiteral("10000000"), QStringLiteral("20000000"),
-        QStringLiteral("30000000"), QStringLiteral("40000000"), QStringLiteral("50000000"),
-        QStringLiteral("60000000"), QStringLiteral("70000000"), QStringLiteral("80000000"),
-        QStringLiteral("90000000"), QStringLiteral("A0000000"), QStringLiteral("AA000000"),
-        QStringLiteral("AB000000"), QStringLiteral("B0000000"), QStringLiteral("BF000000"),
-        QStringLiteral("C0000000"), QStringLiteral("D0000000"), QStringLiteral("E0000000"),
-        QStringLiteral("F0000000"),
+        QStringLiteral("00000000"), QStringLiteral("10000000"), QStringLiteral("20000000"), QStringLiteral("30000000"),
+        QStringLiteral("40000000"), QStringLiteral("50000000"), QStringLiteral("60000000"), QStringLiteral("70000000"),
+        QStringLiteral("80000000"), QStringLiteral("90000000"), QStringLiteral("A0000000"), QStringLiteral("AA000000"),
+        QStringLiteral("AB000000"), QStringLiteral("B0000000"), QStringLiteral("BF000000"), QStringLiteral("C0000000"),
+        QStringLiteral("D0000000"), QStringLiteral("E0000000"), QStringLiteral("F0000000"),
     };
     return presets;
 }
@@ -59,8 +57,8 @@ QPushButton* stepButton(const QString& text, int id, QWidget* parent)
 }
 
 // One group: its preset list, edit box and step buttons in two rows under their labels.
-QGroupBox* rangeGroup(const QString& title, QComboBox* presets, const QString& editLabel,
-                      QLineEdit* edit, QPushButton* down, QPushButton* up, QWidget* parent)
+QGroupBox* rangeGroup(const QString& title, QComboBox* presets, const QString& editLabel, QLineEdit* edit,
+                      QPushButton* down, QPushButton* up, QWidget* parent)
 {
     auto* group = new QGroupBox(title, parent);
     auto* grid = new QGridLayout(group);

@@ -15,8 +15,14 @@ class CRomTransferDlg : public CHandheldDialog {
     Q_OBJECT
 public:
     enum ControlId {
-        IDC_BASE = 1001, IDC_LENGTH = 1002, IDC_BASE_LEFT = 1004, IDC_BASE_RIGHT = 1005,
-        IDC_LENGTH_DOWN = 1006, IDC_BASE_PRESETS = 1007, IDC_LENGTH_PRESETS = 1008, IDC_LENGTH_UP = 1009,
+        IDC_BASE = 1001,
+        IDC_LENGTH = 1002,
+        IDC_BASE_LEFT = 1004,
+        IDC_BASE_RIGHT = 1005,
+        IDC_LENGTH_DOWN = 1006,
+        IDC_BASE_PRESETS = 1007,
+        IDC_LENGTH_PRESETS = 1008,
+        IDC_LENGTH_UP = 1009,
     };
     // The texts are 20 UTF-16 units with the terminator.
     static constexpr int MaxTextLength = 19;

@@ -36,8 +36,8 @@ bool CTidewinderDoc::SpokeTlsBefore(const QString& host, std::uint16_t port) con
     return damaged || pins.spokeTls(host, port);
 }
 
-bool CTidewinderDoc::TrustCertificate(const QString& host, std::uint16_t port,
-                                      const platform::CertificateFacts& facts, bool vouched)
+bool CTidewinderDoc::TrustCertificate(const QString& host, std::uint16_t port, const platform::CertificateFacts& facts,
+                                      bool vouched)
 {
     if (facts.problems & platform::CertificateRevoked) {
         ShowStatusId(IDS_CERTIFICATE_REVOKED);

@@ -15,13 +15,13 @@ enum : std::uint16_t {
     CMD_CWD = 1002,
     CMD_RETR = 1005,
     CMD_STOR = 1006,
-    CMD_RENAME = 1007,   // RNFR, then RNTO when the server is ready for it
+    CMD_RENAME = 1007, // RNFR, then RNTO when the server is ready for it
     CMD_STOP = 1008,
     CMD_DELETE = 1009,
     CMD_PWD = 1012,
     CMD_LIST = 1013,
-    CMD_TYPE = 1014,     // the transfer type of the menu: "TYPE A" or "TYPE I"
-    CMD_SYST = 1015,     // the keep-alive probe
+    CMD_TYPE = 1014, // the transfer type of the menu: "TYPE A" or "TYPE I"
+    CMD_SYST = 1015, // the keep-alive probe
 };
 
 inline bool IsTransferCommand(std::uint16_t command)

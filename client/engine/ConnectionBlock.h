@@ -44,14 +44,14 @@ inline std::uint16_t FollowingDataPort(std::uint16_t port)
 // does not resume, showing the control connection's certificate.
 struct DataProtection {
     QByteArray serverName;
-    QByteArray session;       // the control connection's session, to resume
-    QByteArray certificate;   // the server's certificate on the control connection, DER
+    QByteArray session;     // the control connection's session, to resume
+    QByteArray certificate; // the server's certificate on the control connection, DER
 };
 
 // What protects a connection whose login went through TLS: the protocol the handshake agreed
 // on, the server's certificate, and whether the data connections are encrypted too.
 struct ConnectionSecurity {
-    QString protocol;   // "TLS 1.3"
+    QString protocol; // "TLS 1.3"
     platform::CertificateFacts certificate;
     bool dataProtected = false;
 };
@@ -88,7 +88,7 @@ struct ConnectionBlock {
     // Control block: the connection's own copy of its profile, made at connect, so that the
     // host list may change (or go) while the connection lives.
     std::shared_ptr<const CHostProfile> profile;
-    ViewChannel* view = nullptr;             // control block: where the engine's messages go
+    ViewChannel* view = nullptr; // control block: where the engine's messages go
 
     // Data block: the transfer in the data worker's hands.
     CommandRequest request;

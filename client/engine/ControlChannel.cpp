@@ -8,7 +8,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t ReceiveSize = 64 * 1024;   // the most one read of the control socket takes
+constexpr std::size_t ReceiveSize = 64 * 1024; // the most one read of the control socket takes
 
 } // namespace
 
@@ -53,7 +53,7 @@ ControlChannel::Received ControlChannel::ReceiveReply()
     const long received = m_stream->receive(piece.data(), ReceiveSize);
     if (received == platform::Stream::NotYet)
         return Received::Nothing;
-    if (received <= 0)   // the server has closed the connection
+    if (received <= 0) // the server has closed the connection
         return Received::Closed;
     for (QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {
         MarkPoint(m_probe, EngineProbe::Point::ReplyRead, reply);
@@ -64,7 +64,8 @@ ControlChannel::Received ControlChannel::ReceiveReply()
 
 ControlChannel::Received ControlChannel::receiveWaiting()
 {
-    while (hasBuffered() || m_stream->waitReadable(std::chrono::milliseconds(0)) == platform::Socket::Readiness::Ready) {
+    while (hasBuffered()
+           || m_stream->waitReadable(std::chrono::milliseconds(0)) == platform::Socket::Readiness::Ready) {
         const Received received = ReceiveReply();
         if (received == Received::Nothing)
             break;

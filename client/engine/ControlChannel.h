@@ -14,7 +14,9 @@
 
 class EngineProbe;
 class ViewChannel;
-namespace platform { class Event; }
+namespace platform {
+class Event;
+}
 
 // The end of every command line.
 inline constexpr char LineEnd[] = "\r\n";
@@ -31,7 +33,11 @@ class ControlChannel {
 public:
     enum class Received { Bytes, Nothing, Closed, Overflowed };
 
-    explicit ControlChannel(ViewChannel* view, EngineProbe* probe = nullptr) : m_view(view), m_probe(probe) {}
+    explicit ControlChannel(ViewChannel* view, EngineProbe* probe = nullptr)
+        : m_view(view)
+        , m_probe(probe)
+    {
+    }
     ControlChannel(const ControlChannel&) = delete;
     ControlChannel& operator=(const ControlChannel&) = delete;
 
@@ -75,7 +81,7 @@ private:
     ViewChannel* const m_view;
     EngineProbe* const m_probe;
     std::shared_ptr<platform::Socket> m_socket;
-    std::unique_ptr<platform::Stream> m_stream;   // in the clear or in TLS
+    std::unique_ptr<platform::Stream> m_stream; // in the clear or in TLS
     ReplyReader m_reader;
-    std::deque<QByteArray> m_replies;   // whole replies read, not yet taken
+    std::deque<QByteArray> m_replies; // whole replies read, not yet taken
 };

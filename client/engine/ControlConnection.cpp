@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int TextBytes = 260;   // an 8-bit text with its terminator
+constexpr int TextBytes = 260; // an 8-bit text with its terminator
 
 } // namespace
 
@@ -47,7 +47,7 @@ bool CTidewinderDoc::ConnectToHost(const CHostProfile& profile)
 void CTidewinderDoc::OnLoginEnded(unsigned connection, ControlWorker::LoginResult result)
 {
     if (!m_connecting || connection != m_connections)
-        return;   // an attempt that was given up meanwhile
+        return; // an attempt that was given up meanwhile
     m_connecting = false;
     m_connectCursor.reset();
     if (result == ControlWorker::LoginResult::LoggedIn) {
@@ -110,7 +110,8 @@ bool CTidewinderDoc::StartControlWorker()
                 [this, view, connection](ControlWorker::LoginResult result) {
                     view->Call([this, connection, result] { OnLoginEnded(connection, result); });
                 },
-            .connectionLost = [this, view, connection] { view->Call([this, connection] { OnConnectionLost(connection); }); },
+            .connectionLost
+            = [this, view, connection] { view->Call([this, connection] { OnConnectionLost(connection); }); },
             .tlsMode = m_settings->TLSMode,
             .useExtensions = m_settings->UseExtensions != 0,
             .spokeTlsBefore =
@@ -142,8 +143,7 @@ void CTidewinderDoc::ToggleConnection()
         ShowStatusId(IDS_CANCELLED);
         return;
     }
-    m_status->ShowStatus(loadString(IDS_CONNECTING) + host->FriendlyName + loadString(IDS_PLEASE_WAIT),
-                         true);
+    m_status->ShowStatus(loadString(IDS_CONNECTING) + host->FriendlyName + loadString(IDS_PLEASE_WAIT), true);
     ConnectToHost(*host);
 }
 
@@ -177,9 +177,7 @@ void CTidewinderDoc::OnConnectionLost(unsigned connection)
 
 void CTidewinderDoc::RetireControlWorker()
 {
-    std::erase_if(m_endingWorkers, [](const std::unique_ptr<SessionWorker>& worker) {
-        return worker->finished();
-    });
+    std::erase_if(m_endingWorkers, [](const std::unique_ptr<SessionWorker>& worker) { return worker->finished(); });
     if (m_controlThread)
         m_endingWorkers.push_back(std::move(m_controlThread));
     m_controlBlock = std::make_shared<ConnectionBlock>();

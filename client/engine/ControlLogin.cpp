@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds CancelCheck{50};
-constexpr int TextBytes = 260;   // an 8-bit text with its terminator
+constexpr int TextBytes = 260; // an 8-bit text with its terminator
 constexpr int LoggedIn = 230;
 constexpr int TlsAccepted = 234;
 constexpr int PasswordNeeded = 331;
@@ -42,9 +42,8 @@ ControlWorker::LoginResult ControlWorker::connectAndLogIn()
         servers = platform::resolve(m_host, m_control->port);
     if (servers.empty())
         return LoginResult::NotResolved;
-    const auto answered = std::ranges::find_if(servers, [this](const platform::Endpoint& server) {
-        return !cancelled() && connectSocket(server);
-    });
+    const auto answered = std::ranges::find_if(
+        servers, [this](const platform::Endpoint& server) { return !cancelled() && connectSocket(server); });
     if (answered == servers.end())
         return cancelled() ? LoginResult::Cancelled : LoginResult::NotConnected;
     m_control->address = *answered;
@@ -213,8 +212,9 @@ QByteArray ControlWorker::loginReply(const QByteArray& line, const QByteArray& l
 // Stop and Disconnect post to the control block, which wakes the wait.
 QByteArray ControlWorker::nextLoginReply()
 {
-    return m_channel.nextReply(replyDeadline(), m_control->commandEvent, [this] { return cancelled(); },
-                               [this] { m_status.ShowStatusId(IDS_WAITING_FOR_SERVER); });
+    return m_channel.nextReply(
+        replyDeadline(), m_control->commandEvent, [this] { return cancelled(); },
+        [this] { m_status.ShowStatusId(IDS_WAITING_FOR_SERVER); });
 }
 
 // Stop or Disconnect while connecting ends the attempt.

@@ -85,7 +85,7 @@ void ControlWorker::onDataStatus()
     Transfer& transfer = *m_transfer;
     if (*status == STATUS_LISTENING) {
         if (transfer.verdict != Verdict::Pending || transfer.cause != Cause::None)
-            return;   // ended meanwhile: the data worker has been told to stop
+            return; // ended meanwhile: the data worker has been told to stop
         transfer.dataReady = true;
         if (transfer.passive)
             sendTransferLine();
@@ -191,14 +191,13 @@ void ControlWorker::sendPassive()
 void ControlWorker::onPassiveReply(const QByteArray& reply, int code)
 {
     Transfer& transfer = *m_transfer;
-    if (!transfer.plainPassive && (code == 500 || code == 501 || code == 502)
-        && !m_control->address.isIPv6()) {
+    if (!transfer.plainPassive && (code == 500 || code == 501 || code == 502) && !m_control->address.isIPv6()) {
         m_extendedPassiveRefused = true;
         sendPassive();
         return;
     }
-    const std::optional<std::uint16_t> port =
-        positive(code) ? (transfer.plainPassive ? PassivePort(reply) : ExtendedPassivePort(reply)) : std::nullopt;
+    const std::optional<std::uint16_t> port
+        = positive(code) ? (transfer.plainPassive ? PassivePort(reply) : ExtendedPassivePort(reply)) : std::nullopt;
     if (!port) {
         if (positive(code))
             m_status.ShowStatusId(IDS_NO_PASSIVE_PORT);
@@ -257,9 +256,8 @@ void ControlWorker::settleTransfer()
     const Transfer transfer = *m_transfer;
     if (transfer.dataRunning)
         return;
-    if (transfer.dataStatus == STATUS_DONE && transfer.verdict == Verdict::Pending
-        && transfer.cause == Cause::None)
-        return;   // the server's final word is still due
+    if (transfer.dataStatus == STATUS_DONE && transfer.verdict == Verdict::Pending && transfer.cause == Cause::None)
+        return; // the server's final word is still due
     m_transfer.reset();
     CommandRequest request = std::move(m_data.request);
     if (transfer.relist && transfer.cause == Cause::None) {
@@ -273,8 +271,7 @@ void ControlWorker::settleTransfer()
     updateBusy();
     if (complete && transfer.command == CMD_LIST) {
         m_view->Post({WM_FTP_LISTING, transfer.machineListing ? LISTING_MACHINE : LISTING_LONG,
-                      QByteArray(request.buffer.data(), static_cast<qsizetype>(request.length)),
-                      m_control.get()});
+                      QByteArray(request.buffer.data(), static_cast<qsizetype>(request.length)), m_control.get()});
         MarkPoint(m_links.probe, EngineProbe::Point::ListingPosted);
     } else if (complete) {
         m_status.PlayCue(DoneCue);

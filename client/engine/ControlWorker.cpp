@@ -96,8 +96,8 @@ ControlWorker::Wake ControlWorker::waitForWake()
 {
     std::chrono::milliseconds wait = std::chrono::milliseconds::max();
     if (m_awaited && m_awaited->deadline)
-        wait = std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(
-                                                          m_awaited->deadline->nextCheck() - Clock::now()));
+        wait = std::max(std::chrono::milliseconds(0),
+                        std::chrono::ceil<std::chrono::milliseconds>(m_awaited->deadline->nextCheck() - Clock::now()));
     platform::Event* const events[] = {&m_control->commandEvent, &m_handOver.reportEvent()};
     // Once the connection is lost its socket is not watched: it would be readable for ever.
     // Replies already inside the TLS session are read before anything is waited for.
@@ -312,8 +312,8 @@ void ControlWorker::onFinalReply(const Awaited& answered, const QByteArray& repl
 // where the transfer ends; the keep-alive's needs no word (any answer is a sign of life).
 bool ControlWorker::refusedCommand(const Awaited& answered, int code)
 {
-    const bool ownStep = answered.step == Step::Command || answered.step == Step::RenameFrom
-                         || answered.step == Step::RenameTo;
+    const bool ownStep
+        = answered.step == Step::Command || answered.step == Step::RenameFrom || answered.step == Step::RenameTo;
     return ownStep && code >= 400 && code != ServiceClosing && answered.command != CMD_SYST;
 }
 
@@ -369,5 +369,5 @@ void ControlWorker::goodbye()
         const ReplyDeadline deadline(Clock::now(), m_links.tuning.goodbye, m_links.tuning.goodbye);
         m_channel.nextReply(deadline, m_hurry, [this] { return m_hurry.test(); });
     }
-    m_dataWorker.reset();   // joins it: it ends on CMD_QUIT
+    m_dataWorker.reset(); // joins it: it ends on CMD_QUIT
 }

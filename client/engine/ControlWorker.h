@@ -20,7 +20,9 @@
 #include <thread>
 
 class DataWorker;
-namespace platform { class DeviceMemory; }
+namespace platform {
+class DeviceMemory;
+}
 class StatusSink;
 
 // The thread that owns one connection's control channel from the connect to the goodbye. It
@@ -97,8 +99,18 @@ public:
 
 private:
     // What the reply that is due answers.
-    enum class Step { Command, TransferSize, TransferModified, TransferType, TransferPort, TransferPassive,
-                      TransferRestart, TransferLine, RenameFrom, RenameTo };
+    enum class Step {
+        Command,
+        TransferSize,
+        TransferModified,
+        TransferType,
+        TransferPort,
+        TransferPassive,
+        TransferRestart,
+        TransferLine,
+        RenameFrom,
+        RenameTo
+    };
     struct Awaited {
         std::uint16_t command = CMD_NONE;
         Step step = Step::Command;
@@ -110,19 +122,19 @@ private:
     enum class Cause { None, Stopped, TimedOut, Disconnected };
     struct Transfer {
         std::uint16_t command = CMD_NONE;
-        bool passive = false;         // the client opens the data connection
-        bool plainPassive = false;    // PASV was sent, not EPSV
-        bool typed = false;           // TYPE A was accepted, or the transfer needs none
-        bool dataReady = false;       // the data worker listens, or has connected to the server
-        bool lineSent = false;        // the transfer line has gone out
-        bool goAhead = false;         // the server has said 150 (or 125)
-        bool dataRunning = true;      // the data worker holds the transfer
-        bool machineListing = false;  // MLSD was sent, not LIST
-        bool relist = false;          // MLSD was not understood: the listing is asked for again with LIST
-        bool sizeAsked = false;       // SIZE, MDTM and REST have gone out
+        bool passive = false;        // the client opens the data connection
+        bool plainPassive = false;   // PASV was sent, not EPSV
+        bool typed = false;          // TYPE A was accepted, or the transfer needs none
+        bool dataReady = false;      // the data worker listens, or has connected to the server
+        bool lineSent = false;       // the transfer line has gone out
+        bool goAhead = false;        // the server has said 150 (or 125)
+        bool dataRunning = true;     // the data worker holds the transfer
+        bool machineListing = false; // MLSD was sent, not LIST
+        bool relist = false;         // MLSD was not understood: the listing is asked for again with LIST
+        bool sizeAsked = false;      // SIZE, MDTM and REST have gone out
         bool modificationAsked = false;
         bool restartAsked = false;
-        std::optional<std::int64_t> remoteModified{};   // what MDTM said, in seconds since 1970
+        std::optional<std::int64_t> remoteModified{}; // what MDTM said, in seconds since 1970
         std::int16_t dataStatus = STATUS_FAILED;
         Verdict verdict = Verdict::Pending;
         Cause cause = Cause::None;
@@ -212,10 +224,10 @@ private:
     QByteArray m_renameTo;
     std::optional<Transfer> m_transfer;
     bool m_lost = false;
-    std::optional<int> m_lossDue;   // the status text of a loss that loseConnectionLater() asked for
-    bool m_extendedPassiveRefused = false;   // the server does not know EPSV: PASV from now on
-    ServerFeatures m_features;               // what FEAT listed; nothing without extensions
-    bool m_machineListingRefused = false;    // MLSD was not understood: LIST from now on
+    std::optional<int> m_lossDue;          // the status text of a loss that loseConnectionLater() asked for
+    bool m_extendedPassiveRefused = false; // the server does not know EPSV: PASV from now on
+    ServerFeatures m_features;             // what FEAT listed; nothing without extensions
+    bool m_machineListingRefused = false;  // MLSD was not understood: LIST from now on
 
     ConnectionBlock m_data;
     DataHandOver m_handOver{m_data};

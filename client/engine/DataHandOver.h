@@ -17,7 +17,10 @@
 // report about the next one.
 class DataHandOver {
 public:
-    explicit DataHandOver(ConnectionBlock& data) : m_data(data) {}
+    explicit DataHandOver(ConnectionBlock& data)
+        : m_data(data)
+    {
+    }
     DataHandOver(const DataHandOver&) = delete;
     DataHandOver& operator=(const DataHandOver&) = delete;
 
@@ -49,7 +52,7 @@ private:
     // overwrite the transfer's command before the data worker has read it; cleared when the
     // next transfer is engaged.
     platform::Event m_stop{platform::ResetMode::Manual};
-    std::atomic<std::uint32_t> m_engaged{0};    // the number of the transfer engaged last
-    std::atomic<std::uint32_t> m_reported{0};   // the number of the transfer the last report is about
-    std::uint32_t m_inHand = 0;                 // data worker: the number of its transfer
+    std::atomic<std::uint32_t> m_engaged{0};  // the number of the transfer engaged last
+    std::atomic<std::uint32_t> m_reported{0}; // the number of the transfer the last report is about
+    std::uint32_t m_inHand = 0;               // data worker: the number of its transfer
 };

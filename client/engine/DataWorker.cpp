@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr std::uint16_t PortAttempts = 100;   // data ports tried after one that is taken
+constexpr std::uint16_t PortAttempts = 100; // data ports tried after one that is taken
 constexpr int ListenBacklog = 1;
-constexpr std::size_t ListingChunk = 32768;   // the most one receive of a listing asks for
+constexpr std::size_t ListingChunk = 32768; // the most one receive of a listing asks for
 
 } // namespace
 
@@ -167,8 +167,9 @@ DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
 {
     std::uint64_t total = 0;
     for (;;) {
-        const Outcome ready = stream.hasBuffered() ? Outcome::Go
-                                                   : waitForSocket(stream.socket(), false, m_links.stallWait, IDS_DATA_STALLED);
+        const Outcome ready = stream.hasBuffered()
+                                  ? Outcome::Go
+                                  : waitForSocket(stream.socket(), false, m_links.stallWait, IDS_DATA_STALLED);
         if (ready != Outcome::Go)
             return ready;
         if (listing && m_data.request.buffer.size() - total <= ListingChunk && !growListingBuffer(total)) {
@@ -177,14 +178,14 @@ DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
         }
         // A listing keeps one zero byte behind its text; a download reuses the whole buffer.
         char* const at = listing ? m_data.request.buffer.data() + total : m_data.request.buffer.data();
-        const std::size_t room = listing ? std::min(ListingChunk, m_data.request.buffer.size() - total - 1)
-                                         : m_data.request.buffer.size();
+        const std::size_t room
+            = listing ? std::min(ListingChunk, m_data.request.buffer.size() - total - 1) : m_data.request.buffer.size();
         const long received = stream.receive(at, room);
         if (received == platform::Stream::NotYet)
             continue;
         if (received < 0)
             return Outcome::Failed;
-        if (received == 0) {   // the server closed the connection (in TLS, with TLS's close): all has arrived
+        if (received == 0) { // the server closed the connection (in TLS, with TLS's close): all has arrived
             MarkPoint(m_links.probe, EngineProbe::Point::DataEnded);
             // The server waits for this side's TLS close in turn; nothing depends on it.
             stream.finishSending(CommandCheck, {});
@@ -231,7 +232,7 @@ DataWorker::Outcome DataWorker::send(platform::Stream& stream)
         if (read < 0)
             return Outcome::Failed;
         if (read == 0)
-            break;   // the file has become shorter since it was chosen: what was read is sent
+            break; // the file has become shorter since it was chosen: what was read is sent
         const Outcome sent = sendAll(stream, m_data.request.buffer.data(), static_cast<std::size_t>(read));
         if (sent != Outcome::Go)
             return sent;
@@ -258,13 +259,14 @@ DataWorker::Outcome DataWorker::awaitServerClose(platform::Stream& stream)
 {
     char unread[4096];
     for (;;) {
-        const Outcome ready = stream.hasBuffered() ? Outcome::Go
-                                                   : waitForSocket(stream.socket(), false, m_links.stallWait, IDS_DATA_STALLED);
+        const Outcome ready = stream.hasBuffered()
+                                  ? Outcome::Go
+                                  : waitForSocket(stream.socket(), false, m_links.stallWait, IDS_DATA_STALLED);
         if (ready != Outcome::Go)
             return ready;
         const long received = stream.receive(unread, sizeof unread);
         if (received == 0 || (received < 0 && received != platform::Stream::NotYet))
-            return Outcome::Done;   // closed; the server's final reply says whether all arrived
+            return Outcome::Done; // closed; the server's final reply says whether all arrived
     }
 }
 
@@ -322,8 +324,7 @@ DataWorker::Outcome DataWorker::waitForSocket(const platform::Socket& socket, bo
         Outcome outcome;
         if (interrupted(outcome))
             return outcome;
-        const auto readiness = forWriting ? socket.waitWritable(CommandCheck)
-                                          : socket.waitReadable(CommandCheck);
+        const auto readiness = forWriting ? socket.waitWritable(CommandCheck) : socket.waitReadable(CommandCheck);
         if (readiness == platform::Socket::Readiness::Ready)
             return Outcome::Go;
         if (readiness == platform::Socket::Readiness::Failed)
@@ -334,8 +335,7 @@ DataWorker::Outcome DataWorker::waitForSocket(const platform::Socket& socket, bo
 void DataWorker::showProgress(std::uint64_t total, bool last)
 {
     const auto now = std::chrono::steady_clock::now();
-    const bool due = !m_shownAny
-                     || (total > m_lastReported + ProgressStep && now - m_lastShown >= ProgressInterval);
+    const bool due = !m_shownAny || (total > m_lastReported + ProgressStep && now - m_lastShown >= ProgressInterval);
     if (!last && !due)
         return;
     m_status.ShowStatus(QStringLiteral("%1: %2 of %3 Bytes.")
@@ -365,6 +365,6 @@ void DataWorker::finish(Outcome outcome)
         m_handOver.report(STATUS_FAILED);
         break;
     case Outcome::Quit:
-        break;   // the control worker is ending and takes nothing back
+        break; // the control worker is ending and takes nothing back
     }
 }

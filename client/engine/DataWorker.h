@@ -11,7 +11,9 @@
 class DataHandOver;
 class EngineProbe;
 struct ConnectionBlock;
-namespace platform { class DeviceMemory; }
+namespace platform {
+class DeviceMemory;
+}
 class StatusSink;
 
 // The thread that moves the bytes of one data connection at a time: for each transfer the
@@ -44,8 +46,8 @@ public:
         std::chrono::milliseconds connectionWait;
         // How long a data connection may stay still before the transfer fails.
         std::chrono::milliseconds stallWait;
-        int socketBuffer;   // bytes
-        int unsentLimit;    // bytes: the most that waits in the socket for the server's window
+        int socketBuffer; // bytes
+        int unsentLimit;  // bytes: the most that waits in the socket for the server's window
         EngineProbe* probe = nullptr;
     };
 

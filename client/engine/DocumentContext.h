@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace platform { class Device; }
+namespace platform {
+class Device;
+}
 class StatusSink;
 struct Settings;
 
@@ -12,6 +14,6 @@ struct DocumentContext {
     const platform::Device& device;
     QString appFolder;
     QString defaultMail;
-    const Settings& settings;      // live: option dialogs change it in memory
+    const Settings& settings; // live: option dialogs change it in memory
     StatusSink& status;
 };

@@ -5,7 +5,6 @@
 
 #include "engine/ResumeDecision.h"
 #include "engine/SelectionSource.h"
-#include "resources/StringIds.h"
 #include "engine/TidewinderDoc.h"
 #include "engine/ViewChannel.h"
 #include "framework/Settings.h"
@@ -13,6 +12,7 @@
 #include "hosts/OwnFiles.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Device.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <filesystem>
@@ -34,8 +34,7 @@ void CTidewinderDoc::OnDownload()
 {
     QString remotePath, localPath, name;
     std::int64_t size = 0;
-    if (!m_selection || !m_selection->GetRemoteSelection(remotePath, localPath, size, name)
-        || !IsPlainFileName(name)) {
+    if (!m_selection || !m_selection->GetRemoteSelection(remotePath, localPath, size, name) || !IsPlainFileName(name)) {
         ShowStatusId(IDS_CANNOT_DOWNLOAD);
         return;
     }
@@ -43,8 +42,7 @@ void CTidewinderDoc::OnDownload()
     if (!argument)
         return;
     // The bytes go to a sibling of the target; it replaces the target once they are all there.
-    const std::optional<std::filesystem::path> target =
-        m_device->nativePath(localPath.chopped(name.size()), name);
+    const std::optional<std::filesystem::path> target = m_device->nativePath(localPath.chopped(name.size()), name);
     if (target && IsOwnDataFile(*m_device, m_appFolder, *target)) {
         ShowStatusId(IDS_OWN_FILE);
         return;
@@ -68,7 +66,7 @@ void CTidewinderDoc::OnDownload()
 // and account, which keeps what arrives should the download end early. A partial file that
 // another download holds, or one that cannot be had, leaves a plain sibling.
 std::unique_ptr<platform::IncomingFile> CTidewinderDoc::IncomingFileFor(const std::filesystem::path& target,
-                                                                       const QByteArray& remotePath) const
+                                                                        const QByteArray& remotePath) const
 {
     const CHostProfile* profile = m_controlBlock->profile.get();
     if (m_settings->ResumeDownloads && ImageMode && profile) {

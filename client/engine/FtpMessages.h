@@ -20,14 +20,16 @@ enum FtpMessageId : int {
 
 // WM_FTP_LISTING's wParam: how the listing is written.
 enum : std::uintptr_t {
-    LISTING_LONG = 0,      // as ls -l writes it (LIST)
-    LISTING_MACHINE = 1,   // facts (MLSD)
+    LISTING_LONG = 0,    // as ls -l writes it (LIST)
+    LISTING_MACHINE = 1, // facts (MLSD)
 };
 
 struct FtpMessage {
-    FtpMessage(FtpMessageId id, std::uintptr_t wParam = 0, QByteArray text = {},
-               ConnectionBlock* block = nullptr)
-        : id(id), wParam(wParam), text(std::move(text)), block(block)
+    FtpMessage(FtpMessageId id, std::uintptr_t wParam = 0, QByteArray text = {}, ConnectionBlock* block = nullptr)
+        : id(id)
+        , wParam(wParam)
+        , text(std::move(text))
+        , block(block)
     {
     }
 

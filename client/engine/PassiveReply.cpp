@@ -20,8 +20,7 @@ std::optional<unsigned> number(const QByteArray& text, unsigned limit)
 
 std::optional<std::uint16_t> usablePort(unsigned port)
 {
-    return port > 0 && port <= 65535 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(port))
-                                     : std::nullopt;
+    return port > 0 && port <= 65535 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(port)) : std::nullopt;
 }
 
 } // namespace

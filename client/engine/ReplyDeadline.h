@@ -16,7 +16,10 @@ public:
     static constexpr int WholeWaitSilences = 3;
 
     ReplyDeadline(Clock::time_point start, std::chrono::milliseconds silence, std::chrono::milliseconds notice)
-        : m_start(start), m_heard(start), m_silence(silence), m_notice(notice)
+        : m_start(start)
+        , m_heard(start)
+        , m_silence(silence)
+        , m_notice(notice)
     {
     }
 
@@ -24,10 +27,7 @@ public:
     void heard(Clock::time_point now) { m_heard = now; }
 
     // When the wait ends without a reply.
-    Clock::time_point due() const
-    {
-        return std::min(m_heard + m_silence, m_start + WholeWaitSilences * m_silence);
-    }
+    Clock::time_point due() const { return std::min(m_heard + m_silence, m_start + WholeWaitSilences * m_silence); }
     bool expired(Clock::time_point now) const { return now >= due(); }
 
     // When the user is to be told that the client waits for the server: once per wait, after

@@ -12,8 +12,7 @@ bool isDigit(char c)
 
 bool opensMultiLineReply(const QByteArray& line)
 {
-    return line.size() >= 4 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2])
-           && line[3] == '-';
+    return line.size() >= 4 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2]) && line[3] == '-';
 }
 
 // The closing line of a multi-line reply with `code`: the code and a space, or the code alone.

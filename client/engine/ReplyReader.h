@@ -30,8 +30,8 @@ public:
 private:
     void takeLine(const QByteArray& line, std::vector<QByteArray>& replies);
 
-    QByteArray m_partial;   // the text behind the last line feed
-    QByteArray m_reply;     // the lines of an open multi-line reply
-    QByteArray m_code;      // its code
+    QByteArray m_partial; // the text behind the last line feed
+    QByteArray m_reply;   // the lines of an open multi-line reply
+    QByteArray m_code;    // its code
     bool m_overflowed = false;
 };

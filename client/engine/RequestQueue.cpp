@@ -4,7 +4,7 @@
 
 void RequestQueue::post(std::uint16_t command, CommandRequest request)
 {
-    std::optional<PostedCommand> replaced;   // ends outside the lock (a download's file with it)
+    std::optional<PostedCommand> replaced; // ends outside the lock (a download's file with it)
     {
         const std::lock_guard guard(m_lock);
         if (command == CMD_CWD || command == CMD_LIST) {
@@ -68,7 +68,7 @@ std::optional<PostedCommand> RequestQueue::takeNext()
 
 void RequestQueue::dropAll()
 {
-    std::deque<PostedCommand> dropped;   // ends outside the lock
+    std::deque<PostedCommand> dropped; // ends outside the lock
     const std::lock_guard guard(m_lock);
     dropped.swap(m_pending);
 }
@@ -76,7 +76,8 @@ void RequestQueue::dropAll()
 void RequestQueue::settleBusy(bool transferInHand)
 {
     const std::lock_guard guard(m_lock);
-    const bool queued = std::ranges::any_of(m_pending, [](const PostedCommand& p) { return IsTransferCommand(p.command); });
+    const bool queued
+        = std::ranges::any_of(m_pending, [](const PostedCommand& p) { return IsTransferCommand(p.command); });
     if (!transferInHand && !queued)
         m_busy.reset();
 }

@@ -20,7 +20,11 @@ struct PostedCommand {
 // transfer asked for has ended, `busy` is signalled (the enabling rules of the menu read it).
 class RequestQueue {
 public:
-    RequestQueue(platform::Event& posted, platform::Event& busy) : m_posted(posted), m_busy(busy) {}
+    RequestQueue(platform::Event& posted, platform::Event& busy)
+        : m_posted(posted)
+        , m_busy(busy)
+    {
+    }
     RequestQueue(const RequestQueue&) = delete;
     RequestQueue& operator=(const RequestQueue&) = delete;
 
@@ -48,6 +52,6 @@ public:
 private:
     platform::Event& m_posted;
     platform::Event& m_busy;
-    mutable std::mutex m_lock;   // guards m_pending and the changes of m_busy
+    mutable std::mutex m_lock; // guards m_pending and the changes of m_busy
     std::deque<PostedCommand> m_pending;
 };

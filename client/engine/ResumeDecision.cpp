@@ -9,8 +9,8 @@
 namespace {
 
 constexpr int FileStatus = 213;
-constexpr qsizetype TagLength = 16;   // hex digits: 64 bits of the hash
-constexpr qsizetype TimeLength = 14;  // YYYYMMDDHHMMSS
+constexpr qsizetype TagLength = 16;  // hex digits: 64 bits of the hash
+constexpr qsizetype TimeLength = 14; // YYYYMMDDHHMMSS
 
 // The text of a file status reply (213) behind its code, or none for any other reply.
 std::optional<QByteArray> statusText(const QByteArray& reply)
@@ -55,8 +55,8 @@ std::optional<std::int64_t> RemoteModificationTime(const QByteArray& reply)
     const std::optional<QByteArray> text = statusText(reply);
     if (!text || text->size() < TimeLength)
         return std::nullopt;
-    const QDateTime time = QDateTime::fromString(QString::fromLatin1(text->left(TimeLength)),
-                                                 QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime time
+        = QDateTime::fromString(QString::fromLatin1(text->left(TimeLength)), QStringLiteral("yyyyMMddHHmmss"));
     if (!time.isValid())
         return std::nullopt;
     return QDateTime(time.date(), time.time(), QTimeZone::utc()).toSecsSinceEpoch();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int TextBytes = 260;   // an 8-bit text with its terminator
+constexpr int TextBytes = 260; // an 8-bit text with its terminator
 
 } // namespace
 
@@ -25,24 +25,23 @@ bool CTidewinderDoc::StartSftpWorker(const QString& sftpHost)
     const SftpWorker::Tuning tuning{m_settings->silenceAllowed(), m_tuning.waitNotice, m_tuning.goodbye};
     m_controlThread = std::make_unique<SftpWorker>(
         m_controlBlock, platform::wideToAnsi(sftpHost, TextBytes),
-        SftpWorker::Links{*m_status, *m_memory, KernelModeSwitch, tuning,
-                          [this, view, connection](SessionWorker::LoginResult result) {
-                              view->Call([this, connection, result] { OnLoginEnded(connection, result); });
-                          },
-                          [this, view, connection] {
-                              view->Call([this, connection] { OnConnectionLost(connection); });
-                          },
-                          [this, view, sftpHost, port] {
-                              QByteArray type;
-                              view->CallAndWait([&] { type = KnownHostKeyType(sftpHost, port); });
-                              return type;
-                          },
-                          [this, view, sftpHost, port](const platform::SshHostKey& key) {
-                              SftpWorker::HostKeyVerdict verdict = SftpWorker::HostKeyVerdict::Refused;
-                              view->CallAndWait([&] { verdict = CheckHostKey(sftpHost, port, key); });
-                              return verdict;
-                          },
-                          platform::defaultSshKeyFiles()});
+        SftpWorker::Links{
+            *m_status, *m_memory, KernelModeSwitch, tuning,
+            [this, view, connection](SessionWorker::LoginResult result) {
+                view->Call([this, connection, result] { OnLoginEnded(connection, result); });
+            },
+            [this, view, connection] { view->Call([this, connection] { OnConnectionLost(connection); }); },
+            [this, view, sftpHost, port] {
+                QByteArray type;
+                view->CallAndWait([&] { type = KnownHostKeyType(sftpHost, port); });
+                return type;
+            },
+            [this, view, sftpHost, port](const platform::SshHostKey& key) {
+                SftpWorker::HostKeyVerdict verdict = SftpWorker::HostKeyVerdict::Refused;
+                view->CallAndWait([&] { verdict = CheckHostKey(sftpHost, port, key); });
+                return verdict;
+            },
+            platform::defaultSshKeyFiles()});
     m_controlThread->start();
     return true;
 }
@@ -63,9 +62,10 @@ SftpWorker::HostKeyVerdict CTidewinderDoc::CheckHostKey(const QString& host, std
     const std::optional<platform::SshHostKey> trusted = known.find(host, port);
     if (trusted && *trusted == key)
         return SftpWorker::HostKeyVerdict::Trusted;
-    const bool accepted = trusted ? m_dialogs.replaceHostKey
-                                        && m_dialogs.replaceHostKey(host, port, platform::sshFingerprint(trusted->blob), key)
-                                  : m_dialogs.trustHostKey && m_dialogs.trustHostKey(host, port, key);
+    const bool accepted
+        = trusted ? m_dialogs.replaceHostKey
+                        && m_dialogs.replaceHostKey(host, port, platform::sshFingerprint(trusted->blob), key)
+                  : m_dialogs.trustHostKey && m_dialogs.trustHostKey(host, port, key);
     if (accepted && !(known.trust(host, port, key) && known.save(*m_device, m_appFolder)))
         ShowStatusId(IDS_KNOWN_HOSTS_NOT_SAVED);
     if (trusted)

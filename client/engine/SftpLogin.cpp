@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int TextBytes = 260;   // an 8-bit text with its terminator
+constexpr int TextBytes = 260; // an 8-bit text with its terminator
 
 } // namespace
 
@@ -22,8 +22,8 @@ constexpr int TextBytes = 260;   // an 8-bit text with its terminator
 SessionWorker::LoginResult SftpWorker::connectAndLogIn()
 {
     const std::optional<platform::Endpoint> literal = platform::Endpoint::fromLiteral(m_host, m_control->port);
-    const std::vector<platform::Endpoint> servers =
-        literal ? std::vector{*literal} : platform::resolve(m_host, m_control->port);
+    const std::vector<platform::Endpoint> servers
+        = literal ? std::vector{*literal} : platform::resolve(m_host, m_control->port);
     if (servers.empty())
         return LoginResult::NotResolved;
     for (const platform::Endpoint& server : servers) {
@@ -102,8 +102,8 @@ SessionWorker::LoginResult SftpWorker::openSession()
 SessionWorker::LoginResult SftpWorker::checkHostKey()
 {
     m_status.ShowStatusId(IDS_CHECKING_HOST_KEY);
-    const HostKeyVerdict verdict =
-        m_links.checkHostKey ? m_links.checkHostKey(m_session->hostKey()) : HostKeyVerdict::Refused;
+    const HostKeyVerdict verdict
+        = m_links.checkHostKey ? m_links.checkHostKey(m_session->hostKey()) : HostKeyVerdict::Refused;
     if (verdict == HostKeyVerdict::Trusted)
         return LoginResult::LoggedIn;
     if (!cancelled())

@@ -50,8 +50,8 @@ bool isListed(const QByteArray& name)
 
 QByteArray listingLine(const Entry& entry)
 {
-    return permissionText(entry) + " 1 " + QByteArray::number(entry.owner) + ' ' + QByteArray::number(entry.group)
-           + ' ' + QByteArray::number(entry.size) + ' ' + dateText(entry) + ' ' + entry.name + "\r\n";
+    return permissionText(entry) + " 1 " + QByteArray::number(entry.owner) + ' ' + QByteArray::number(entry.group) + ' '
+           + QByteArray::number(entry.size) + ' ' + dateText(entry) + ' ' + entry.name + "\r\n";
 }
 
 } // namespace
@@ -161,12 +161,13 @@ SftpWorker::Result SftpWorker::sendFile(CommandRequest& request, TransferProgres
             return Result::Done;
         }
         if (chunk == 0)
-            break;   // the file has become shorter since it was chosen: what was read is sent
+            break; // the file has become shorter since it was chosen: what was read is sent
         for (std::size_t sent = 0; sent < static_cast<std::size_t>(chunk);) {
             if (m_stopSince)
                 return Result::Interrupted;
             std::size_t taken = 0;
-            const Result result = m_session->write(request.buffer.data() + sent, static_cast<std::size_t>(chunk) - sent, taken);
+            const Result result
+                = m_session->write(request.buffer.data() + sent, static_cast<std::size_t>(chunk) - sent, taken);
             if (result != Result::Done)
                 return result;
             sent += taken;
@@ -185,8 +186,8 @@ qint64 SftpWorker::readChunk(CommandRequest& request, std::uint64_t total)
         return request.file->read(request.buffer.data(), static_cast<qint64>(wanted));
     if (m_links.kernelModeSwitch)
         m_links.kernelModeSwitch(1);
-    const bool fromMemory =
-        m_links.memory.read(request.memoryBase + total, request.buffer.data(), static_cast<std::size_t>(wanted));
+    const bool fromMemory
+        = m_links.memory.read(request.memoryBase + total, request.buffer.data(), static_cast<std::size_t>(wanted));
     if (m_links.kernelModeSwitch)
         m_links.kernelModeSwitch(0);
     return fromMemory ? static_cast<qint64>(wanted) : -2;
@@ -196,9 +197,9 @@ qint64 SftpWorker::readChunk(CommandRequest& request, std::uint64_t total)
 // answered, or a refusal, or a Stop between them. The transfer is Done only when the close is.
 SftpWorker::Result SftpWorker::closeFile(const QByteArray& path, Result transferred)
 {
-    const bool inStep = !m_outOfStep
-                        && (transferred == Result::Done || transferred == Result::Refused
-                            || transferred == Result::Interrupted);
+    const bool inStep
+        = !m_outOfStep
+          && (transferred == Result::Done || transferred == Result::Refused || transferred == Result::Interrupted);
     if (!inStep || m_quit)
         return transferred;
     // The close is not given up for a Stop: it ends the transfer anyway.

@@ -141,7 +141,7 @@ void SftpWorker::carryOut(PostedCommand& posted)
         upload(request);
         break;
     default:
-        break;   // SFTP moves every file as it is: a transfer type has nothing to change
+        break; // SFTP moves every file as it is: a transfer type has nothing to change
     }
 }
 
@@ -169,8 +169,8 @@ Wait SftpWorker::waitForSocket(bool forReading, bool forWriting)
             wake = std::min(wake, start + m_links.tuning.waitNotice);
         if (m_phase == Phase::Transfer && m_stopSince)
             wake = std::min(wake, *m_stopSince + StopGrace);
-        const int woke = platform::Event::waitAnyOrReady(events, m_socket->descriptor(), forReading, forWriting,
-                                                         until(wake, now));
+        const int woke
+            = platform::Event::waitAnyOrReady(events, m_socket->descriptor(), forReading, forWriting, until(wake, now));
         if (woke == 1)
             return Wait::Ready;
         if (noticeDue && Clock::now() >= start + m_links.tuning.waitNotice) {
@@ -277,7 +277,7 @@ void SftpWorker::reply(std::uint16_t answers, const QByteArray& line)
 void SftpWorker::fail(Result result, std::uint16_t answers, int refusedText)
 {
     if (result == Result::Interrupted)
-        return;   // Quit: the connection ends anyway
+        return; // Quit: the connection ends anyway
     if (result != Result::Refused) {
         loseConnection(IDS_CONNECTION_LOST);
         return;

@@ -16,7 +16,9 @@
 #include <vector>
 
 class StatusSink;
-namespace platform { class DeviceMemory; }
+namespace platform {
+class DeviceMemory;
+}
 
 // The thread that owns one SFTP connection from the connect to the goodbye: the TCP connection,
 // the SSH session on it (platform::SshSession, which only this thread touches) and its SFTP
@@ -138,7 +140,7 @@ private:
 
     std::unique_ptr<platform::Socket> m_socket;
     std::unique_ptr<platform::SshSession> m_session;
-    QByteArray m_folder;   // the working folder, absolute
+    QByteArray m_folder; // the working folder, absolute
     Phase m_phase = Phase::LoggingIn;
     bool m_lost = false;
     bool m_quit = false;

@@ -3,15 +3,15 @@
 #include "engine/ControlChannel.h"
 #include "engine/ControlWorker.h"
 #include "engine/DocumentContext.h"
-#include "resources/StringIds.h"
 #include "engine/ViewChannel.h"
+#include "framework/MessageBoxSeam.h"
 #include "framework/Settings.h"
 #include "framework/StatusSink.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostStore.h"
-#include "framework/MessageBoxSeam.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/DeviceMemory.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t ListingBufferSize = 100000;
 // One receive or one upload chunk: large enough that a fast link needs few system calls.
 constexpr std::size_t TransferChunkSize = 1024 * 1024;
-constexpr qsizetype ArgumentBytes = 259;   // the most a command's argument may hold
+constexpr qsizetype ArgumentBytes = 259; // the most a command's argument may hold
 
 } // namespace
 

@@ -27,7 +27,11 @@ class StatusSink;
 class ViewChannel;
 struct DocumentContext;
 struct Settings;
-namespace platform { class Device; class DeviceMemory; class IncomingFile; }
+namespace platform {
+class Device;
+class DeviceMemory;
+class IncomingFile;
+} // namespace platform
 
 // The dialogs of the document's commands, run by the layer that has widgets.
 struct DocumentDialogs {
@@ -184,7 +188,7 @@ private:
     QString m_appFolder;
     const Settings* m_settings = nullptr;
     StatusSink* m_status = nullptr;
-    HostsNotice m_loadNotice;   // until the window is up to show it
+    HostsNotice m_loadNotice; // until the window is up to show it
     // The open connection's block; a fresh one for each connection.
     std::shared_ptr<ConnectionBlock> m_controlBlock;
     std::unique_ptr<SessionWorker> m_controlThread;
@@ -192,10 +196,10 @@ private:
     std::vector<std::unique_ptr<SessionWorker>> m_endingWorkers;
     std::int32_t m_connected = 0;
     bool m_connecting = false;
-    std::optional<WaitCursor> m_connectCursor;   // shown while connecting
+    std::optional<WaitCursor> m_connectCursor; // shown while connecting
     ControlWorker::Tuning m_tuning;
     EngineProbe* m_probe = nullptr;
-    unsigned m_connections = 0;   // connections begun so far: tells a worker's connection apart
+    unsigned m_connections = 0; // connections begun so far: tells a worker's connection apart
     std::unique_ptr<ViewChannel> m_view;
     std::vector<CommandTable::Registration> m_registrations;
     DocumentDialogs m_dialogs;

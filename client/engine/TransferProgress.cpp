@@ -5,7 +5,9 @@
 #include <utility>
 
 TransferProgress::TransferProgress(StatusSink& status, QString name, std::uint64_t expected)
-    : m_status(status), m_name(std::move(name)), m_expected(expected)
+    : m_status(status)
+    , m_name(std::move(name))
+    , m_expected(expected)
 {
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 std::optional<platform::RegistryKey> openKey(const platform::Device& device, bool create)
 {
-    return platform::RegistryKey::open(device, platform::Hive::CurrentUser,
-                                       loadString(IDS_SETTINGS_KEY), create);
+    return platform::RegistryKey::open(device, platform::Hive::CurrentUser, loadString(IDS_SETTINGS_KEY), create);
 }
 
 // A text as it may be stored: at most MaxTextLength UTF-16 units, never ending in half of a
@@ -28,8 +27,7 @@ QString storableText(const QString& text)
 
 platform::RegistryValue dwordValue(const char* name, std::uint32_t value)
 {
-    return {QString::fromLatin1(name), std::uint32_t(platform::ValueType::Dword),
-            platform::registryDwordData(value)};
+    return {QString::fromLatin1(name), std::uint32_t(platform::ValueType::Dword), platform::registryDwordData(value)};
 }
 
 platform::RegistryValue textValue(const char* name, const QString& value)
@@ -111,12 +109,11 @@ void Settings::save(const platform::Device& device) const
     if (!key)
         return;
     // All of them in one replace of the registry file.
-    key->setValues({dwordValue("Splash", Splash), dwordValue("Soft", Soft),
-                    dwordValue("MenuBar", MenuBar), dwordValue("ToolBar", ToolBar),
-                    dwordValue("Left", Left), dwordValue("ConfirmDelete", ConfirmDelete),
-                    dwordValue("CheckAlive", CheckAlive), dwordValue("OmitDrivel", OmitDrivel),
-                    dwordValue("FTPPort", FTPPort), textValue("Mail", Mail),
-                    textValue("Dial", Dial), dwordValue("PassiveMode", PassiveMode),
-                    dwordValue("TLSMode", TLSMode), dwordValue("Timeout", Timeout),
-                    dwordValue("UseExtensions", UseExtensions), dwordValue("ResumeDownloads", ResumeDownloads)});
+    key->setValues({dwordValue("Splash", Splash), dwordValue("Soft", Soft), dwordValue("MenuBar", MenuBar),
+                    dwordValue("ToolBar", ToolBar), dwordValue("Left", Left),
+                    dwordValue("ConfirmDelete", ConfirmDelete), dwordValue("CheckAlive", CheckAlive),
+                    dwordValue("OmitDrivel", OmitDrivel), dwordValue("FTPPort", FTPPort), textValue("Mail", Mail),
+                    textValue("Dial", Dial), dwordValue("PassiveMode", PassiveMode), dwordValue("TLSMode", TLSMode),
+                    dwordValue("Timeout", Timeout), dwordValue("UseExtensions", UseExtensions),
+                    dwordValue("ResumeDownloads", ResumeDownloads)});
 }

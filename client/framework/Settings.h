@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 
-namespace platform { class Device; }
+namespace platform {
+class Device;
+}
 
 // The program's persistent settings, kept under the key of string 201
 // ("Software\Zenda Development\Tidewinder") of the device's HKEY_CURRENT_USER.

@@ -5,7 +5,6 @@
 #include "platform/Device.h"
 #include "platform/PrivateFile.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -64,7 +63,7 @@ std::optional<QList<CertificatePin>> decodePins(const QByteArray& bytes)
     if (bytes.size() > kPinsFileLimit || bytes.count('\n') > kMaxPins)
         return std::nullopt;
     QList<QByteArray> lines = bytes.split('\n');
-    if (lines.back().isEmpty())   // after the last line's line feed, or an empty file
+    if (lines.back().isEmpty()) // after the last line's line feed, or an empty file
         lines.removeLast();
     QList<CertificatePin> pins;
     for (const QByteArray& line : lines) {
@@ -85,13 +84,12 @@ QByteArray encodePins(const QList<CertificatePin>& pins)
     return bytes;
 }
 
-CertificatePins CertificatePins::load(const platform::Device& device, const QString& appFolder,
-                                      QString* statusNotice)
+CertificatePins CertificatePins::load(const platform::Device& device, const QString& appFolder, QString* statusNotice)
 {
     CertificatePins store;
-    if (std::optional<QList<CertificatePin>> pins = loadDataFile(pinsFilePath(device, appFolder), kPinsFileLimit,
-                                                                 QStringLiteral("The file of trusted certificates"),
-                                                                 decodePins, statusNotice))
+    if (std::optional<QList<CertificatePin>> pins
+        = loadDataFile(pinsFilePath(device, appFolder), kPinsFileLimit,
+                       QStringLiteral("The file of trusted certificates"), decodePins, statusNotice))
         store.m_pins = std::move(*pins);
     return store;
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform { class Device; }
+namespace platform {
+class Device;
+}
 
 // The servers that have spoken TLS, one per host and port, with the certificate the user chose
 // to trust for each: the file "zenda.pin" in the program's data folder, beside the hosts file.
@@ -26,7 +28,7 @@ constexpr qsizetype kMaxPins = 1000;
 struct CertificatePin {
     QString host;
     std::uint16_t port = 0;
-    QByteArray sha256;   // 32 bytes; empty when no certificate is pinned
+    QByteArray sha256; // 32 bytes; empty when no certificate is pinned
 
     bool operator==(const CertificatePin&) const = default;
 };

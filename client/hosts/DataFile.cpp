@@ -17,8 +17,7 @@ constexpr int kMaxDamagedCopies = 1000;
 QString moveAside(const QString& path)
 {
     for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-        const QString name = path + QStringLiteral(".damaged")
-            + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString name = path + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         if (QFile::exists(name))
             continue;
         return QFile::rename(path, name) ? QFileInfo(name).fileName() : QString();
@@ -34,7 +33,6 @@ QString keepDamagedFile(const QString& path, const QString& what)
     return copy.isEmpty() ? QStringLiteral("%1 is damaged and could not be kept beside.").arg(what)
                           : QStringLiteral("%1 is damaged; it was kept as %2.").arg(what, copy);
 }
-
 
 bool isStorableHost(const QString& host)
 {

@@ -15,7 +15,6 @@
 // status text that tells the user, naming the file as `what` ("The hosts file").
 QString keepDamagedFile(const QString& path, const QString& what);
 
-
 // Reads the data file at `path`, up to `limit` bytes and one more, and decodes it with `decode`
 // (which gives an optional). A file that does not decode is kept beside as damaged, named
 // `what` in the status text that `statusNotice` receives. Nothing when there is no file, it

@@ -24,8 +24,8 @@ constexpr DefaultHost kDefaultHosts[] = {
 void SeedDefaultHosts(HostList& list, const QString& mail)
 {
     for (const DefaultHost& host : kDefaultHosts) {
-        auto record = std::make_unique<CHostProfile>(QString::fromUtf16(host.address),
-                                                     QString::fromUtf16(host.friendlyName));
+        auto record
+            = std::make_unique<CHostProfile>(QString::fromUtf16(host.address), QString::fromUtf16(host.friendlyName));
         record->UserName = QStringLiteral("anonymous");
         record->Password = mail;
         record->InitialFolder = QString::fromUtf16(host.initialFolder);

@@ -9,7 +9,8 @@
 class CHostProfile {
 public:
     CHostProfile(const QString& address, const QString& friendlyName)
-        : Address(address), FriendlyName(friendlyName)
+        : Address(address)
+        , FriendlyName(friendlyName)
     {
     }
 

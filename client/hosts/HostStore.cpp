@@ -79,10 +79,12 @@ public:
                          .arg(names(m_dropped));
         if (!m_keptStored.isEmpty())
             parts << QStringLiteral("These passwords are too long to be protected and were kept as "
-                                    "the hosts file held them: %1.").arg(names(m_keptStored));
+                                    "the hosts file held them: %1.")
+                         .arg(names(m_keptStored));
         if (!m_cut.isEmpty())
             parts << QStringLiteral("These passwords were too long to be protected and were "
-                                    "shortened: %1.").arg(names(m_cut));
+                                    "shortened: %1.")
+                         .arg(names(m_cut));
         return parts.join(u' ');
     }
 
@@ -131,8 +133,7 @@ QString storedPassword(const CHostProfile& record, Protection& protection, Passw
 }
 
 // The password of a stored fourth string, and whether it was taken as it was stored.
-std::pair<QString, bool> readPassword(const QString& stored, Protection& protection,
-                                      PasswordNotes& notes)
+std::pair<QString, bool> readPassword(const QString& stored, Protection& protection, PasswordNotes& notes)
 {
     if (!platform::DataProtection::looksProtected(stored))
         return {stored, true};
@@ -272,8 +273,7 @@ QByteArray encodeHosts(const HostList& list, HostsNotice* notice)
     return bytes;
 }
 
-void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder,
-               HostsNotice* notice)
+void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder, HostsNotice* notice)
 {
     const QString path = hostsFilePath(device, appFolder);
     QFile file(path);
@@ -288,8 +288,7 @@ void LoadHosts(HostList& list, const platform::Device& device, const QString& ap
         notice->status = status;
 }
 
-bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder,
-               HostsNotice* notice)
+bool SaveHosts(const HostList& list, const platform::Device& device, const QString& appFolder, HostsNotice* notice)
 {
     return platform::writePrivateFile(hostsFilePath(device, appFolder), encodeHosts(list, notice));
 }

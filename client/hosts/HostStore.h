@@ -6,7 +6,9 @@
 #include <QIODevice>
 #include <QString>
 
-namespace platform { class Device; }
+namespace platform {
+class Device;
+}
 
 // The hosts file "zenda.hos" in the program's data folder. Layout, all integers unsigned
 // 16-bit little-endian: the record count N, then N records of five strings (Address,
@@ -27,8 +29,8 @@ constexpr qsizetype kHostFieldLimit = 259;
 
 // What a load or a save has to tell the user; each part empty when there is nothing to say.
 struct HostsNotice {
-    QString message;   // for a message box: what happened to passwords
-    QString status;    // for the status box: what happened to the file
+    QString message; // for a message box: what happened to passwords
+    QString status;  // for the status box: what happened to the file
 };
 
 // "zenda.hos", and its path on this machine.
@@ -47,8 +49,7 @@ QByteArray encodeHosts(const HostList& list, HostsNotice* notice = nullptr);
 // Appends the records of the hosts file to `list`; nothing when the file cannot be read. A
 // damaged file is moved beside it ("zenda.hos.damaged", or "-2", "-3"... when older ones are
 // there, never over them), so that the next save does not take it away.
-void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder,
-               HostsNotice* notice = nullptr);
+void LoadHosts(HostList& list, const platform::Device& device, const QString& appFolder, HostsNotice* notice = nullptr);
 // Writes the whole list to a sibling file that then replaces the hosts file, readable by its
 // owner only; a failed save leaves the old file as it was. False, silently, when the file
 // cannot be written.

@@ -5,7 +5,6 @@
 #include "platform/Device.h"
 #include "platform/PrivateFile.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -20,9 +19,8 @@ qsizetype indexOf(const QList<KnownHost>& hosts, const QString& host, std::uint1
 
 bool isKeyType(const QByteArray& type)
 {
-    return !type.isEmpty() && type.size() <= 64 && std::all_of(type.begin(), type.end(), [](char c) {
-        return c > ' ' && c < 127;
-    });
+    return !type.isEmpty() && type.size() <= 64
+           && std::all_of(type.begin(), type.end(), [](char c) { return c > ' ' && c < 127; });
 }
 
 bool isStorableKey(const platform::SshHostKey& key)
@@ -52,8 +50,8 @@ std::optional<std::pair<QString, std::uint16_t>> parseHostField(const QByteArray
     const QString host = QString::fromUtf8(name);
     // Bytes that are not UTF-8 do not come back as they were; brackets and commas have other
     // meanings in this format.
-    if (!isStorableHost(host) || host.toUtf8() != name || name.contains(',') || name.contains('[')
-        || name.contains(']') || (port == kSshPort && field.startsWith('[')))
+    if (!isStorableHost(host) || host.toUtf8() != name || name.contains(',') || name.contains('[') || name.contains(']')
+        || (port == kSshPort && field.startsWith('[')))
         return std::nullopt;
     return std::pair(host, port);
 }
@@ -88,7 +86,7 @@ std::optional<QList<KnownHost>> decodeKnownHosts(const QByteArray& bytes)
     if (bytes.size() > kKnownHostsFileLimit)
         return std::nullopt;
     QList<QByteArray> lines = bytes.split('\n');
-    if (lines.back().isEmpty())   // after the last line's line feed, or an empty file
+    if (lines.back().isEmpty()) // after the last line's line feed, or an empty file
         lines.removeLast();
     QList<KnownHost> hosts;
     for (const QByteArray& line : lines) {
@@ -113,9 +111,9 @@ QByteArray encodeKnownHosts(const QList<KnownHost>& hosts)
 KnownHosts KnownHosts::load(const platform::Device& device, const QString& appFolder, QString* statusNotice)
 {
     KnownHosts store;
-    if (std::optional<QList<KnownHost>> hosts =
-            loadDataFile(knownHostsFilePath(device, appFolder), kKnownHostsFileLimit,
-                         QStringLiteral("The file of known host keys"), decodeKnownHosts, statusNotice))
+    if (std::optional<QList<KnownHost>> hosts
+        = loadDataFile(knownHostsFilePath(device, appFolder), kKnownHostsFileLimit,
+                       QStringLiteral("The file of known host keys"), decodeKnownHosts, statusNotice))
         store.m_hosts = std::move(*hosts);
     return store;
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform { class Device; }
+namespace platform {
+class Device;
+}
 
 // The host keys of the SFTP servers the user has trusted, one per host and port: the file
 // "zenda.ssh" in the program's data folder, beside the hosts file, in the format of OpenSSH's

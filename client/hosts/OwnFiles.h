@@ -3,7 +3,9 @@
 #include <QString>
 #include <filesystem>
 
-namespace platform { class Device; }
+namespace platform {
+class Device;
+}
 
 // Whether `path` (a device entry as Device::nativePath() gives it) is one of the program's own
 // files, or would be taken for one once it exists: the hosts file, the trusted certificates, the

@@ -13,9 +13,8 @@ bool isHostCharacter(QChar c)
 
 std::optional<std::uint16_t> portOf(QStringView text)
 {
-    if (text.isEmpty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        }))
+    if (text.isEmpty() || text.size() > 5
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     const uint port = text.toUInt();
     if (port == 0 || port > 0xFFFF)
@@ -59,10 +58,9 @@ std::optional<SftpAddress> ParseSftpAddress(const QString& address)
         if (colon >= 0 && portText.isEmpty())
             return std::nullopt;
     }
-    const bool hostValid = !parsed.host.isEmpty()
-                           && std::all_of(parsed.host.begin(), parsed.host.end(), [&](QChar c) {
-                                  return isHostCharacter(c) && (c != u':' || rest.startsWith(u'['));
-                              });
+    const bool hostValid = !parsed.host.isEmpty() && std::all_of(parsed.host.begin(), parsed.host.end(), [&](QChar c) {
+        return isHostCharacter(c) && (c != u':' || rest.startsWith(u'['));
+    });
     if (!hostValid)
         return std::nullopt;
     if (!portText.isEmpty()) {

@@ -10,7 +10,7 @@
 constexpr std::uint16_t kSshPort = 22;
 
 struct SftpAddress {
-    QString host;   // a name or an address, IPv6 without its brackets
+    QString host; // a name or an address, IPv6 without its brackets
     std::uint16_t port = kSshPort;
 };
 

@@ -60,8 +60,7 @@ int decodeSequence(const QByteArray& bytes, qsizetype at, char32_t& codePoint)
 int encodeCharacter(const QString& text, qsizetype at, QByteArray& out)
 {
     const char16_t unit = text[at].unicode();
-    if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size()
-        && text[at + 1].isLowSurrogate()) {
+    if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
         const char32_t codePoint = QChar::surrogateToUcs4(unit, text[at + 1].unicode());
         out.append(static_cast<char>(0xF0 | (codePoint >> 18)));
         out.append(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));

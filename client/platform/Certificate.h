@@ -8,14 +8,14 @@ namespace platform {
 
 // Why the system's trust store does not vouch for a certificate for the server's name.
 enum CertificateProblem : unsigned {
-    CertificateSelfSigned = 1u << 0,      // it signs itself: no authority vouches for it
-    CertificateUnknownIssuer = 1u << 1,   // signed by an authority the system does not know
+    CertificateSelfSigned = 1u << 0,    // it signs itself: no authority vouches for it
+    CertificateUnknownIssuer = 1u << 1, // signed by an authority the system does not know
     CertificateExpired = 1u << 2,
     CertificateNotYetValid = 1u << 3,
-    CertificateOtherName = 1u << 4,       // issued for a name other than the server's
-    CertificateRevoked = 1u << 5,         // withdrawn by the authority that signed it
-    CertificateInsecure = 1u << 6,        // signed with an algorithm no longer safe
-    CertificateInvalid = 1u << 7,         // any other flaw: a signature that does not hold...
+    CertificateOtherName = 1u << 4, // issued for a name other than the server's
+    CertificateRevoked = 1u << 5,   // withdrawn by the authority that signed it
+    CertificateInsecure = 1u << 6,  // signed with an algorithm no longer safe
+    CertificateInvalid = 1u << 7,   // any other flaw: a signature that does not hold...
 };
 
 // What a person needs to decide whether to trust a server's certificate: its fingerprint (the

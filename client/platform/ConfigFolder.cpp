@@ -11,8 +11,7 @@ namespace platform {
 QString configFolder()
 {
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = configHome.startsWith(u'/') ? configHome
-                                                     : QDir::homePath() + QStringLiteral("/.config");
+    const QString base = configHome.startsWith(u'/') ? configHome : QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/Tidewinder");
 }
 

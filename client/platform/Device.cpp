@@ -77,8 +77,7 @@ std::optional<std::string> matchEntry(const std::filesystem::path& folder, const
         return exact;
     std::optional<std::string> match;
     QString matchName;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string stored = it->path().filename().native();
         const QString entry = deviceName(stored);
         if (entry.compare(name, Qt::CaseInsensitive) == 0
@@ -171,14 +170,13 @@ std::filesystem::path Device::nativePath(const QString& devicePath) const
     return path;
 }
 
-std::optional<std::filesystem::path> Device::nativePath(const QString& folderPath,
-                                                        const QString& name) const
+std::optional<std::filesystem::path> Device::nativePath(const QString& folderPath, const QString& name) const
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(u'/') || name.contains(QChar(u'\0')))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/')
+        || name.contains(QChar(u'\0')))
         return std::nullopt;
     std::filesystem::path path = nativePath(folderPath);
-    bool existing = true;   // in a folder that does not exist no entry matches
+    bool existing = true; // in a folder that does not exist no entry matches
     appendEntry(path, name, existing);
     return path;
 }
@@ -192,7 +190,8 @@ bool Device::sameEntry(const std::filesystem::path& path, const QString& deviceP
 {
     const std::filesystem::path entry = nativePath(devicePath);
     return entry.parent_path() == path.parent_path()
-           && deviceName(entry.filename().native()).compare(deviceName(path.filename().native()), Qt::CaseInsensitive) == 0;
+           && deviceName(entry.filename().native()).compare(deviceName(path.filename().native()), Qt::CaseInsensitive)
+                  == 0;
 }
 
 bool Device::removeFile(const QString& devicePath) const
@@ -228,8 +227,7 @@ bool wildcardMatch(QStringView pattern, QStringView name)
         if (p < pattern.size() && pattern[p] == u'*') {
             starAt = p++;
             starName = n;
-        } else if (p < pattern.size()
-                   && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
             ++p;
             ++n;
         } else if (starAt >= 0) {
@@ -251,7 +249,7 @@ bool patternMatches(const QString& pattern, const QString& name)
     if (wildcardMatch(pattern, name))
         return true;
     return pattern.endsWith(QLatin1String(".*")) && !name.contains(u'.')
-        && wildcardMatch(pattern, QString(name + u'.'));
+           && wildcardMatch(pattern, QString(name + u'.'));
 }
 
 } // namespace
@@ -271,14 +269,12 @@ std::optional<FoundFile> FileSearch::first(const QString& pattern)
         --split;
     const QString folderPart = pattern.left(split + 1);
     const QString namePattern = pattern.mid(split + 1);
-    if (namePattern.isEmpty() || namePattern == QLatin1String(".")
-        || namePattern == QLatin1String(".."))
+    if (namePattern.isEmpty() || namePattern == QLatin1String(".") || namePattern == QLatin1String(".."))
         return std::nullopt;
 
     m_folder = m_device.nativePath(folderPart.isEmpty() ? QStringLiteral("\\") : folderPart);
     std::error_code error;
-    for (std::filesystem::directory_iterator it(m_folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
         Entry entry;
         entry.stored = it->path().filename().native();
         entry.name = deviceName(entry.stored);
@@ -301,7 +297,7 @@ std::optional<FoundFile> FileSearch::next()
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(path, error);
         if (error || !std::filesystem::exists(status))
-            continue;   // removed since the search started
+            continue; // removed since the search started
         FoundFile found;
         found.name = entry.name;
         found.isDirectory = std::filesystem::is_directory(status);

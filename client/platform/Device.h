@@ -46,8 +46,7 @@ public:
     // is one entry whatever it holds (a backslash in it is part of the name, never a
     // separator), matched whatever its case as above. Nothing for a name that cannot be one
     // entry: empty, "." or "..", or holding a slash or a NUL.
-    std::optional<std::filesystem::path> nativePath(const QString& folderPath,
-                                                    const QString& name) const;
+    std::optional<std::filesystem::path> nativePath(const QString& folderPath, const QString& name) const;
 
     // nativePath() as text, for paths whose names are UTF-8 (the program's own files).
     QString hostPath(const QString& devicePath) const;
@@ -92,7 +91,7 @@ public:
 private:
     struct Entry {
         QString name;
-        std::string stored;   // the name's bytes on this machine
+        std::string stored; // the name's bytes on this machine
     };
 
     const Device& m_device;

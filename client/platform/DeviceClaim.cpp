@@ -41,8 +41,7 @@ void askForTheWindow(const QString& name)
 
 std::optional<DeviceClaim> DeviceClaim::claim(const Device& device)
 {
-    const int fd = ::open(QFile::encodeName(device.root()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(device.root()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QString>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>

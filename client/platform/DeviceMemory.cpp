@@ -25,8 +25,7 @@ QByteArray defaultRomImage()
     image.reserve(DeviceMemory::RomSize);
     while (image.size() < static_cast<qsizetype>(DeviceMemory::RomSize)) {
         image += QStringLiteral("%1: Zenda Development handheld ROM image\n")
-                     .arg(DeviceMemory::RomBase + static_cast<std::uint32_t>(image.size()), 8, 16,
-                          QLatin1Char('0'))
+                     .arg(DeviceMemory::RomBase + static_cast<std::uint32_t>(image.size()), 8, 16, QLatin1Char('0'))
                      .toUpper()
                      .toLatin1();
     }

@@ -56,11 +56,10 @@ DialUpLookup::DialUpLookup(std::function<void(const QStringList&)> answer)
                              entries << unescapeTerse(line);
                          give(entries);
                      });
-    QObject::connect(m_process.get(), &QProcess::errorOccurred, &m_timeout,
-                     [this](QProcess::ProcessError error) {
-                         if (error == QProcess::FailedToStart)
-                             give({});
-                     });
+    QObject::connect(m_process.get(), &QProcess::errorOccurred, &m_timeout, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            give({});
+    });
     m_timeout.setSingleShot(true);
     QObject::connect(&m_timeout, &QTimer::timeout, &m_timeout, [this] {
         m_process->kill();
@@ -82,8 +81,8 @@ DialUpLookup::~DialUpLookup()
 
 bool DialUpLookup::wait(int ms)
 {
-    if (!m_answered && m_process && m_process->state() != QProcess::NotRunning
-        && !m_process->waitForFinished(ms) && ms >= kDialUpTimeoutMs) {
+    if (!m_answered && m_process && m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(ms)
+        && ms >= kDialUpTimeoutMs) {
         m_process->kill();
         give({});
     }
@@ -106,8 +105,8 @@ void startDialUp(const QString& entryName)
     const QString program = nmcli();
     if (program.isEmpty())
         return;
-    QProcess::startDetached(program, {QStringLiteral("connection"), QStringLiteral("up"),
-                                      QStringLiteral("id"), entryName});
+    QProcess::startDetached(program,
+                            {QStringLiteral("connection"), QStringLiteral("up"), QStringLiteral("id"), entryName});
 }
 
 } // namespace platform

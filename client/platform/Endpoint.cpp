@@ -66,8 +66,7 @@ QByteArray Endpoint::commaSeparated() const
 bool scansAsDottedQuad(const QByteArray& text)
 {
     int parts[4];
-    return std::sscanf(text.constData(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3])
-           == 4;
+    return std::sscanf(text.constData(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]) == 4;
 }
 
 std::uint32_t inetAddress(const QByteArray& text)
@@ -87,12 +86,11 @@ std::vector<Endpoint> resolve(const QByteArray& hostName, std::uint16_t port)
     for (const addrinfo* entry = results; entry; entry = entry->ai_next) {
         if (entry->ai_family == AF_INET) {
             const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-            endpoints.emplace_back(Endpoint::Family::IPv4,
-                                   reinterpret_cast<const std::uint8_t*>(&address->sin_addr), port);
+            endpoints.emplace_back(Endpoint::Family::IPv4, reinterpret_cast<const std::uint8_t*>(&address->sin_addr),
+                                   port);
         } else if (entry->ai_family == AF_INET6) {
             const auto* address = reinterpret_cast<const sockaddr_in6*>(entry->ai_addr);
-            endpoints.emplace_back(Endpoint::Family::IPv6, address->sin6_addr.s6_addr, port,
-                                   address->sin6_scope_id);
+            endpoints.emplace_back(Endpoint::Family::IPv6, address->sin6_addr.s6_addr, port, address->sin6_scope_id);
         }
     }
     freeaddrinfo(results);

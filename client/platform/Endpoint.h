@@ -41,7 +41,7 @@ private:
     Family m_family = Family::None;
     std::array<std::uint8_t, 16> m_bytes{};
     std::uint16_t m_port = 0;
-    std::uint32_t m_scope = 0;   // an IPv6 link-local address's interface
+    std::uint32_t m_scope = 0; // an IPv6 link-local address's interface
 };
 
 // True when `text` begins like four dot-separated decimal numbers (what sscanf("%d.%d.%d.%d")

@@ -29,8 +29,8 @@ constexpr int UnwokenSliceMs = 50;
 
 struct Waiter {
     std::span<Event* const> events;
-    std::condition_variable* signal = nullptr;   // a thread in waitAny
-    int wakeFd = -1;                             // a thread in waitAnyOrReady
+    std::condition_variable* signal = nullptr; // a thread in waitAny
+    int wakeFd = -1;                           // a thread in waitAnyOrReady
 };
 
 std::vector<const Waiter*>& waiters()
@@ -42,7 +42,11 @@ std::vector<const Waiter*>& waiters()
 // Registers `waiter` while it lives; made and ended under the events' lock.
 class Registration {
 public:
-    explicit Registration(const Waiter& waiter) : m_waiter(waiter) { waiters().push_back(&m_waiter); }
+    explicit Registration(const Waiter& waiter)
+        : m_waiter(waiter)
+    {
+        waiters().push_back(&m_waiter);
+    }
     ~Registration() { std::erase(waiters(), &m_waiter); }
     Registration(const Registration&) = delete;
     Registration& operator=(const Registration&) = delete;
@@ -53,8 +57,15 @@ private:
 
 class WakeDescriptor {
 public:
-    WakeDescriptor() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~WakeDescriptor() { if (m_fd >= 0) ::close(m_fd); }
+    WakeDescriptor()
+        : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+    }
+    ~WakeDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     WakeDescriptor(const WakeDescriptor&) = delete;
     WakeDescriptor& operator=(const WakeDescriptor&) = delete;
 
@@ -76,7 +87,6 @@ void wake(int fd)
     while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
     }
 }
-
 
 } // namespace
 
@@ -137,12 +147,11 @@ int Event::waitAny(std::span<Event* const> events, std::chrono::milliseconds tim
         if (endless)
             signal.wait(lock);
         else if (signal.wait_until(lock, deadline) == std::cv_status::timeout)
-            return takeFirstSetLocked(events);   // an event set just as the time ran out still counts
+            return takeFirstSetLocked(events); // an event set just as the time ran out still counts
     }
 }
 
-int Event::waitAnyOrReadable(std::span<Event* const> events, int fd,
-                             std::chrono::milliseconds timeout)
+int Event::waitAnyOrReadable(std::span<Event* const> events, int fd, std::chrono::milliseconds timeout)
 {
     return waitAnyOrReady(events, fd, true, false, timeout);
 }
@@ -153,8 +162,8 @@ int Event::waitAnyOrReady(std::span<Event* const> events, int fd, bool forReadin
     const short watched = static_cast<short>((forReading ? POLLIN : 0) | (forWriting ? POLLOUT : 0));
     thread_local WakeDescriptor wakeUp;
     const bool endless = timeout == std::chrono::milliseconds::max();
-    const auto deadline = endless ? std::chrono::steady_clock::time_point::max()
-                                  : std::chrono::steady_clock::now() + timeout;
+    const auto deadline
+        = endless ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now() + timeout;
     const Waiter self{events, nullptr, wakeUp.fd()};
     for (;;) {
         std::optional<Registration> registration;

@@ -31,8 +31,7 @@ public:
 
     // The same, also watching the descriptor `fd`: returns events.size() when it has become
     // readable (or closed) and no event was set first. The waiting thread uses no CPU.
-    static int waitAnyOrReadable(std::span<Event* const> events, int fd,
-                                 std::chrono::milliseconds timeout);
+    static int waitAnyOrReadable(std::span<Event* const> events, int fd, std::chrono::milliseconds timeout);
     // The same for a descriptor that may have to become writable instead (or as well): returns
     // events.size() once `fd` is ready in a direction asked for, or closed.
     static int waitAnyOrReady(std::span<Event* const> events, int fd, bool forReading, bool forWriting,

@@ -22,7 +22,7 @@ public:
     void release();
 
     char* data() const { return m_data; }
-    std::size_t size() const { return m_size; }   // the committed size, whole pages
+    std::size_t size() const { return m_size; } // the committed size, whole pages
     explicit operator bool() const { return m_data != nullptr; }
 
 private:

@@ -34,7 +34,7 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     QByteArray sibling = target + ".XXXXXX";
-    const int fd = ::mkostemp(sibling.data(), O_CLOEXEC);   // mode 0600
+    const int fd = ::mkostemp(sibling.data(), O_CLOEXEC); // mode 0600
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;

@@ -26,8 +26,7 @@ constexpr qint64 kMaxHiveBytes = 64 * 1024 * 1024;
 
 QString hiveName(Hive hive)
 {
-    return hive == Hive::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER")
-                                     : QStringLiteral("HKEY_LOCAL_MACHINE");
+    return hive == Hive::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER") : QStringLiteral("HKEY_LOCAL_MACHINE");
 }
 
 QString fullPath(Hive hive, const QString& path)
@@ -43,8 +42,8 @@ struct FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    timespec changed {};
-    timespec modified {};
+    timespec changed{};
+    timespec modified{};
 
     static FileStamp of(const QString& fileName)
     {
@@ -63,11 +62,10 @@ struct FileStamp {
 
     bool operator==(const FileStamp& other) const
     {
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return exists == other.exists && device == other.device && inode == other.inode
-            && size == other.size && same(changed, other.changed) && same(modified, other.modified);
+        const auto same
+            = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+               && same(changed, other.changed) && same(modified, other.modified);
     }
 };
 
@@ -158,8 +156,7 @@ RegistryKey::RegistryKey(QString file, QString path)
 {
 }
 
-std::optional<RegistryKey> RegistryKey::open(const Device& device, Hive hive, const QString& path,
-                                             bool create)
+std::optional<RegistryKey> RegistryKey::open(const Device& device, Hive hive, const QString& path, bool create)
 {
     const QString file = device.hostPath(registryFolder() + hiveName(hive) + QStringLiteral(".reg"));
     const QString full = fullPath(hive, path);
@@ -178,8 +175,8 @@ std::optional<RegistryKey> RegistryKey::open(const Device& device, Hive hive, co
     return RegistryKey(file, full);
 }
 
-bool RegistryKey::query(const QString& name, void* buffer, std::uint32_t bufferSize,
-                        std::uint32_t* dataSize, ValueType* type) const
+bool RegistryKey::query(const QString& name, void* buffer, std::uint32_t bufferSize, std::uint32_t* dataSize,
+                        ValueType* type) const
 {
     HiveCache& cache = HiveCache::instance();
     std::lock_guard guard(cache.lock());

@@ -31,15 +31,14 @@ public:
     // Opens `path` (backslash-separated, case-insensitive) in `hive` of `device`;
     // with `create` a missing key is created. Nothing when the key is missing or the
     // registry file cannot be read.
-    static std::optional<RegistryKey> open(const Device& device, Hive hive, const QString& path,
-                                           bool create);
+    static std::optional<RegistryKey> open(const Device& device, Hive hive, const QString& path, bool create);
 
     // Copies the value's raw data into `buffer` of `bufferSize` bytes. Fails (false) when the
     // value is missing or its data is longer than `bufferSize`; data of any type that fits is
     // copied as it is, and shorter data fills only the leading bytes of the buffer.
     // `dataSize` and `type`, when given, receive the data's size and type on success.
-    bool query(const QString& name, void* buffer, std::uint32_t bufferSize,
-               std::uint32_t* dataSize = nullptr, ValueType* type = nullptr) const;
+    bool query(const QString& name, void* buffer, std::uint32_t bufferSize, std::uint32_t* dataSize = nullptr,
+               ValueType* type = nullptr) const;
 
     // A DWORD query with a 4-byte buffer that holds `current` beforehand: data shorter than
     // 4 bytes replaces only its low-order bytes. Nothing when that query fails.
@@ -57,7 +56,7 @@ public:
 private:
     RegistryKey(QString file, QString path);
     QString m_file;
-    QString m_path;   // the full path, hive name first
+    QString m_path; // the full path, hive name first
 };
 
 } // namespace platform

@@ -170,8 +170,7 @@ bool isBlank(const QByteArray& raw)
 bool startsHexValue(const QString& line)
 {
     qsizetype at = 0;
-    return readValueName(line, at)
-        && QStringView(line).mid(at).trimmed().startsWith(u"hex", Qt::CaseInsensitive);
+    return readValueName(line, at) && QStringView(line).mid(at).trimmed().startsWith(u"hex", Qt::CaseInsensitive);
 }
 
 // A hex value whose last line ends in a backslash: the file ended where the value went on.
@@ -305,9 +304,7 @@ void RegistryHive::readLine(const QByteArray& raw, const QString& line, qsizetyp
         const QString path = normalizeKeyPath(line.mid(1, line.size() - 2));
         m_sections.append(Section{{raw}, lineEndOf(raw)});
         // A deletion entry of an export ("[-...]") names no key to keep.
-        key = path.startsWith(u'-') || path.isEmpty()
-            ? -1
-            : &keyFor(path, m_sections.size() - 1) - m_keys.constData();
+        key = path.startsWith(u'-') || path.isEmpty() ? -1 : &keyFor(path, m_sections.size() - 1) - m_keys.constData();
         return;
     }
     Section& section = m_sections.last();
@@ -316,8 +313,8 @@ void RegistryHive::readLine(const QByteArray& raw, const QString& line, qsizetyp
         return;
     if (std::optional<RegistryValue> value = readValueLine(line)) {
         const QString name = folded(value->name);
-        m_keys[key].values.insert(name, StoredValue{std::move(*value), m_sections.size() - 1,
-                                                    section.lines.size() - 1});
+        m_keys[key].values.insert(name,
+                                  StoredValue{std::move(*value), m_sections.size() - 1, section.lines.size() - 1});
     }
 }
 

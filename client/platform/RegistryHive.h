@@ -13,7 +13,7 @@ enum class ValueType : std::uint32_t { String = 1, Binary = 3, Dword = 4 };
 
 // One typed value of a registry key.
 struct RegistryValue {
-    QString name;            // empty: the key's default value ("@" in the file)
+    QString name; // empty: the key's default value ("@" in the file)
     std::uint32_t type = 0;
     QByteArray data;
 };
@@ -48,8 +48,8 @@ private:
     // The file's lines between two section headers; the first section holds what comes
     // before the first header. A value that runs on over several lines is one line here.
     struct Section {
-        QList<QByteArray> lines;   // each with its line end, as read
-        QByteArray lineEnd;        // the line end for lines added here
+        QList<QByteArray> lines; // each with its line end, as read
+        QByteArray lineEnd;      // the line end for lines added here
     };
     struct StoredValue {
         RegistryValue value;
@@ -58,8 +58,8 @@ private:
     };
     struct Key {
         QString path;
-        qsizetype section = 0;     // its first section: new values go there
-        QHash<QString, StoredValue> values;   // by case-folded name
+        qsizetype section = 0;              // its first section: new values go there
+        QHash<QString, StoredValue> values; // by case-folded name
     };
 
     Key* findKey(const QString& path);
@@ -69,8 +69,8 @@ private:
 
     QList<Section> m_sections;
     QList<Key> m_keys;
-    QHash<QString, qsizetype> m_keyIndex;   // case-folded path -> m_keys
-    QSet<QString> m_parents;                // case-folded paths of keys that have a key below
+    QHash<QString, qsizetype> m_keyIndex; // case-folded path -> m_keys
+    QSet<QString> m_parents;              // case-folded paths of keys that have a key below
 };
 
 } // namespace platform

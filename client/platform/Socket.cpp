@@ -91,8 +91,8 @@ Socket::~Socket()
 
 Socket Socket::tcp(Endpoint::Family family)
 {
-    return Socket(::socket(family == Endpoint::Family::IPv6 ? AF_INET6 : AF_INET,
-                           SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
+    return Socket(
+        ::socket(family == Endpoint::Family::IPv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
 }
 
 bool Socket::setNonBlocking()
@@ -160,8 +160,7 @@ bool Socket::finishConnect()
 {
     int error = 0;
     socklen_t length = sizeof error;
-    if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0
-        || !peerEndpoint())
+    if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0 || !peerEndpoint())
         return false;
     const int flags = fcntl(m_fd, F_GETFL);
     if (flags < 0 || fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) < 0)

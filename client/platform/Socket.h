@@ -69,7 +69,10 @@ public:
     void close();
 
 private:
-    explicit Socket(int fd) : m_fd(fd) {}
+    explicit Socket(int fd)
+        : m_fd(fd)
+    {
+    }
 
     int m_fd = -1;
 };

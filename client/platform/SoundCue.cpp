@@ -17,8 +17,8 @@ void playDesktopSound(Cue cue)
 {
     static const QString player = QStandardPaths::findExecutable(QStringLiteral("canberra-gtk-play"));
     if (!player.isEmpty()) {
-        const QString sound = cue == Cue::Question ? QStringLiteral("dialog-question")
-                                                   : QStringLiteral("dialog-information");
+        const QString sound
+            = cue == Cue::Question ? QStringLiteral("dialog-question") : QStringLiteral("dialog-information");
         QProcess process;
         process.setProgram(player);
         process.setArguments({QStringLiteral("-i"), sound});

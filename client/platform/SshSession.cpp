@@ -219,7 +219,8 @@ std::unique_ptr<SshSession> SshSession::create(Socket& socket, Waiter waiter)
     return std::unique_ptr<SshSession>(new SshSession(std::move(handle)));
 }
 
-SshSession::SshSession(std::unique_ptr<Handle> handle) : m_handle(std::move(handle))
+SshSession::SshSession(std::unique_ptr<Handle> handle)
+    : m_handle(std::move(handle))
 {
 }
 
@@ -305,7 +306,8 @@ SshSession::Result SshSession::logIn(const QByteArray& user, const QByteArray& p
 {
     LIBSSH2_SESSION* const session = m_handle->session;
     char* offered = nullptr;
-    const Result asked = repeatFor(offered, [&] { return libssh2_userauth_list(session, user.constData(), lengthOf(user)); });
+    const Result asked
+        = repeatFor(offered, [&] { return libssh2_userauth_list(session, user.constData(), lengthOf(user)); });
     // No list at all: the server let the user in without asking for anything, or failed.
     if (!offered) {
         if (libssh2_userauth_authenticated(session))
@@ -439,9 +441,9 @@ SshSession::Result SshSession::listFolder(const QByteArray& path, const std::fun
 
 SshSession::Result SshSession::openFile(const QByteArray& path, bool forWriting)
 {
-    const unsigned long flags = forWriting ? LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC
-                                           : LIBSSH2_FXF_READ;
-    constexpr long NewFileMode = 0644;   // the server's umask applies as well
+    const unsigned long flags
+        = forWriting ? LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC : LIBSSH2_FXF_READ;
+    constexpr long NewFileMode = 0644; // the server's umask applies as well
     return repeatFor(m_handle->file, [&] {
         return libssh2_sftp_open_ex(m_handle->sftp, path.constData(), lengthOf(path), flags,
                                     forWriting ? NewFileMode : 0, LIBSSH2_SFTP_OPENFILE);
@@ -451,8 +453,8 @@ SshSession::Result SshSession::openFile(const QByteArray& path, bool forWriting)
 SshSession::Result SshSession::read(char* data, std::size_t size, std::size_t& got)
 {
     long count = 0;
-    const Result result = repeat([&] { return static_cast<long>(libssh2_sftp_read(m_handle->file, data, size)); },
-                                 &count);
+    const Result result
+        = repeat([&] { return static_cast<long>(libssh2_sftp_read(m_handle->file, data, size)); }, &count);
     got = result == Result::Done ? static_cast<std::size_t>(count) : 0;
     return result;
 }
@@ -460,8 +462,8 @@ SshSession::Result SshSession::read(char* data, std::size_t size, std::size_t& g
 SshSession::Result SshSession::write(const char* data, std::size_t size, std::size_t& taken)
 {
     long count = 0;
-    const Result result =
-        repeat([&] { return static_cast<long>(libssh2_sftp_write(m_handle->file, data, size)); }, &count);
+    const Result result
+        = repeat([&] { return static_cast<long>(libssh2_sftp_write(m_handle->file, data, size)); }, &count);
     taken = result == Result::Done ? static_cast<std::size_t>(count) : 0;
     return result;
 }
@@ -502,8 +504,9 @@ SshSession::Result SshSession::serviceUnasked()
 
 QString SshSession::refusalText() const
 {
-    static const char* const texts[] = {"OK", "End of file", "No such file", "Permission denied", "Failure",
-                                        "Bad message", "No connection", "Connection lost", "Operation unsupported"};
+    static const char* const texts[]
+        = {"OK",          "End of file",   "No such file",    "Permission denied",    "Failure",
+           "Bad message", "No connection", "Connection lost", "Operation unsupported"};
     if (m_refusal > 0 && m_refusal < static_cast<int>(std::size(texts)))
         return QString::fromLatin1(texts[m_refusal]);
     return m_refusal == 0 ? QStringLiteral("Refused") : QStringLiteral("Error %1").arg(m_refusal);

@@ -38,9 +38,9 @@ struct SftpEntry {
     QByteArray name;
     Kind kind = Kind::Other;
     std::uint64_t size = 0;
-    std::optional<std::int64_t> modified;   // seconds since 1970, UTC
-    std::uint32_t permissions = 0;          // the rwx bits
-    std::uint32_t owner = 0;                // user and group ids
+    std::optional<std::int64_t> modified; // seconds since 1970, UTC
+    std::uint32_t permissions = 0;        // the rwx bits
+    std::uint32_t owner = 0;              // user and group ids
     std::uint32_t group = 0;
 };
 

@@ -26,7 +26,7 @@ gnutls_certificate_credentials_t systemCredentials()
         gnutls_certificate_credentials_t made = nullptr;
         if (gnutls_certificate_allocate_credentials(&made) != GNUTLS_E_SUCCESS)
             return static_cast<gnutls_certificate_credentials_t>(nullptr);
-        gnutls_certificate_set_x509_system_trust(made);   // none found leaves only the pins
+        gnutls_certificate_set_x509_system_trust(made); // none found leaves only the pins
         return made;
     }();
     return credentials;
@@ -114,7 +114,8 @@ std::unique_ptr<TlsSession> TlsSession::create(Socket& socket, const QByteArray&
     const std::optional<Endpoint> address = Endpoint::fromLiteral(serverName, 0);
     if (!address
         && gnutls_server_name_set(handle->session, GNUTLS_NAME_DNS, serverName.constData(),
-                                  static_cast<std::size_t>(serverName.size())) != GNUTLS_E_SUCCESS)
+                                  static_cast<std::size_t>(serverName.size()))
+               != GNUTLS_E_SUCCESS)
         return nullptr;
     gnutls_transport_set_int(handle->session, socket.descriptor());
     return std::unique_ptr<TlsSession>(
@@ -269,7 +270,7 @@ TlsSession::Result TlsSession::complete(const std::function<int()>& call, std::c
                 failed(result);
                 return Result::Failed;
             }
-            continue;   // a warning alert: the exchange goes on
+            continue; // a warning alert: the exchange goes on
         }
         if (cancelled && cancelled())
             return Result::Cancelled;

@@ -86,7 +86,7 @@ private:
 
     Socket& m_socket;
     std::unique_ptr<Handle> m_handle;
-    QByteArray m_serverName;   // as the certificate names it: an address without brackets
+    QByteArray m_serverName; // as the certificate names it: an address without brackets
     QString m_lastError;
 };
 

@@ -13,8 +13,7 @@ void makeFaceAvailable(const QString& face)
     if (QFontDatabase::hasFamily(face))
         return;
     const QDir folder(QString::fromLatin1(WindowsFontsFolder));
-    const QStringList files = folder.entryList({face.toLower() + QStringLiteral(".ttf")},
-                                               QDir::Files);
+    const QStringList files = folder.entryList({face.toLower() + QStringLiteral(".ttf")}, QDir::Files);
     for (const QString& file : files)
         QFontDatabase::addApplicationFont(folder.filePath(file));
 }

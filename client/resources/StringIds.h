@@ -8,7 +8,7 @@ enum StringId : int {
     IDS_ITEMS = 107,
     IDS_LINK_MARK = 108,
     IDS_CONFIRM_DELETE = 109,
-    IDS_MAINFRAME = 128,   // the document template: the window title first
+    IDS_MAINFRAME = 128, // the document template: the window title first
     IDS_CONNECTING = 129,
     IDS_DISCONNECTING = 130,
     IDS_UPLOAD_STARTING = 131,
@@ -72,8 +72,8 @@ enum StringId : int {
     IDS_PINS_NOT_SAVED = 419,
     IDS_OWN_FILE = 420,
     IDS_WAITING_FOR_SERVER = 430,
-    IDS_LISTING_SHOWN_IN_PART = 431,   // %1: the entries shown, %2: the entries listed
-    IDS_DOWNLOAD_RESUMES = 432,        // %1: the bytes already there
+    IDS_LISTING_SHOWN_IN_PART = 431, // %1: the entries shown, %2: the entries listed
+    IDS_DOWNLOAD_RESUMES = 432,      // %1: the bytes already there
     IDS_RESUME_REFUSED = 433,
     IDS_SSH_FAILED = 434,
     IDS_CHECKING_HOST_KEY = 435,

@@ -7,7 +7,7 @@ namespace {
 
 struct StringEntry {
     StringId id;
-    const char16_t *text;
+    const char16_t* text;
 };
 
 // Every text of the client by its id, sorted by id. Spelling, spacing and punctuation are the
@@ -99,8 +99,7 @@ constexpr std::array kStrings{
 
 static_assert(std::ranges::is_sorted(kStrings, std::ranges::less{}, &StringEntry::id),
               "the string table must stay sorted by id");
-static_assert(std::ranges::adjacent_find(kStrings, std::ranges::equal_to{}, &StringEntry::id)
-                  == kStrings.end(),
+static_assert(std::ranges::adjacent_find(kStrings, std::ranges::equal_to{}, &StringEntry::id) == kStrings.end(),
               "every id of the string table must be unique");
 
 } // namespace

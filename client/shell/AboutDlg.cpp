@@ -12,8 +12,7 @@ constexpr QSize DialogSize(210, 170);
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* owner)
-    : CDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowCloseButtonHint)
+    : CDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("About Tidewinder"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));

@@ -9,16 +9,16 @@ namespace {
 
 constexpr int UsageError = 2;
 
-const QString EnvironmentHelp = QStringLiteral(
-    "\nEnvironment:\n"
-    "  TIDEWINDER_DEVICE  The device folder when --device is not given.\n"
-    "  XDG_DATA_HOME      Without either, the device is in\n"
-    "                     $XDG_DATA_HOME/Tidewinder/device (~/.local/share/...).\n"
-    "  XDG_CONFIG_HOME    The remembered scale and the key of the saved passwords are\n"
-    "                     kept in $XDG_CONFIG_HOME/Tidewinder (~/.config/Tidewinder).\n"
-    "  HOME               Where ~ is.\n"
-    "Qt reads variables of its own (QT_QPA_PLATFORM, ...); a scale above 1 sets\n"
-    "QT_SCALE_FACTOR.\n");
+const QString EnvironmentHelp
+    = QStringLiteral("\nEnvironment:\n"
+                     "  TIDEWINDER_DEVICE  The device folder when --device is not given.\n"
+                     "  XDG_DATA_HOME      Without either, the device is in\n"
+                     "                     $XDG_DATA_HOME/Tidewinder/device (~/.local/share/...).\n"
+                     "  XDG_CONFIG_HOME    The remembered scale and the key of the saved passwords are\n"
+                     "                     kept in $XDG_CONFIG_HOME/Tidewinder (~/.config/Tidewinder).\n"
+                     "  HOME               Where ~ is.\n"
+                     "Qt reads variables of its own (QT_QPA_PLATFORM, ...); a scale above 1 sets\n"
+                     "QT_SCALE_FACTOR.\n");
 
 } // namespace
 
@@ -29,13 +29,13 @@ CommandLine::CommandLine(const QStringList& arguments)
                                   QStringLiteral("Show this help and end."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the program's version and end."));
-    const QCommandLineOption device(QStringLiteral("device"),
-                                    QStringLiteral("Work on the device kept in the folder DIR."),
-                                    QStringLiteral("DIR"));
+    const QCommandLineOption device(
+        QStringLiteral("device"), QStringLiteral("Work on the device kept in the folder DIR."), QStringLiteral("DIR"));
     const QCommandLineOption scale(
         QStringLiteral("scale"),
         QStringLiteral("Show the 240 x 320 screen N times as large (1 to %1), and remember it "
-                       "for the next start.").arg(MaxDisplayScale),
+                       "for the next start.")
+            .arg(MaxDisplayScale),
         QStringLiteral("N"));
     m_parser.addOptions({help, version, device, scale});
     m_parser.addPositionalArgument(QStringLiteral("file"),

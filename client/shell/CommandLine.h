@@ -25,9 +25,9 @@ public:
     int answer() const;
 
     // The options of a start.
-    QString deviceFolder() const { return m_deviceFolder; }   // empty when not given
+    QString deviceFolder() const { return m_deviceFolder; } // empty when not given
     bool namesFile() const { return m_namesFile; }
-    std::optional<int> scale() const { return m_scale; }       // 1 to MaxDisplayScale
+    std::optional<int> scale() const { return m_scale; } // 1 to MaxDisplayScale
 
 private:
     QString helpText() const;

@@ -23,5 +23,5 @@ private:
     const CTidewinderDoc& m_document;
     const QIcon m_plainIcon;
     const QString m_plainTip;
-    QByteArray m_shownSha256;   // the certificate the sign names; empty while none shows
+    QByteArray m_shownSha256; // the certificate the sign names; empty while none shows
 };

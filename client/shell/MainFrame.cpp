@@ -17,12 +17,12 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,8 +31,7 @@ namespace {
 // The application's style, less the resize handles between docked bars.
 class NoSeparatorStyle : public QProxyStyle {
 public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         if (metric == PM_DockWidgetSeparatorExtent)
             return 0;
@@ -61,8 +60,7 @@ QDockWidget* makeBar(QMainWindow* frame, const QString& name)
 
 } // namespace
 
-CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document,
-                       StatusSink& status)
+CMainFrame::CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document, StatusSink& status)
     : m_settings(settings)
     , m_commands(commands)
     , m_document(document)
@@ -144,23 +142,19 @@ bool CMainFrame::CreateToolBar()
             m_encryptionSign = std::make_unique<EncryptionSign>(*button->defaultAction(), m_document);
     }
     m_toolBarDock->setWidget(m_toolBar);
-    addDockWidget(m_settings.Left ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea,
-                  m_toolBarDock);
+    addDockWidget(m_settings.Left ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, m_toolBarDock);
     return true;
 }
 
 void CMainFrame::RegisterCommands()
 {
-    m_registrations.push_back(m_commands.add(ID_VIEW_MENUBAR,
-                                             {[this] { OnViewMenuBar(); },
-                                              [this] { return m_settings.ToolBar != 0; },
-                                              [this] { return m_settings.MenuBar != 0; }}));
-    m_registrations.push_back(m_commands.add(ID_VIEW_TOOLBAR,
-                                             {[this] { OnViewToolBar(); }, nullptr,
-                                              [this] { return m_settings.ToolBar != 0; }}));
-    m_registrations.push_back(m_commands.add(ID_VIEW_TOOLBAR_LEFT,
-                                             {[this] { OnViewToolBarLeft(); }, nullptr,
-                                              [this] { return m_settings.Left != 0; }}));
+    m_registrations.push_back(
+        m_commands.add(ID_VIEW_MENUBAR, {[this] { OnViewMenuBar(); }, [this] { return m_settings.ToolBar != 0; },
+                                         [this] { return m_settings.MenuBar != 0; }}));
+    m_registrations.push_back(m_commands.add(
+        ID_VIEW_TOOLBAR, {[this] { OnViewToolBar(); }, nullptr, [this] { return m_settings.ToolBar != 0; }}));
+    m_registrations.push_back(m_commands.add(
+        ID_VIEW_TOOLBAR_LEFT, {[this] { OnViewToolBarLeft(); }, nullptr, [this] { return m_settings.Left != 0; }}));
 }
 
 void CMainFrame::UpdateCommandStates()
@@ -191,8 +185,7 @@ void CMainFrame::OnViewToolBar()
 
 void CMainFrame::OnViewToolBarLeft()
 {
-    addDockWidget(m_settings.Left ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea,
-                  m_toolBarDock);
+    addDockWidget(m_settings.Left ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea, m_toolBarDock);
     RecalcLayout();
     m_settings.Left = m_settings.Left ? 0 : 1;
 }

@@ -24,8 +24,7 @@ class CMainFrame : public QMainWindow {
 public:
     static constexpr QSize InitialSize{240, 320};
 
-    CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document,
-               StatusSink& status);
+    CMainFrame(Settings& settings, CommandTable& commands, CTidewinderDoc& document, StatusSink& status);
     ~CMainFrame() override;
 
     // Builds the view and the bars and shows the splash window when it is enabled.

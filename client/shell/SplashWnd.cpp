@@ -3,8 +3,8 @@
 #include "resources/Artwork.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTimerEvent>
 
 namespace {
@@ -37,8 +37,8 @@ void CSplashWnd::ShowSplashScreen(QWidget* parent)
 }
 
 CSplashWnd::CSplashWnd(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                          | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent,
+              Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     g_current = this;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -89,7 +89,7 @@ void CSplashWnd::HideSplashScreen()
     qApp->removeEventFilter(this);
     g_current = nullptr;
     QWidget* owner = parentWidget();
-    close();   // deletes the object once control is back in the event loop
+    close(); // deletes the object once control is back in the event loop
     if (owner && owner->isVisible())
         owner->repaint();
 }

@@ -19,7 +19,7 @@ CStatusBox::CStatusBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setObjectName(QString::number(ControlId));
-    setLineWrapMode(QPlainTextEdit::NoWrap);   // horizontal auto-scroll: one line per text
+    setLineWrapMode(QPlainTextEdit::NoWrap); // horizontal auto-scroll: one line per text
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     document()->setDocumentMargin(1);
@@ -50,8 +50,8 @@ void CStatusBox::changeEvent(QEvent* event)
 void CStatusBox::fitHeight()
 {
     const QFontMetrics metrics(font());
-    const int margins = 2 * static_cast<int>(document()->documentMargin()) + 2 * frameWidth()
-                        + contentsMargins().top() + contentsMargins().bottom();
+    const int margins = 2 * static_cast<int>(document()->documentMargin()) + 2 * frameWidth() + contentsMargins().top()
+                        + contentsMargins().bottom();
     // A line of the text takes the font's height, more than its line spacing when the font
     // has a negative leading (Tahoma has).
     const int lineHeight = std::max(metrics.lineSpacing(), metrics.height());

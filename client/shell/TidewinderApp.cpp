@@ -2,8 +2,8 @@
 
 #include "dialogs/CertificateDlg.h"
 #include "dialogs/DocumentCommands.h"
-#include "dialogs/HostKeyDlg.h"
 #include "dialogs/HostCommands.h"
+#include "dialogs/HostKeyDlg.h"
 #include "dialogs/RenameDlg.h"
 #include "engine/DocumentContext.h"
 #include "engine/TidewinderDoc.h"
@@ -75,9 +75,8 @@ bool CTidewinderApp::OpenDevice(const QString& commandLineFolder)
     const std::optional<platform::Device> device = platform::Device::open(folder);
     if (!device) {
         // Started from a desktop launcher, the person sees no terminal: say it in a box too.
-        const QString reason = QFileInfo(folder).exists()
-            ? QStringLiteral("it is not a folder")
-            : QStringLiteral("it cannot be created");
+        const QString reason = QFileInfo(folder).exists() ? QStringLiteral("it is not a folder")
+                                                          : QStringLiteral("it cannot be created");
         const QString text = QStringLiteral("Cannot open the device folder %1: %2.").arg(folder, reason);
         std::fprintf(stderr, "%s\n", qPrintable(text));
         showMessageBox(nullptr, text);
@@ -142,12 +141,11 @@ void CTidewinderApp::CreateFonts()
 bool CTidewinderApp::CreateDocumentFrameView()
 {
     m_document = std::make_unique<CTidewinderDoc>();
-    m_documentCommands = std::make_unique<DocumentCommands>(
-        m_commands, m_document->m_hostList, m_document->m_rom, settings, *this,
-        [this] { return static_cast<QWidget*>(m_pMainWnd); });
+    m_documentCommands
+        = std::make_unique<DocumentCommands>(m_commands, m_document->m_hostList, m_document->m_rom, settings, *this,
+                                             [this] { return static_cast<QWidget*>(m_pMainWnd); });
     m_frame = std::make_unique<CMainFrame>(settings, m_commands, *m_document, *this);
-    const DocumentContext context{platform::Device::current(), AppFolder, settings.Mail,
-                                  settings, *this};
+    const DocumentContext context{platform::Device::current(), AppFolder, settings.Mail, settings, *this};
     if (!m_frame->OnCreate() || !m_document->OnNewDocument(context)) {
         CloseDocumentFrameView();
         return false;
@@ -212,8 +210,8 @@ bool CTidewinderApp::InitInstance(const QStringList& arguments)
     const platform::Device& device = platform::Device::current();
 
     if (!platform::startSockets()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tidewinder"),
-                        loadString(IDS_SOCKETS_FAILED), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tidewinder"), loadString(IDS_SOCKETS_FAILED),
+                        QMessageBox::Ok);
         box.exec();
         m_exitCode = StartUpFailed;
         return false;

@@ -56,8 +56,8 @@ public:
     Settings settings;
 
     QByteArray LocalHostName;
-    QByteArray LocalAddressText;   // dotted, e.g. 10.0.0.5; empty when the name does not resolve
-    QByteArray PortAddressText;    // comma form, e.g. 10,0,0,5; empty likewise
+    QByteArray LocalAddressText; // dotted, e.g. 10.0.0.5; empty when the name does not resolve
+    QByteArray PortAddressText;  // comma form, e.g. 10,0,0,5; empty likewise
     QString AppFolder;
 
     QFont StatusFont;

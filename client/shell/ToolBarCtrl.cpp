@@ -46,12 +46,10 @@ void CToolBarCtrl::layoutButtons()
 {
     const int count = int(m_buttons.size());
     // Until the bar has its height, all buttons go into one column.
-    const int rows = height() >= ButtonSize.height() ? height() / ButtonSize.height()
-                                                     : std::max(1, count);
+    const int rows = height() >= ButtonSize.height() ? height() / ButtonSize.height() : std::max(1, count);
     const int columns = std::max(1, (count + rows - 1) / rows);
     for (int index = 0; index < count; ++index) {
-        m_buttons[index]->move((index / rows) * ButtonSize.width(),
-                               (index % rows) * ButtonSize.height());
+        m_buttons[index]->move((index / rows) * ButtonSize.width(), (index % rows) * ButtonSize.height());
     }
     if (columns != m_columns) {
         m_columns = columns;

@@ -13,14 +13,13 @@ UiSeams::UiSeams(std::function<QWidget*()> mainWindow)
             HandheldMessageBox box(parent ? parent : mainWindow(), text);
             box.exec();
         }
-        if (m_unattended)   // also when the end came while the box was open, unread
+        if (m_unattended) // also when the end came while the box was open, unread
             std::fprintf(stderr, "%s\n", qPrintable(text));
     }))
     , m_previousQuestion(setQuestionAsker([this, mainWindow](QWidget* parent, const QString& question) {
         if (m_unattended)
             return false;
-        HandheldMessageBox box(parent ? parent : mainWindow(), question,
-                               HandheldMessageBox::Kind::Question);
+        HandheldMessageBox box(parent ? parent : mainWindow(), question, HandheldMessageBox::Kind::Question);
         return box.exec() == QDialog::Accepted;
     }))
     , m_previousWaitCursor(WaitCursor::setShower([](bool show) {

@@ -30,7 +30,8 @@ std::uint64_t appendDigit(std::uint64_t value, unsigned digit, std::uint64_t lim
 
 } // namespace
 
-ListingFields::ListingFields(QByteArrayView line) : m_line(line)
+ListingFields::ListingFields(QByteArrayView line)
+    : m_line(line)
 {
     const char* const end = line.end();
     const char* at = line.begin();
@@ -91,8 +92,8 @@ bool isDigits(QByteArrayView text)
 
 bool isMonthName(QByteArrayView text)
 {
-    static constexpr const char* Months[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                             "jul", "aug", "sep", "oct", "nov", "dec"};
+    static constexpr const char* Months[]
+        = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
     if (text.size() != 3)
         return false;
     for (const char* month : Months) {
@@ -129,8 +130,8 @@ bool isIsoDate(QByteArrayView text)
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return false;
     const QByteArrayView month = text.sliced(5, 2), day = text.sliced(8, 2);
-    return isFourDigitYear(text.first(4)) && isDigits(month) && isDayOfMonth(day)
-           && smallNumber(month) >= 1 && smallNumber(month) <= 12;
+    return isFourDigitYear(text.first(4)) && isDigits(month) && isDayOfMonth(day) && smallNumber(month) >= 1
+           && smallNumber(month) <= 12;
 }
 
 bool equalsIgnoringCase(QByteArrayView text, QByteArrayView word)

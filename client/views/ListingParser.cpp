@@ -49,8 +49,8 @@ ListingLines SplitListing(QByteArrayView listing, ListingStyle style)
     lines.entries.reserve(static_cast<std::size_t>(lines.lineCount));
     const char* start = text.data();
     for (qsizetype k = 0; k < lines.lineCount; ++k) {
-        const char* lineFeed = static_cast<const char*>(
-            std::memchr(start, '\n', static_cast<std::size_t>(text.end() - start)));
+        const char* lineFeed
+            = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(text.end() - start)));
         const char* end = lineFeed > start && lineFeed[-1] == '\r' ? lineFeed - 1 : lineFeed;
         if (std::optional<RemoteEntry> entry = ParseListLine(QByteArrayView(start, end), style))
             lines.entries.push_back(std::move(*entry));

@@ -9,16 +9,16 @@
 
 // One entry of a server's directory listing, as the remote tree keeps it for each of its items.
 struct RemoteEntry {
-    std::int32_t isFolder = 0;   // 1: a folder (a Unix line beginning with d or D, a DOS <DIR>, type=dir)
-    std::int32_t isLink = 0;     // 1: a link (a Unix line beginning with l or L, an OS.unix=slink type)
-    QByteArray name;             // 8-bit, as the server wrote it
-    std::int64_t size = 0;       // 64-bit, so that a file past 2 GiB keeps its size
+    std::int32_t isFolder = 0; // 1: a folder (a Unix line beginning with d or D, a DOS <DIR>, type=dir)
+    std::int32_t isLink = 0;   // 1: a link (a Unix line beginning with l or L, an OS.unix=slink type)
+    QByteArray name;           // 8-bit, as the server wrote it
+    std::int64_t size = 0;     // 64-bit, so that a file past 2 GiB keeps its size
 };
 
 // The lines of a listing and the entries they list, in line order.
 struct ListingLines {
     qsizetype lineCount = 0;
-    std::vector<RemoteEntry> entries;   // one for each line but a total line
+    std::vector<RemoteEntry> entries; // one for each line but a total line
 };
 
 // The number of times `character` occurs in `text`. A text ends at its first NUL, or at the end

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::uint32_t DeviceNameBufferBytes = 260 * 2;   // 260 UTF-16 units
+constexpr std::uint32_t DeviceNameBufferBytes = 260 * 2; // 260 UTF-16 units
 
 // Marks the one item that stands for the memory range rather than a device file.
 constexpr int PseudoFileRole = LocalPane::ItemDataRole + 1;
@@ -66,8 +66,8 @@ QTreeWidgetItem* newItem(const QString& text, tree_panes::Image image, int data)
 // The entry `name` of the device folder `folderPath` ("\" or "\Windows\"), found by the
 // device's file search. Only an entry of exactly that name (whatever its case) counts, so a
 // name holding wildcards or separators never stands for another entry.
-std::optional<platform::FoundFile> lookUp(const platform::Device& device,
-                                          const QString& folderPath, const QString& name)
+std::optional<platform::FoundFile> lookUp(const platform::Device& device, const QString& folderPath,
+                                          const QString& name)
 {
     platform::FileSearch search(device);
     for (auto found = search.first(folderPath + name); found; found = search.next()) {
@@ -79,8 +79,8 @@ std::optional<platform::FoundFile> lookUp(const platform::Device& device,
 
 } // namespace
 
-LocalPane::LocalPane(QWidget* parent, StatusSink& status, const platform::Device& device,
-                     const RomRange& rom, const QFont& treeFont)
+LocalPane::LocalPane(QWidget* parent, StatusSink& status, const platform::Device& device, const RomRange& rom,
+                     const QFont& treeFont)
     : m_parent(parent)
     , m_status(status)
     , m_device(device)
@@ -127,8 +127,8 @@ void LocalPane::CreateLocalPane()
 QString LocalPane::readDeviceLabel() const
 {
     QString name;
-    if (const auto key = platform::RegistryKey::open(m_device, platform::Hive::LocalMachine,
-                                                     QStringLiteral("Ident"), false)) {
+    if (const auto key
+        = platform::RegistryKey::open(m_device, platform::Hive::LocalMachine, QStringLiteral("Ident"), false)) {
         name = key->queryString(QStringLiteral("Name"), DeviceNameBufferBytes).value_or(QString());
     }
     if (name.isEmpty())
@@ -141,8 +141,7 @@ QString LocalPane::folderPattern(const QTreeWidgetItem& folder) const
 {
     if (&folder == m_localRoot)
         return Separator + AllEntries;
-    return tree_panes::GetItemFolderPath(folder, Separator) + folder.text(0) + Separator
-        + AllEntries;
+    return tree_panes::GetItemFolderPath(folder, Separator) + folder.text(0) + Separator + AllEntries;
 }
 
 void LocalPane::FillLocalFolder(const QString& pattern, QTreeWidgetItem* folder)
@@ -165,8 +164,7 @@ void LocalPane::FillLocalFolder(const QString& pattern, QTreeWidgetItem* folder)
 void LocalPane::insertFolder(QTreeWidgetItem& parent, const QString& name)
 {
     int position = 0;
-    while (position < parent.childCount()
-           && !lessIgnoringCase(name, parent.child(position)->text(0)))
+    while (position < parent.childCount() && !lessIgnoringCase(name, parent.child(position)->text(0)))
         ++position;
     QTreeWidgetItem* item = newItem(name, tree_panes::ImageClosedFolder, FolderBit);
     parent.insertChild(position, item);
@@ -196,9 +194,8 @@ void LocalPane::appendFiles(const QString& pattern, QTreeWidgetItem& folder)
     }
     if (&folder == m_localRoot)
         files.push_back({PseudoFileName, true});
-    std::stable_sort(files.begin(), files.end(), [](const FileEntry& a, const FileEntry& b) {
-        return lessIgnoringCase(a.name, b.name);
-    });
+    std::stable_sort(files.begin(), files.end(),
+                     [](const FileEntry& a, const FileEntry& b) { return lessIgnoringCase(a.name, b.name); });
     for (const FileEntry& file : files) {
         QTreeWidgetItem* item = newItem(file.name, tree_panes::ImageDocument, 0);
         if (file.pseudo)
@@ -246,9 +243,8 @@ void LocalPane::OnLocalSelChanged(QTreeWidgetItem* item)
     const QString name = item->text(0);
     QString status = loadString(IDS_SELECT) + name;
     if (itemData(*item) & FolderBit) {
-        m_localPath = item == m_localRoot
-            ? QString(Separator)
-            : tree_panes::GetItemFolderPath(*item, Separator) + name + Separator;
+        m_localPath = item == m_localRoot ? QString(Separator)
+                                          : tree_panes::GetItemFolderPath(*item, Separator) + name + Separator;
         m_localFolder = item;
         status += u' ' + loadString(IDS_FOLDER_MARK) + u' ';
     } else {
@@ -262,8 +258,7 @@ QString LocalPane::fileStatus(const QTreeWidgetItem& item) const
 {
     if (item.data(0, PseudoFileRole).toBool())
         return QStringLiteral(" - %1 Bytes (fictious file!)").arg(m_rom.RomLength);
-    const auto found =
-        lookUp(m_device, tree_panes::GetItemFolderPath(item, Separator), item.text(0));
+    const auto found = lookUp(m_device, tree_panes::GetItemFolderPath(item, Separator), item.text(0));
     if (!found)
         return u' ' + loadString(IDS_FILE_MARK) + u' ';
     return QStringLiteral(" - %1 Bytes").arg(found->size);
@@ -273,8 +268,7 @@ void LocalPane::OnLocalItemExpanding(QTreeWidgetItem* item, bool expanding)
 {
     if (!item)
         return;
-    tree_panes::setImage(*item,
-                         expanding ? tree_panes::ImageOpenFolder : tree_panes::ImageClosedFolder);
+    tree_panes::setImage(*item, expanding ? tree_panes::ImageOpenFolder : tree_panes::ImageClosedFolder);
     m_localTree->setCurrentItem(item);
     if (item == m_localRoot || (itemData(*item) & ReadBit))
         return;

@@ -30,8 +30,8 @@ public:
     static constexpr int FolderBit = 2;
     static constexpr int ReadBit = 1;
 
-    LocalPane(QWidget* parent, StatusSink& status, const platform::Device& device,
-              const RomRange& rom, const QFont& treeFont);
+    LocalPane(QWidget* parent, StatusSink& status, const platform::Device& device, const RomRange& rom,
+              const QFont& treeFont);
     ~LocalPane();
     LocalPane(const LocalPane&) = delete;
     LocalPane& operator=(const LocalPane&) = delete;

@@ -28,8 +28,7 @@ const QColor RejectionInk(255, 0, 0);
 // bottom edges: clipped to it, not wrapped, on the painter's opaque background.
 void drawClipped(QPainter& painter, int left, int top, const QString& text)
 {
-    painter.drawText(QRect(left, top, Right - left, Bottom - top),
-                     Qt::AlignLeft | Qt::AlignTop, text);
+    painter.drawText(QRect(left, top, Right - left, Bottom - top), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 void drawLine(QPainter& painter, const LogLine& line, int top)

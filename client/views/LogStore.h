@@ -7,7 +7,7 @@
 // One line of the log pane: a command line the client sent, or a line the server replied.
 struct LogLine {
     bool sent = false;
-    QString text;   // without its line end
+    QString text; // without its line end
 };
 
 // The last protocol lines, oldest first. Lines are only added; the oldest go when the store

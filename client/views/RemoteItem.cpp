@@ -8,8 +8,7 @@ RemoteItem::RemoteItem(RemoteEntry entry)
     , m_entry(std::move(entry))
 {
     setText(0, platform::ansiToWide(m_entry.name));
-    tree_panes::setImage(*this, m_entry.isFolder ? tree_panes::ImageClosedFolder
-                                                 : tree_panes::ImageDocument);
+    tree_panes::setImage(*this, m_entry.isFolder ? tree_panes::ImageClosedFolder : tree_panes::ImageDocument);
 }
 
 const RemoteItem* RemoteItem::from(const QTreeWidgetItem* item)

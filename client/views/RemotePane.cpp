@@ -56,8 +56,7 @@ bool isBelow(const QTreeWidgetItem* item, const QTreeWidgetItem& ancestor)
 
 } // namespace
 
-RemotePane::RemotePane(QWidget* parent, StatusSink& status, RemoteFolderRequests& requests,
-                       const QFont& treeFont)
+RemotePane::RemotePane(QWidget* parent, StatusSink& status, RemoteFolderRequests& requests, const QFont& treeFont)
     : m_parent(parent)
     , m_status(status)
     , m_requests(requests)
@@ -91,8 +90,7 @@ void RemotePane::CreateRemotePane()
     insertRoot();
 }
 
-QTreeWidgetItem* RemotePane::InsertRemoteFolder(QTreeWidgetItem* parent, const QByteArray& text,
-                                                std::int64_t size)
+QTreeWidgetItem* RemotePane::InsertRemoteFolder(QTreeWidgetItem* parent, const QByteArray& text, std::int64_t size)
 {
     QTreeWidgetItem* const item = addFolder(parent, text, size);
     makeVisible(item);
@@ -132,9 +130,8 @@ void RemotePane::ShowListing(QByteArrayView listing, ListingStyle style)
     m_remoteTree->setUpdatesEnabled(false);
     deleteChildren(*m_remoteFolder);
     const qsizetype shown = static_cast<qsizetype>(lines.entries.size());
-    m_status.ShowStatus(loadString(IDS_CONTAINED) + QString::number(inPart ? listed : shown) + u' '
-                            + loadString(IDS_ITEMS),
-                        true);
+    m_status.ShowStatus(
+        loadString(IDS_CONTAINED) + QString::number(inPart ? listed : shown) + u' ' + loadString(IDS_ITEMS), true);
     if (inPart)
         m_status.ShowStatus(loadString(IDS_LISTING_SHOWN_IN_PART).arg(shown).arg(listed), true);
     QList<QTreeWidgetItem*> items;
@@ -218,8 +215,7 @@ void RemotePane::OnRemoteSelChanged(QTreeWidgetItem* item)
 
 void RemotePane::OnRemoteItemExpanding(QTreeWidgetItem* item, bool expanding)
 {
-    tree_panes::setImage(*item, expanding ? tree_panes::ImageOpenFolder
-                                          : tree_panes::ImageClosedFolder);
+    tree_panes::setImage(*item, expanding ? tree_panes::ImageOpenFolder : tree_panes::ImageClosedFolder);
 }
 
 bool RemotePane::GetSelection(QString& remotePath, QString& name, std::int64_t& size) const
@@ -239,8 +235,7 @@ bool RemotePane::GetSelection(QString& remotePath, QString& name, std::int64_t& 
 
 void RemotePane::insertRoot()
 {
-    m_remoteRoot = InsertRemoteFolder(
-        nullptr, platform::wideToAnsi(m_remoteRootLabel, RootTextBytes), 0);
+    m_remoteRoot = InsertRemoteFolder(nullptr, platform::wideToAnsi(m_remoteRootLabel, RootTextBytes), 0);
     m_remoteFolder = m_remoteRoot;
 }
 
@@ -253,8 +248,7 @@ void RemotePane::buildFolderChain(QByteArrayView path)
         m_remoteFolder = m_remoteRoot;
         return;
     }
-    QByteArray components = path.startsWith('/') ? path.sliced(1).toByteArray()
-                                                  : path.toByteArray();
+    QByteArray components = path.startsWith('/') ? path.sliced(1).toByteArray() : path.toByteArray();
     if (!components.endsWith('/'))
         components.append('/');
     // The chain is made visible once, at its end: a server's path may be thousands deep.

@@ -36,8 +36,7 @@ class RemotePane {
 public:
     static constexpr int ControlId = 1001;
 
-    RemotePane(QWidget* parent, StatusSink& status, RemoteFolderRequests& requests,
-               const QFont& treeFont);
+    RemotePane(QWidget* parent, StatusSink& status, RemoteFolderRequests& requests, const QFont& treeFont);
     RemotePane(const RemotePane&) = delete;
     RemotePane& operator=(const RemotePane&) = delete;
     ~RemotePane();
@@ -48,8 +47,7 @@ public:
 
     // A new folder item, the last child of `parent` (a top-level item without one), made
     // visible.
-    QTreeWidgetItem* InsertRemoteFolder(QTreeWidgetItem* parent, const QByteArray& text,
-                                        std::int64_t size);
+    QTreeWidgetItem* InsertRemoteFolder(QTreeWidgetItem* parent, const QByteArray& text, std::int64_t size);
 
     // Deletes every item and its entry; there is no root until one is inserted.
     void ClearRemoteTree();

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr qsizetype CodeLength = 3;
-constexpr qsizetype PrefixLength = CodeLength + 1;   // the code and its hyphen or space
+constexpr qsizetype PrefixLength = CodeLength + 1; // the code and its hyphen or space
 
 // `line` without its line end: a final LF and a CR right before it.
 QByteArray withoutLineEnd(QByteArray line)
@@ -66,14 +66,12 @@ ReceivedReply readMultiLineReply(const QByteArray& reply, bool omitDrivel)
     ReceivedReply result;
     if (lines.empty())
         return result;
-    const bool closed =
-        lines.size() > 1 && (lines.back().startsWith(closing) || lines.back() == code);
+    const bool closed = lines.size() > 1 && (lines.back().startsWith(closing) || lines.back() == code);
     if (closed)
         result.actionLines.push_back(lines.back());
 
     if (omitDrivel) {
-        result.lines.push_back(
-            LogLine{false, platform::ansiToWide(closing) + loadString(IDS_DRIVEL_OMITTED)});
+        result.lines.push_back(LogLine{false, platform::ansiToWide(closing) + loadString(IDS_DRIVEL_OMITTED)});
         return result;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -18,20 +18,19 @@
 
 namespace {
 
-constexpr int KeepAlivePeriod = 60000;   // ms
+constexpr int KeepAlivePeriod = 60000; // ms
 
 } // namespace
 
-CTidewinderView::CTidewinderView(CTidewinderDoc& document, const ViewContext& context,
-                                 QWidget* parent)
+CTidewinderView::CTidewinderView(CTidewinderDoc& document, const ViewContext& context, QWidget* parent)
     : QWidget(parent)
     , m_document(document)
     , m_settings(context.settings)
     , m_status(context.status)
     , m_commands(context.commands)
     , m_logFont(context.logPaneFont)
-    , m_localPane(std::make_unique<LocalPane>(this, context.status, platform::Device::current(),
-                                              document.m_rom, context.treePaneFont))
+    , m_localPane(std::make_unique<LocalPane>(this, context.status, platform::Device::current(), document.m_rom,
+                                              context.treePaneFont))
     , m_remotePane(std::make_unique<RemotePane>(this, context.status, *this, context.treePaneFont))
 {
     g_quietSelection = 1;
@@ -194,8 +193,8 @@ void CTidewinderView::ShowPane(Pane pane)
     update();
 }
 
-bool CTidewinderView::GetLocalSelection(QString& localPath, QString& remotePath,
-                                        std::int64_t& size, QString& name) const
+bool CTidewinderView::GetLocalSelection(QString& localPath, QString& remotePath, std::int64_t& size,
+                                        QString& name) const
 {
     if (!m_localPane->GetSelection(localPath, name, size))
         return false;
@@ -203,8 +202,8 @@ bool CTidewinderView::GetLocalSelection(QString& localPath, QString& remotePath,
     return true;
 }
 
-bool CTidewinderView::GetRemoteSelection(QString& remotePath, QString& localPath,
-                                         std::int64_t& size, QString& name) const
+bool CTidewinderView::GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size,
+                                         QString& name) const
 {
     if (!m_remotePane->GetSelection(remotePath, name, size))
         return false;
@@ -251,11 +250,11 @@ void CTidewinderView::RegisterCommands()
 {
     const auto paneCommand = [this](void (CTidewinderView::*handler)(), Pane pane) {
         return CommandTable::Command{[this, handler] { (this->*handler)(); }, nullptr,
-                       [this, pane] { return m_pane == pane; }};
+                                     [this, pane] { return m_pane == pane; }};
     };
     m_registrations.push_back(m_commands.add(ID_VIEW_LOCAL, paneCommand(&CTidewinderView::OnViewLocal, PaneLocal)));
     m_registrations.push_back(m_commands.add(ID_VIEW_REMOTE, paneCommand(&CTidewinderView::OnViewRemote, PaneRemote)));
     m_registrations.push_back(m_commands.add(ID_VIEW_LOG, paneCommand(&CTidewinderView::OnViewLog, PaneLog)));
-    m_registrations.push_back(m_commands.add(
-        ID_VIEW_REFRESH, {[this] { OnViewRefresh(); }, [this] { return m_pane != PaneLog; }, nullptr}));
+    m_registrations.push_back(
+        m_commands.add(ID_VIEW_REFRESH, {[this] { OnViewRefresh(); }, [this] { return m_pane != PaneLog; }, nullptr}));
 }

@@ -7,8 +7,8 @@
 #include "views/RemotePane.h"
 
 #include <QBasicTimer>
-#include <QTreeWidget>
 #include <QFont>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -30,10 +30,7 @@ struct ViewContext {
 // The client's only view: the local and the remote tree, one of them in front, or the log of
 // the protocol lines painted by the view itself. It receives the engine's messages and runs the
 // reply actions that drive the engine on.
-class CTidewinderView : public QWidget,
-                        public FtpMessageHandler,
-                        public RemoteFolderRequests,
-                        public SelectionSource {
+class CTidewinderView : public QWidget, public FtpMessageHandler, public RemoteFolderRequests, public SelectionSource {
     Q_OBJECT
 public:
     enum TimerId { KeepAliveTimer = 2 };
@@ -57,10 +54,8 @@ public:
 
     // What the document's commands act on: the selected local file with the remote path it
     // would get, and the selected remote file with the local path it would get.
-    bool GetLocalSelection(QString& localPath, QString& remotePath, std::int64_t& size,
-                           QString& name) const override;
-    bool GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size,
-                            QString& name) const override;
+    bool GetLocalSelection(QString& localPath, QString& remotePath, std::int64_t& size, QString& name) const override;
+    bool GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size, QString& name) const override;
 
     Pane pane() const override { return m_pane; }
     const LogStore& log() const { return m_logLines; }

@@ -22,8 +22,8 @@ QIcon maskedIcon(int bitmapId)
 
 const QIcon& icon(Image image)
 {
-    static const std::array<QIcon, 3> icons{
-        maskedIcon(IDB_OPEN_FOLDER), maskedIcon(IDB_CLOSED_FOLDER), maskedIcon(IDB_DOCUMENT)};
+    static const std::array<QIcon, 3> icons{maskedIcon(IDB_OPEN_FOLDER), maskedIcon(IDB_CLOSED_FOLDER),
+                                            maskedIcon(IDB_DOCUMENT)};
     return icons.at(static_cast<std::size_t>(image));
 }
 
@@ -47,8 +47,7 @@ void setImage(QTreeWidgetItem& item, Image image)
 QString GetItemFolderPath(const QTreeWidgetItem& item, QChar separator)
 {
     QStringList names;
-    for (const QTreeWidgetItem* ancestor = item.parent(); ancestor && ancestor->parent();
-         ancestor = ancestor->parent())
+    for (const QTreeWidgetItem* ancestor = item.parent(); ancestor && ancestor->parent(); ancestor = ancestor->parent())
         names.prepend(ancestor->text(0));
     QString path(separator);
     for (const QString& name : names)

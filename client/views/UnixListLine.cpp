@@ -42,9 +42,8 @@ bool isSizeField(QByteArrayView text, bool device)
 {
     if (!device)
         return isDigits(text);
-    return !text.isEmpty() && text.front() != ',' && std::all_of(text.begin(), text.end(), [](char c) {
-        return c == ',' || isDigit(c);
-    });
+    return !text.isEmpty() && text.front() != ','
+           && std::all_of(text.begin(), text.end(), [](char c) { return c == ',' || isDigit(c); });
 }
 
 // The date of the line, with a name field behind it.
@@ -78,9 +77,8 @@ RemoteEntry readUnixLine(const ListingFields& fields)
 
     if (const std::optional<Date> date = findDate(fields, device)) {
         entry.size = device ? 0 : leadingNumber(fields.field(date->first - 1));
-        const QByteArrayView name = isNetWare(fields)
-            ? fields.from(date->last + 1)
-            : QByteArrayView(fields.field(date->last).end() + 1, line.end());
+        const QByteArrayView name = isNetWare(fields) ? fields.from(date->last + 1)
+                                                      : QByteArrayView(fields.field(date->last).end() + 1, line.end());
         entry.name = name.toByteArray();
         return entry;
     }

@@ -33,8 +33,7 @@ int registerSelf(const QProcessEnvironment& environment)
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
     if (!registry.setDefaultValue(gangway::Installer::kAppManagerKey, self))
         return fail(QStringLiteral("cannot register in %1").arg(file));
-    QTextStream(stdout) << "Registered " << QCoreApplication::applicationFilePath() << " in "
-                        << file << '\n';
+    QTextStream(stdout) << "Registered " << QCoreApplication::applicationFilePath() << " in " << file << '\n';
     return 0;
 }
 

@@ -29,10 +29,8 @@ QString installPackage(const QString& iniPath, const Device& device)
 {
     if (!QFileInfo(iniPath).isFile())
         return QStringLiteral("cannot read the INI file %1").arg(iniPath);
-    const QString source = QFile::decodeName(
-        readProfileString(iniPath, kSection, "Source", {}, kPathBufferBytes));
-    const QString target = QString::fromUtf8(
-        readProfileString(iniPath, kSection, "Target", {}, kPathBufferBytes));
+    const QString source = QFile::decodeName(readProfileString(iniPath, kSection, "Source", {}, kPathBufferBytes));
+    const QString target = QString::fromUtf8(readProfileString(iniPath, kSection, "Target", {}, kPathBufferBytes));
     if (source.isEmpty() || target.isEmpty())
         return QStringLiteral("%1 has no [Package] Source and Target").arg(iniPath);
 
@@ -53,16 +51,14 @@ QString installPackage(const QString& iniPath, const Device& device)
     // Copy beside the target, then put the copy in its place in one step.
     const QString partial = *targetPath + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(sourcePath, partial)
-        || !QFile::setPermissions(partial, QFile::permissions(sourcePath)))
+    if (!QFile::copy(sourcePath, partial) || !QFile::setPermissions(partial, QFile::permissions(sourcePath)))
         return QStringLiteral("cannot copy %1 to the device").arg(sourcePath);
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(partial).toStdString(),
-                            QFile::encodeName(*targetPath).toStdString(), error);
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(*targetPath).toStdString(),
+                            error);
     if (error) {
         QFile::remove(partial);
-        return QStringLiteral("cannot install %1: %2")
-            .arg(target, QString::fromStdString(error.message()));
+        return QStringLiteral("cannot install %1: %2").arg(target, QString::fromStdString(error.message()));
     }
     return {};
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 struct ToolRun {
     int exitCode = -1;
     QString errors;
@@ -79,16 +78,15 @@ TEST_F(DemoDeviceTest, PointsThePortAtTheServerAndPutsDemoServerFirst)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const QString secret = QStringLiteral("first secret");
-    EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char*>(secret.utf16()),
-                                           secret.size() * 2)))
+    EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)))
         << "the password is stored in the clear";
 }
 
 // The demo with TLS: the device asks for encrypted connections; a demo without it again not.
 TEST_F(DemoDeviceTest, AsksForTlsOnlyWhenTheDemoServerRequiresIt)
 {
-    const ToolRun encrypted = runTool({m_temp.device().root(), QStringLiteral("2121"), QStringLiteral("demo"),
-                                       QStringLiteral("--tls")}, "secret\n");
+    const ToolRun encrypted = runTool(
+        {m_temp.device().root(), QStringLiteral("2121"), QStringLiteral("demo"), QStringLiteral("--tls")}, "secret\n");
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.errors.toStdString();
     EXPECT_EQ(setting(QStringLiteral("TLSMode")), std::uint32_t{Settings::TlsRequired});
     ASSERT_EQ(prepare(QStringLiteral("2121"), "secret\n").exitCode, 0);

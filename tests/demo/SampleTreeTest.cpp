@@ -23,8 +23,7 @@ TEST(SampleTreeTest, HoldsFoldersTextsAPictureAndABigFile)
     ASSERT_TRUE(script.waitForFinished(60000));
     ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
 
-    for (const char* text : {"Read me.txt", "Documents/Harbour/Tide table.txt",
-                             "Ünïcødé/Café crème.txt"}) {
+    for (const char* text : {"Read me.txt", "Documents/Harbour/Tide table.txt", "Ünïcødé/Café crème.txt"}) {
         const QFileInfo file(root.filePath(QString::fromUtf8(text)));
         EXPECT_TRUE(file.isFile() && file.size() > 0) << text;
     }

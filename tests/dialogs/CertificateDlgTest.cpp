@@ -13,7 +13,9 @@ namespace {
 
 platform::CertificateFacts facts(char byte, const QString& subject = QStringLiteral("CN=ftp.example.org"))
 {
-    return {QByteArray(32, byte), subject, QStringLiteral("CN=Example CA,O=Example,C=DE"),
+    return {QByteArray(32, byte),
+            subject,
+            QStringLiteral("CN=Example CA,O=Example,C=DE"),
             QDateTime(QDate(2024, 3, 1), QTime(12, 30), Qt::UTC),
             QDateTime(QDate(2025, 3, 1), QTime(12, 30), Qt::UTC),
             platform::CertificateSelfSigned | platform::CertificateExpired};
@@ -64,10 +66,10 @@ TEST(CertificateDlg, OnlyYesTrusts)
                 c.answer(dlg);
                 answered = !dlg.isVisible();
             });
-            const bool trusted =
-                changed ? askToTrustChangedCertificate(nullptr, QStringLiteral("ftp.example.org"), 21,
-                                                       QByteArray(32, '\xCD'), facts('\xAB'))
-                        : askToTrustCertificate(nullptr, QStringLiteral("ftp.example.org"), 21, facts('\xAB'));
+            const bool trusted
+                = changed ? askToTrustChangedCertificate(nullptr, QStringLiteral("ftp.example.org"), 21,
+                                                         QByteArray(32, '\xCD'), facts('\xAB'))
+                          : askToTrustCertificate(nullptr, QStringLiteral("ftp.example.org"), 21, facts('\xAB'));
             EXPECT_EQ(trusted, c.trusted) << c.what;
             EXPECT_TRUE(answered) << c.what;
         }
@@ -88,7 +90,7 @@ TEST(CertificateDlg, ShowsTheServerTheCertificateAndWhyItIsNotTrusted)
         fingerprint = control<QLabel>(dlg, CCertificateDlg::IDC_FINGERPRINT)->text();
         pinnedShown = control<QLabel>(dlg, CCertificateDlg::IDC_PINNED_FINGERPRINT)->isVisible();
         noIsDefault = control<QPushButton>(dlg, CCertificateDlg::IDNO)->isDefault()
-            && !control<QPushButton>(dlg, CCertificateDlg::IDYES)->isDefault();
+                      && !control<QPushButton>(dlg, CCertificateDlg::IDYES)->isDefault();
     });
     // Markup in a name is shown as written.
     askToTrustCertificate(nullptr, QStringLiteral("FTP.example.org"), 990,
@@ -179,8 +181,8 @@ TEST(CertificateDlg, FitsTheHandheldScreenWithLongNames)
         dlg.m_facts = facts('\xAB', QStringLiteral("CN=") + QString(200, u'x') + QStringLiteral(",O=")
                                         + QStringLiteral("Long Name ").repeated(12));
         dlg.m_facts.issuer = QStringLiteral("CN=") + QString(150, u'y');
-        dlg.m_facts.problems = platform::CertificateUnknownIssuer | platform::CertificateOtherName
-                               | platform::CertificateNotYetValid;
+        dlg.m_facts.problems
+            = platform::CertificateUnknownIssuer | platform::CertificateOtherName | platform::CertificateNotYetValid;
         if (changed)
             dlg.m_pinnedSha256 = QByteArray(32, '\xCD');
         dlg.show();

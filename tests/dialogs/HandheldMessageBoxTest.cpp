@@ -30,8 +30,9 @@ TEST(HandheldMessageBox, FitsTheHandheldScreenWhateverItsText)
                         "Archives\", \"Electronic Frontier Foundation\", \"Project Gutenberg\", "
                         "\"Ziff-Davis Net\"."),
          HandheldMessageBox::Kind::Warning},
-        {"box-question.png", QStringLiteral("Are you sure to delete /home/someone/My Documents/"
-                                            "a rather long file name.tar.gz?"),
+        {"box-question.png",
+         QStringLiteral("Are you sure to delete /home/someone/My Documents/"
+                        "a rather long file name.tar.gz?"),
          HandheldMessageBox::Kind::Question},
     };
     for (const auto& c : cases) {

@@ -23,9 +23,9 @@ const QString kMail = QStringLiteral("me@example.org");
 QStringList shownFields(const CHostPropertiesDlg& properties)
 {
     QStringList fields;
-    for (const int id : {CHostPropertiesDlg::IDC_ADDRESS, CHostPropertiesDlg::IDC_FRIENDLY_NAME,
-                         CHostPropertiesDlg::IDC_USER_NAME, CHostPropertiesDlg::IDC_PASSWORD,
-                         CHostPropertiesDlg::IDC_INITIAL_FOLDER})
+    for (const int id :
+         {CHostPropertiesDlg::IDC_ADDRESS, CHostPropertiesDlg::IDC_FRIENDLY_NAME, CHostPropertiesDlg::IDC_USER_NAME,
+          CHostPropertiesDlg::IDC_PASSWORD, CHostPropertiesDlg::IDC_INITIAL_FOLDER})
         fields << control<QLineEdit>(properties, id)->text();
     return fields;
 }

@@ -65,7 +65,8 @@ TEST(HostKeyDlg, ShowsTheServerTheKeyTypeAndTheFingerprints)
             click(dlg, CHostKeyDlg::IDNO);
         });
         if (changed)
-            askToReplaceHostKey(nullptr, QStringLiteral("::1"), 2222, QStringLiteral("SHA256:") + QString(43, u'x'), kKey);
+            askToReplaceHostKey(nullptr, QStringLiteral("::1"), 2222, QStringLiteral("SHA256:") + QString(43, u'x'),
+                                kKey);
         else
             askToTrustHostKey(nullptr, QStringLiteral("::1"), 2222, kKey);
         EXPECT_EQ(server, QStringLiteral("Server: ::1, port 2222\nKey type: ssh-ed25519"));

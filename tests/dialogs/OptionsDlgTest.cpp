@@ -1,19 +1,19 @@
 #include "support/DialogTestSupport.h"
 #include "support/FakeNmcli.h"
 
-#include "dialogs/HandheldMessageBox.h"
-#include "framework/MessageBoxSeam.h"
 #include "dialogs/ConnectionOptionsDlg.h"
 #include "dialogs/GeneralOptionsDlg.h"
+#include "dialogs/HandheldMessageBox.h"
 #include "dialogs/OptionCommands.h"
 #include "dialogs/RenameDlg.h"
 #include "dialogs/RomTransferDlg.h"
+#include "framework/MessageBoxSeam.h"
 #include "framework/Settings.h"
 #include "resources/SharedFonts.h"
 
-#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <ostream>
@@ -132,9 +132,8 @@ TEST_P(ConnectionPort, OnlyWholeNumbersFromOneToTenThousandClose)
 
 INSTANTIATE_TEST_SUITE_P(Table, ConnectionPort,
                          ::testing::Values(PortCase{"21", true}, PortCase{"1", true}, PortCase{"10000", true},
-                                           PortCase{" 8021 ", true}, PortCase{"0", false},
-                                           PortCase{"10001", false}, PortCase{"65536", false},
-                                           PortCase{"-21", false}, PortCase{"", false},
+                                           PortCase{" 8021 ", true}, PortCase{"0", false}, PortCase{"10001", false},
+                                           PortCase{"65536", false}, PortCase{"-21", false}, PortCase{"", false},
                                            PortCase{"21a", false}, PortCase{"2.5", false}));
 
 TEST(ConnectionOptionsCommand, CorrectedPortAfterARefusalStoresAllValues)
@@ -251,16 +250,13 @@ TEST_P(ConnectionEncryption, OkStoresTheChoiceAndKeepsAValueItDoesNotKnow)
     EXPECT_EQ(s.TLSMode, GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConnectionEncryption,
-                         ::testing::Values(TlsCase{0, QStringLiteral("None"), -1, 0},
-                                           TlsCase{1, QStringLiteral("When offered"), -1, 1},
-                                           TlsCase{2, QStringLiteral("Required"), -1, 2},
-                                           TlsCase{2, QStringLiteral("Required"), 0, 0},
-                                           TlsCase{3, QStringLiteral("Implicit"), -1, 3},
-                                           TlsCase{1, QStringLiteral("When offered"), 3, 3},
-                                           TlsCase{4, QString(), -1, 4},
-                                           TlsCase{0xFFFFFFFF, QString(), -1, 0xFFFFFFFF},
-                                           TlsCase{7, QString(), 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConnectionEncryption,
+    ::testing::Values(TlsCase{0, QStringLiteral("None"), -1, 0}, TlsCase{1, QStringLiteral("When offered"), -1, 1},
+                      TlsCase{2, QStringLiteral("Required"), -1, 2}, TlsCase{2, QStringLiteral("Required"), 0, 0},
+                      TlsCase{3, QStringLiteral("Implicit"), -1, 3}, TlsCase{1, QStringLiteral("When offered"), 3, 3},
+                      TlsCase{4, QString(), -1, 4}, TlsCase{0xFFFFFFFF, QString(), -1, 0xFFFFFFFF},
+                      TlsCase{7, QString(), 1, 1}));
 
 // ---- Connection Options: the connection list ----
 
@@ -308,11 +304,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ConnectionList,
     ::testing::Values(
         DialCase{"first entry, no later entry shares its beginning", {Home, Office}, Home, Home},
-        DialCase{"first entry, a later entry begins with it: the exact name wins", {Home, Office, HomeOffice}, Home, Home},
+        DialCase{
+            "first entry, a later entry begins with it: the exact name wins", {Home, Office, HomeOffice}, Home, Home},
         DialCase{"exact name ignoring case", {Office, HomeOffice, Home}, QStringLiteral("HOME"), Home},
         DialCase{"beginning ignoring case", {Home, Office}, QStringLiteral("off"), Office},
-        DialCase{"beginning: rows after 0 first", {QStringLiteral("Home 2"), Office, QStringLiteral("Home 1")},
-                 Home, QStringLiteral("Home 1")},
+        DialCase{"beginning: rows after 0 first",
+                 {QStringLiteral("Home 2"), Office, QStringLiteral("Home 1")},
+                 Home,
+                 QStringLiteral("Home 1")},
         DialCase{"beginning: row 0 last", {QStringLiteral("Home 2"), Office}, Home, QStringLiteral("Home 2")},
         DialCase{"no match selects the first entry", {Home, Office}, QStringLiteral("Mobile"), Home},
         DialCase{"nothing stored selects the first entry", {Home, Office}, QString(), Home},
@@ -342,7 +341,7 @@ TEST(ConnectionOptionsDlg, OpensWithoutWaitingForASlowConnectionList)
         dlg->m_port = 21;
         dlg->m_connection = Office;
         dlg->show();
-        EXPECT_EQ(control<QListWidget>(*dlg, 1008)->count(), 0);   // no answer yet
+        EXPECT_EQ(control<QListWidget>(*dlg, 1008)->count(), 0); // no answer yet
     }
 
     // OK before the answer keeps the stored connection.

@@ -109,18 +109,12 @@ TEST_P(RomStepButtons, ChangeTheirBoxByOneDigitOrOneStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RomStepButtons,
-    ::testing::Values(StepCase{1005, 1001, "B0000000", 1, "0B000000"},
-                      StepCase{1005, 1001, "B0000000", 8, "00000000"},
-                      StepCase{1005, 1001, "FFFFFFFF", 8, "00000000"},
-                      StepCase{1004, 1001, "B0000000", 1, "00000000"},
-                      StepCase{1004, 1001, "000B0000", 1, "00B00000"},
-                      StepCase{1004, 1001, "0x1234", 1, "00012340"},
-                      StepCase{1004, 1001, "123456789", 1, "23456780"},
-                      StepCase{1006, 1002, "00010000", 1, "00000000"},
-                      StepCase{1006, 1002, "00000000", 1, "FFFF0000"},
-                      StepCase{1009, 1002, "FFFF0000", 1, "00000000"},
-                      StepCase{1009, 1002, " 00100000", 2, "00120000"},
-                      StepCase{1009, 1002, "xyz", 1, "xyz"},
+    ::testing::Values(StepCase{1005, 1001, "B0000000", 1, "0B000000"}, StepCase{1005, 1001, "B0000000", 8, "00000000"},
+                      StepCase{1005, 1001, "FFFFFFFF", 8, "00000000"}, StepCase{1004, 1001, "B0000000", 1, "00000000"},
+                      StepCase{1004, 1001, "000B0000", 1, "00B00000"}, StepCase{1004, 1001, "0x1234", 1, "00012340"},
+                      StepCase{1004, 1001, "123456789", 1, "23456780"}, StepCase{1006, 1002, "00010000", 1, "00000000"},
+                      StepCase{1006, 1002, "00000000", 1, "FFFF0000"}, StepCase{1009, 1002, "FFFF0000", 1, "00000000"},
+                      StepCase{1009, 1002, " 00100000", 2, "00120000"}, StepCase{1009, 1002, "xyz", 1, "xyz"},
                       StepCase{1004, 1001, "", 1, ""}));
 
 struct ReadCase {
@@ -156,16 +150,15 @@ TEST_P(RomTransferReading, ReadsHexOrShowsInvalidParams)
     EXPECT_EQ(messages.texts, QStringList(c.messages, InvalidParams));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RomTransferReading,
-    ::testing::Values(ReadCase{"0x1234", "00100000", 0x1234, 0x00100000, 0},
-                      ReadCase{" 1234", "0X10", 0x1234, 0x10, 0},
-                      ReadCase{"abCDef12", "0", 0xABCDEF12, 0, 0},
-                      ReadCase{"12zz", "400000 bytes", 0x12, 0x400000, 0},
-                      ReadCase{"xyz", "00100000", 0xB0000000, 0x00100000, 1},
-                      ReadCase{"", "00100000", 0xB0000000, 0x00100000, 1},
-                      ReadCase{"C0000000", "xyz", 0xC0000000, 0x00100000, 1},
-                      ReadCase{"C0000000", "", 0xC0000000, 0x00100000, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, RomTransferReading,
+                         ::testing::Values(ReadCase{"0x1234", "00100000", 0x1234, 0x00100000, 0},
+                                           ReadCase{" 1234", "0X10", 0x1234, 0x10, 0},
+                                           ReadCase{"abCDef12", "0", 0xABCDEF12, 0, 0},
+                                           ReadCase{"12zz", "400000 bytes", 0x12, 0x400000, 0},
+                                           ReadCase{"xyz", "00100000", 0xB0000000, 0x00100000, 1},
+                                           ReadCase{"", "00100000", 0xB0000000, 0x00100000, 1},
+                                           ReadCase{"C0000000", "xyz", 0xC0000000, 0x00100000, 1},
+                                           ReadCase{"C0000000", "", 0xC0000000, 0x00100000, 1}));
 
 TEST(RomTransferDlg, TextsAreCutToTheirNineteenCharacters)
 {

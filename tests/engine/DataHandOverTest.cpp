@@ -15,7 +15,7 @@ protected:
 
 TEST_F(DataHandOverTest, AReportIsTakenOnlyForTheTransferInHand)
 {
-    EXPECT_EQ(handOver.lastReport(), std::nullopt);   // nothing handed over, nothing reported
+    EXPECT_EQ(handOver.lastReport(), std::nullopt); // nothing handed over, nothing reported
     handOver.engage(CMD_RETR);
     ASSERT_EQ(handOver.nextOrder(), CMD_RETR);
     handOver.ready();
@@ -36,10 +36,10 @@ TEST_F(DataHandOverTest, StopHoldsForItsTransferAndAnOldGoAheadIsDropped)
 {
     handOver.engage(CMD_STOR);
     ASSERT_EQ(handOver.nextOrder(), CMD_STOR);
-    handOver.goAhead();   // the server said go, then the transfer ended early on this side
+    handOver.goAhead(); // the server said go, then the transfer ended early on this side
     handOver.stop();
     EXPECT_EQ(handOver.interruption(), Signal::Stop);
-    EXPECT_EQ(handOver.interruption(), Signal::Stop);   // asking does not take it
+    EXPECT_EQ(handOver.interruption(), Signal::Stop); // asking does not take it
     handOver.report(STATUS_FAILED);
 
     handOver.engage(CMD_RETR);
@@ -47,7 +47,7 @@ TEST_F(DataHandOverTest, StopHoldsForItsTransferAndAnOldGoAheadIsDropped)
     EXPECT_EQ(handOver.interruption(), std::nullopt);
     handOver.ready();
     handOver.stop();
-    EXPECT_EQ(handOver.waitForGoAhead(), Signal::Stop);   // not the earlier transfer's go-ahead
+    EXPECT_EQ(handOver.waitForGoAhead(), Signal::Stop); // not the earlier transfer's go-ahead
 }
 
 TEST_F(DataHandOverTest, QuitEndsEveryWait)

@@ -1,7 +1,7 @@
 // The data worker on its own, driven through the hand-over as the control worker drives it.
+#include "engine/DataWorker.h"
 #include "engine/ConnectionBlock.h"
 #include "engine/DataHandOver.h"
-#include "engine/DataWorker.h"
 #include "framework/StatusSink.h"
 #include "platform/DeviceMemory.h"
 #include "support/TempDevice.h"

@@ -38,7 +38,7 @@ TEST_F(Document, SeedsTheDefaultsWithTheDefaultMailAndWritesThemAtClose)
     ASSERT_TRUE(document.OnNewDocument(context(QStringLiteral("me@example.org"))));
     ASSERT_EQ(document.m_hostList.size(), 7u);
     EXPECT_EQ(document.m_hostList.front()->Password, QStringLiteral("me@example.org"));
-    EXPECT_EQ(document.NextDataPort, 2034);   // its first active-mode data port
+    EXPECT_EQ(document.NextDataPort, 2034); // its first active-mode data port
 
     document.OnCloseDocument();
     EXPECT_TRUE(document.m_hostList.empty());
@@ -48,8 +48,8 @@ TEST_F(Document, SeedsTheDefaultsWithTheDefaultMailAndWritesThemAtClose)
 TEST_F(Document, ReadsTheHostsFileOfTheGivenDeviceAndFolder)
 {
     device.installDataFolder();
-    ASSERT_TRUE(SaveHosts(makeList({{"ftp.example.net", "Mine", "me", "secret", "/pub/"}}),
-                          device.device(), kAppFolder));
+    ASSERT_TRUE(
+        SaveHosts(makeList({{"ftp.example.net", "Mine", "me", "secret", "/pub/"}}), device.device(), kAppFolder));
     CTidewinderDoc document;
     ASSERT_TRUE(document.OnNewDocument(context(QStringLiteral("unused@example.org"))));
     EXPECT_EQ(fieldsOf(document.m_hostList),

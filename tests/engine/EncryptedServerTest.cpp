@@ -41,7 +41,8 @@ protected:
         m_server.emplace(param.kind, param.security);
         m_tap.emplace(m_server->port());
         m_rig.aimAt(m_tap->port(), m_server->user(), m_server->password());
-        m_rig.settings.TLSMode = param.security == FtpSecurity::ImplicitTls ? Settings::TlsImplicit : Settings::TlsRequired;
+        m_rig.settings.TLSMode
+            = param.security == FtpSecurity::ImplicitTls ? Settings::TlsImplicit : Settings::TlsRequired;
         m_rig.settings.PassiveMode = param.passive ? 1 : 0;
         DocumentDialogs dialogs;
         dialogs.trustCertificate = [this](const QString&, std::uint16_t, const platform::CertificateFacts& facts) {
@@ -73,8 +74,9 @@ TEST_P(EncryptedServerTest, BrowsesDownloadsAndUploadsByteExactWithThePasswordOn
     EXPECT_EQ(security->certificate.sha256, m_server->certificate().sha256());
     EXPECT_EQ(security->certificate.problems, unsigned(platform::CertificateSelfSigned));
     EXPECT_TRUE(security->dataProtected);
-    EXPECT_EQ(CertificatePins::load(m_rig.device.device(), kAppFolder).find(m_rig.profile.Address, m_rig.settings.FTPPort),
-              m_server->certificate().sha256());
+    EXPECT_EQ(
+        CertificatePins::load(m_rig.device.device(), kAppFolder).find(m_rig.profile.Address, m_rig.settings.FTPPort),
+        m_server->certificate().sha256());
 
     m_rig.document.RequestListing();
     ASSERT_TRUE(m_rig.waitForListings(1)) << m_server->log().toStdString();

@@ -28,13 +28,14 @@ public:
     {
         rig.settings.TLSMode = mode;
         DocumentDialogs dialogs;
-        dialogs.trustCertificate = [this](const QString& host, std::uint16_t port, const platform::CertificateFacts& facts) {
-            EXPECT_EQ(host, QStringLiteral("127.0.0.1"));
-            EXPECT_EQ(port, server.port());
-            asked.push_back(facts);
-            statusWhenAsked = rig.status.ids().back();
-            return trust;
-        };
+        dialogs.trustCertificate
+            = [this](const QString& host, std::uint16_t port, const platform::CertificateFacts& facts) {
+                  EXPECT_EQ(host, QStringLiteral("127.0.0.1"));
+                  EXPECT_EQ(port, server.port());
+                  asked.push_back(facts);
+                  statusWhenAsked = rig.status.ids().back();
+                  return trust;
+              };
         dialogs.trustChangedCertificate = [this](const QString&, std::uint16_t, const QByteArray& pinned,
                                                  const platform::CertificateFacts& presented) {
             changed.emplace_back(pinned, presented.sha256);
@@ -57,7 +58,7 @@ public:
     bool trustChanged = false;
     std::vector<platform::CertificateFacts> asked;
     int statusWhenAsked = 0;
-    std::vector<std::pair<QByteArray, QByteArray>> changed;   // pinned, presented
+    std::vector<std::pair<QByteArray, QByteArray>> changed; // pinned, presented
 };
 
 // A certificate signed by an authority this process trusts, as a public one would be.
@@ -122,7 +123,7 @@ TEST(EncryptedSession, AnUntrustedCertificateEndsTheConnectionBeforeTheLogin)
 {
     struct Case {
         const char* name;
-        bool trustedBefore;   // the user trusted the server's earlier certificate
+        bool trustedBefore; // the user trusted the server's earlier certificate
     };
     for (const Case c : {Case{"the user says no", false},
                          Case{"a trusted server shows another certificate, and the user says no", true}}) {
@@ -141,7 +142,7 @@ TEST(EncryptedSession, AnUntrustedCertificateEndsTheConnectionBeforeTheLogin)
 
         EXPECT_FALSE(session.rig.connect());
         EXPECT_TRUE(session.rig.status.showedId(IDS_CERTIFICATE_REFUSED));
-        EXPECT_EQ(session.server.commands().mid(before), QList<QByteArray>{"AUTH TLS"});   // no USER, no PASS
+        EXPECT_EQ(session.server.commands().mid(before), QList<QByteArray>{"AUTH TLS"}); // no USER, no PASS
         EXPECT_EQ(session.asked.size(), 1u);
         if (c.trustedBefore) {
             ASSERT_EQ(session.changed.size(), 1u);
@@ -208,7 +209,7 @@ TEST(EncryptedSession, ATrustThatCannotBeSavedIsReported)
 {
     TestCertificate certificate;
     EncryptedSession session(certificate);
-    ASSERT_TRUE(QDir().mkpath(session.pinsFile()));   // a folder where the file would go
+    ASSERT_TRUE(QDir().mkpath(session.pinsFile())); // a folder where the file would go
     ASSERT_TRUE(session.rig.connect());
     EXPECT_TRUE(session.rig.status.showedId(IDS_PINS_NOT_SAVED));
     EXPECT_TRUE(session.rig.listAgain());
@@ -283,7 +284,8 @@ TEST(EncryptedSession, ImplicitTlsGivesAServerInTheClearNothing)
     EXPECT_TRUE(session.rig.status.showedId(IDS_TLS_FAILED));
     EXPECT_TRUE(session.asked.empty());
     for (const QByteArray& line : session.server.commands())
-        EXPECT_FALSE(line.contains("USER") || line.contains("PASS") || line.contains("AUTH")) << line.toHex().constData();
+        EXPECT_FALSE(line.contains("USER") || line.contains("PASS") || line.contains("AUTH"))
+            << line.toHex().constData();
 }
 
 TEST(EncryptedSession, WithoutTheSettingNoTlsIsAskedFor)
@@ -302,9 +304,9 @@ TEST(EncryptedSession, WithoutTheSettingNoTlsIsAskedFor)
 TEST(EncryptedSession, ADownloadCutWithoutTlsCloseFailsAndKeepsTheOlderFile)
 {
     TestCertificate certificate;
-    EncryptedSession session(certificate, QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect,
-                                                                  sendData(FileSize), CloseDataWithoutTlsClose,
-                                                                  send("226 Transfer complete.\r\n")})});
+    EncryptedSession session(certificate,
+                             QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(FileSize),
+                                                      CloseDataWithoutTlsClose, send("226 Transfer complete.\r\n")})});
     ASSERT_TRUE(session.rig.connect());
     const QString local = session.rig.local.filePath("big.bin");
     ASSERT_TRUE(writeFileContents(local, "the older file"));

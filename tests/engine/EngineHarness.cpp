@@ -3,16 +3,16 @@
 #include "engine/ReplyReader.h"
 #include "resources/StringTable.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QCoreApplication>
 #include <algorithm>
 
 std::uint16_t TestDataPort()
 {
-    constexpr int FirstPort = 10000;   // below the system's ephemeral ports
+    constexpr int FirstPort = 10000; // below the system's ephemeral ports
     constexpr int Blocks = 2000;
-    constexpr int BlockSize = 10;      // more than any one test's transfers need
+    constexpr int BlockSize = 10; // more than any one test's transfers need
     return static_cast<std::uint16_t>(FirstPort + QCoreApplication::applicationPid() % Blocks * BlockSize);
 }
 

@@ -11,8 +11,7 @@ EngineRig::EngineRig(const QString& address)
     : profile(address, QStringLiteral("Test server"))
 {
     device.installDataFolder();
-    const DocumentContext context{device.device(), kAppFolder, QStringLiteral("user@example.com"),
-                                  settings, status};
+    const DocumentContext context{device.device(), kAppFolder, QStringLiteral("user@example.com"), settings, status};
     if (!document.OnNewDocument(context))
         throw std::runtime_error("the document did not start on the test device");
     view.attach(document);

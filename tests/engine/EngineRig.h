@@ -23,7 +23,7 @@
 
 #include <QTemporaryDir>
 
-inline constexpr int Patience = 10000;   // ms: a generous bound for loopback exchanges
+inline constexpr int Patience = 10000; // ms: a generous bound for loopback exchanges
 
 class EngineRig {
 public:
@@ -60,5 +60,5 @@ public:
     RecordingView view;
     RecordedMessages messages;
     CHostProfile profile;
-    CTidewinderDoc document;   // ends its workers before the records and the profile they use go
+    CTidewinderDoc document; // ends its workers before the records and the profile they use go
 };

@@ -23,12 +23,12 @@ TEST_P(EngineServerTest, ConnectsListsTheWorkingFolderChangesFolderAndDisconnect
     EXPECT_EQ(m_rig.view.count(WM_FTP_CONNECTED), 1);
     EXPECT_TRUE(m_rig.status.showedId(IDS_CONNECTED));
 
-    m_rig.document.RequestWorkingFolder();   // 257 → listing
+    m_rig.document.RequestWorkingFolder(); // 257 → listing
     ASSERT_TRUE(m_rig.waitForListings(1));
     EXPECT_TRUE(m_rig.view.listings()[0].contains("readme.txt"));
     EXPECT_TRUE(m_rig.view.listings()[0].contains("pub"));
 
-    m_rig.document.ChangeRemoteFolder(QStringLiteral("/pub"));   // 250 → listing
+    m_rig.document.ChangeRemoteFolder(QStringLiteral("/pub")); // 250 → listing
     ASSERT_TRUE(m_rig.waitForListings(2));
     EXPECT_TRUE(m_rig.view.listings()[1].contains("linux"));
     EXPECT_FALSE(m_rig.view.listings()[1].contains("readme.txt"));
@@ -138,8 +138,8 @@ TEST_P(EngineServerTest, AFolderChangeTheServerRefusesIsReportedAsAFolderChange)
     m_rig.document.ChangeRemoteFolder(QStringLiteral("/no/such/folder"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_rig.status.showedId(IDS_REJECTED); }, Patience));
     // No listing of the refused folder: the tree starts again from the server's working folder.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_rig.view.sentLines().back() == "PWD\r\n"
-                                             || m_rig.view.listings().size() == 1; }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_rig.view.sentLines().back() == "PWD\r\n" || m_rig.view.listings().size() == 1; }, Patience));
     const std::vector<QByteArray> sent = m_rig.view.sentLines();
     const auto refused = std::ranges::find(sent, QByteArray("CWD /no/such/folder\r\n"));
     ASSERT_NE(refused, sent.end());

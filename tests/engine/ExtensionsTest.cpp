@@ -20,7 +20,7 @@ struct ExtensionCase {
     const char* name;
     bool useExtensions;
     QJsonArray rules;
-    QList<QByteArray> wire;   // up to the end of the second listing
+    QList<QByteArray> wire; // up to the end of the second listing
     std::vector<std::uintptr_t> styles;
 };
 
@@ -31,8 +31,8 @@ void PrintTo(const ExtensionCase& c, std::ostream* out)
 
 const QJsonObject Features = rule("FEAT", {send("211-Features:\r\n MDTM\r\n MLST type*;size*;modify*;\r\n"
                                                 " REST STREAM\r\n SIZE\r\n UTF8\r\n211 End\r\n")});
-const QJsonObject MachineListings = rule("MLSD", {send("150 Here it comes.\r\n"), Connect, QJsonObject{{"sendData", "file"}},
-                                                  CloseData, send("226 Done.\r\n")});
+const QJsonObject MachineListings = rule("MLSD", {send("150 Here it comes.\r\n"), Connect,
+                                                  QJsonObject{{"sendData", "file"}}, CloseData, send("226 Done.\r\n")});
 
 std::vector<ExtensionCase> extensionCases()
 {
@@ -48,10 +48,16 @@ std::vector<ExtensionCase> extensionCases()
     constexpr std::uintptr_t Long = LISTING_LONG;
     constexpr std::uintptr_t Machine = LISTING_MACHINE;
     return {
-        {"offered and used", true, {Features, MachineListings, rule("OPTS", {send("200 Always in UTF8 mode.\r\n")})},
-         lines({login, {"FEAT", "OPTS UTF8 ON"}, machineList, machineList}), {Machine, Machine}},
-        {"MLSD not understood after all", true, {Features, rule("MLSD", {send("500 Unknown command.\r\n")})},
-         lines({login, {"FEAT", "OPTS UTF8 ON"}, machineList, list, list}), {Long, Long}},
+        {"offered and used",
+         true,
+         {Features, MachineListings, rule("OPTS", {send("200 Always in UTF8 mode.\r\n")})},
+         lines({login, {"FEAT", "OPTS UTF8 ON"}, machineList, machineList}),
+         {Machine, Machine}},
+        {"MLSD not understood after all",
+         true,
+         {Features, rule("MLSD", {send("500 Unknown command.\r\n")})},
+         lines({login, {"FEAT", "OPTS UTF8 ON"}, machineList, list, list}),
+         {Long, Long}},
         {"FEAT not understood", true, {MachineListings}, lines({login, {"FEAT"}, list, list}), {Long, Long}},
         {"off, though offered", false, {Features, MachineListings}, lines({login, list, list}), {Long, Long}},
     };
@@ -74,6 +80,8 @@ TEST_P(Extensions, ListInFactsOnlyWhereAskedForAndOffered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Extensions, ::testing::ValuesIn(extensionCases()),
-                         [](const ::testing::TestParamInfo<ExtensionCase>& info) { return testNameOf(info.param.name); });
+                         [](const ::testing::TestParamInfo<ExtensionCase>& info) {
+                             return testNameOf(info.param.name);
+                         });
 
 } // namespace

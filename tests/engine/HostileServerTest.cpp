@@ -7,8 +7,8 @@
 
 #include "platform/AnsiCodePage.h"
 #include "resources/StringIds.h"
-#include "support/HostsTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/HostsTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,15 +20,15 @@ namespace {
 // Every way a transfer can end, for each kind of transfer.
 struct Ending {
     const char* name;
-    const char* command;   // "LIST", "RETR" or "STOR"
-    QJsonArray steps;      // the server's answer to the transfer line
-    bool stop;             // Stop is pressed once the transfer runs
-    int statusId;          // what the user is told
-    bool connectionLost;   // the server ended the session
+    const char* command; // "LIST", "RETR" or "STOR"
+    QJsonArray steps;    // the server's answer to the transfer line
+    bool stop;           // Stop is pressed once the transfer runs
+    int statusId;        // what the user is told
+    bool connectionLost; // the server ended the session
     // Every command line the server receives, in order, up to the listing afterwards (in
     // passive mode EPSV stands where PORT does).
     QList<QByteArray> wire;
-    int passiveStatusId = 0;   // what the user is told in passive mode, when it differs
+    int passiveStatusId = 0; // what the user is told in passive mode, when it differs
     bool passive = false;
 };
 
@@ -53,36 +53,70 @@ std::vector<Ending> endings()
         // The session stays and lists; or the server ended it, and a new one lists.
         const QList<QByteArray> stays = login + transfer + listing;
         const QList<QByteArray> lost = login + transfer + login + listing;
-        cases.push_back({"refused 550", command, {send("550 Not enough privileges.\r\n")}, false, IDS_REJECTED, false,
-                         stays});
+        cases.push_back(
+            {"refused 550", command, {send("550 Not enough privileges.\r\n")}, false, IDS_REJECTED, false, stays});
         cases.push_back({"refused 553", command, {send("553 Not allowed.\r\n")}, false, IDS_REJECTED, false, stays});
-        cases.push_back({"refused 425", command, {send("425 Can't open data connection.\r\n")}, false, IDS_REJECTED,
-                         false, stays});
-        cases.push_back({"aborted 426", command,
+        cases.push_back(
+            {"refused 425", command, {send("425 Can't open data connection.\r\n")}, false, IDS_REJECTED, false, stays});
+        cases.push_back({"aborted 426",
+                         command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseData,
                           send("426 Connection closed; transfer aborted.\r\n")},
-                         false, IDS_ABORTED, false, stays});
-        cases.push_back({"aborted 451", command,
-                         {send("150 Here it comes.\r\n"), Connect, partial, CloseData,
-                          send("451 Local error in processing.\r\n")},
-                         false, IDS_ABORTED, false, stays});
-        cases.push_back({"ended without a go-ahead", command, {send("226 Nothing to send.\r\n")}, false, IDS_ABORTED,
-                         false, stays});
-        cases.push_back({"stopped", command,
+                         false,
+                         IDS_ABORTED,
+                         false,
+                         stays});
+        cases.push_back(
+            {"aborted 451",
+             command,
+             {send("150 Here it comes.\r\n"), Connect, partial, CloseData, send("451 Local error in processing.\r\n")},
+             false,
+             IDS_ABORTED,
+             false,
+             stays});
+        cases.push_back({"ended without a go-ahead",
+                         command,
+                         {send("226 Nothing to send.\r\n")},
+                         false,
+                         IDS_ABORTED,
+                         false,
+                         stays});
+        cases.push_back({"stopped",
+                         command,
                          {send("150 Here it comes.\r\n"), Connect, untilClosed, send("426 Transfer aborted.\r\n")},
-                         true, IDS_ABORTED, false, stays});
-        cases.push_back({"421 in the middle", command,
+                         true,
+                         IDS_ABORTED,
+                         false,
+                         stays});
+        cases.push_back({"421 in the middle",
+                         command,
                          {send("150 Here it comes.\r\n"), Connect, partial, send("421 Timeout.\r\n"), CloseControl},
-                         false, IDS_CONNECTION_LOST, true, lost});
-        cases.push_back({"control connection closed in the middle", command,
+                         false,
+                         IDS_CONNECTION_LOST,
+                         true,
+                         lost});
+        cases.push_back({"control connection closed in the middle",
+                         command,
                          {send("150 Here it comes.\r\n"), Connect, partial, CloseControl},
-                         false, IDS_CONNECTION_LOST, true, lost});
+                         false,
+                         IDS_CONNECTION_LOST,
+                         true,
+                         lost});
         // Everything went over the data connection, but the final word never came.
-        cases.push_back({"control connection closed after all the data", command,
+        cases.push_back({"control connection closed after all the data",
+                         command,
                          {send("150 Here it comes.\r\n"), Connect, whole, CloseData, CloseControl},
-                         false, IDS_CONNECTION_LOST, true, lost});
-        cases.push_back({"go-ahead, then silence", command,
-                         {send("150 Here it comes.\r\n"), Silent}, false, IDS_TRY_PASSIVE, true, lost,
+                         false,
+                         IDS_CONNECTION_LOST,
+                         true,
+                         lost});
+        cases.push_back({"go-ahead, then silence",
+                         command,
+                         {send("150 Here it comes.\r\n"), Silent},
+                         false,
+                         IDS_TRY_PASSIVE,
+                         true,
+                         lost,
                          IDS_DATA_STALLED});
     }
     // The same endings with the data connections made by the client.
@@ -161,7 +195,7 @@ TEST(HostileServer, ADownloadCutShortAndConfirmedByTheServerReplacesNothing)
     // The server sends half the file and closes the data connection, then says 426: the end of
     // the data alone does not make the download complete.
     ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(FileSize / 2),
-                                                   CloseData, send("426 Transfer aborted.\r\n")})});
+                                                     CloseData, send("426 Transfer aborted.\r\n")})});
     ASSERT_TRUE(session.rig.connect());
     const QString local = session.rig.local.filePath("big.bin");
     ASSERT_TRUE(writeFileContents(local, "older"));
@@ -196,7 +230,7 @@ TEST(HostileServer, StopReachesATransferThatWaitsForASilentServer)
     ASSERT_TRUE(session.rig.connect());
     session.rig.document.RequestListing();
     ASSERT_TRUE(session.server.waitForCommand("LIST", Patience));
-    ASSERT_TRUE(session.rig.document.IsBusy());   // Stop is offered while the server is silent
+    ASSERT_TRUE(session.rig.document.IsBusy()); // Stop is offered while the server is silent
     session.rig.document.OnStop();
     ASSERT_TRUE(session.rig.waitIdle());
     EXPECT_TRUE(session.rig.status.showedId(IDS_ABORTED));
@@ -208,8 +242,8 @@ TEST(HostileServer, StopReachesAnUploadToAServerThatStopsReading)
 {
     // Far more than any socket buffers hold, so that the sender finds them full.
     constexpr qint64 Size = 64 * 1024 * 1024;
-    ScriptedSession session(QJsonArray{rule("STOR", {send("150 Go on.\r\n"), Connect, QJsonObject{{"readData", 65536}},
-                                                   QJsonObject{{"sleep", 60000}}})});
+    ScriptedSession session(QJsonArray{rule(
+        "STOR", {send("150 Go on.\r\n"), Connect, QJsonObject{{"readData", 65536}}, QJsonObject{{"sleep", 60000}}})});
     ASSERT_TRUE(session.rig.connect());
     QFile big(session.rig.local.filePath("upload.bin"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
@@ -240,10 +274,10 @@ TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
         const QString local = session.rig.local.filePath("big.bin");
         const QByteArray whole = ScriptedFtpServer::patternBytes(FileSize);
         std::size_t ends = 0;
-        for (int delay = 0; delay < 4000; delay += 200) {   // µs
+        for (int delay = 0; delay < 4000; delay += 200) { // µs
             SCOPED_TRACE(delay);
             session.download(local);
-            std::this_thread::sleep_for(std::chrono::microseconds(delay));   // the moment of this round
+            std::this_thread::sleep_for(std::chrono::microseconds(delay)); // the moment of this round
             session.rig.document.OnStop();
             ++ends;
             ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.cues().size() >= ends; }, Patience));
@@ -252,7 +286,7 @@ TEST(HostileServer, StopAtAnyMomentOfADownloadEndsItOnceAndLeavesTheEngineReady)
             const QByteArray kept = fileContents(local);
             EXPECT_TRUE(kept.isEmpty() || kept == whole);
         }
-        QTest::qWait(100);   // time for a second end of a download to show, were there one
+        QTest::qWait(100); // time for a second end of a download to show, were there one
         EXPECT_EQ(session.rig.status.cues().size(), ends);
         EXPECT_TRUE(session.rig.listAgain());
     }
@@ -263,19 +297,20 @@ TEST(HostileServer, DeleteAndRenameWaitForTheListingSetUpAndReadTheirOwnReplies)
     // The listing's TYPE is answered late; the DELE is refused. A DELE sent at once would take
     // the listing's 200 for its own.
     ScriptedSession session(QJsonArray{rule("TYPE", {QJsonObject{{"sleep", 300}}, send("200 Type set.\r\n")}),
-                                     rule("DELE", {send("550 No such file.\r\n")}),
-                                     rule("RNFR", {send("550 No such file.\r\n")})});
+                                       rule("DELE", {send("550 No such file.\r\n")}),
+                                       rule("RNFR", {send("550 No such file.\r\n")})});
     ASSERT_TRUE(session.rig.connect());
     session.rig.document.RequestListing();
     session.rig.document.OnDelete();
-    session.rig.document.OnRename();   // no rename dialog: nothing is sent
+    session.rig.document.OnRename(); // no rename dialog: nothing is sent
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.listings().size() == 1; }, Patience));
     ASSERT_TRUE(session.server.waitForCommand("DELE", Patience));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.status.showedId(IDS_REJECTED)
-                                             || session.rig.status.showedId(IDS_DELETED); }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.rig.status.showedId(IDS_REJECTED) || session.rig.status.showedId(IDS_DELETED); },
+        Patience));
     EXPECT_FALSE(session.rig.status.showedId(IDS_DELETED));
     QList<QByteArray> sent = session.server.commands();
-    sent.erase(sent.begin(), sent.begin() + 2);   // USER, PASS
+    sent.erase(sent.begin(), sent.begin() + 2); // USER, PASS
     ASSERT_GE(sent.size(), 4);
     EXPECT_EQ(sent[0], "TYPE A");
     EXPECT_TRUE(sent[1].startsWith("PORT "));
@@ -288,7 +323,7 @@ TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStay
     struct Case {
         const char* name;
         QJsonArray rules;
-        int refusals;   // told after the folder change: of its listing's set-up, or of CWD and PWD
+        int refusals; // told after the folder change: of its listing's set-up, or of CWD and PWD
     };
     const Case cases[] = {
         {"TYPE refused", QJsonArray{rule("TYPE", {send("504 Type not implemented.\r\n")})}, 1},
@@ -298,7 +333,7 @@ TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStay
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QJsonArray rules = c.rules;
-        for (const char* login : {"PASS", "USER"})   // the login still goes through
+        for (const char* login : {"PASS", "USER"}) // the login still goes through
             rules.prepend(rule(login, {send(login == QByteArray("USER") ? "331 Go on.\r\n" : "230 In.\r\n")}));
         ScriptedSession session(rules);
         ASSERT_TRUE(session.rig.connect());
@@ -312,14 +347,14 @@ TEST(HostileServer, RefusedSetUpsAndFolderChangesAreReportedAndTheConnectionStay
         ASSERT_TRUE(QTest::qWaitFor([&] { return refusals() == before + c.refusals; }, Patience));
         EXPECT_TRUE(session.rig.document.IsConnected());
         EXPECT_FALSE(session.rig.status.showedId(IDS_CONNECTION_LOST));
-        EXPECT_EQ(session.rig.status.ids().back(), IDS_REJECTED);   // not "Setting new working directory."
+        EXPECT_EQ(session.rig.status.ids().back(), IDS_REJECTED); // not "Setting new working directory."
     }
 }
 
 TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
 {
-    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
-                                                   send("226 Transfer complete.\r\n")})});
+    ScriptedSession session(QJsonArray{
+        rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData, send("226 Transfer complete.\r\n")})});
     ASSERT_TRUE(session.rig.connect());
     const std::filesystem::path sub = session.rig.device.device().nativePath(QStringLiteral("\\Sub"));
     ASSERT_TRUE(std::filesystem::create_directory(sub));
@@ -339,8 +374,8 @@ TEST(HostileServer, ANameThatIsNotUtf8LandsInTheCurrentLocalFolderWithItsBytes)
 // Nor does a rename of a local file. Other files of those folders are downloaded as ever.
 TEST(HostileServer, NoDownloadOrRenameWritesTheProgramsOwnFiles)
 {
-    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData,
-                                                  send("226 Transfer complete.\r\n")})});
+    ScriptedSession session(QJsonArray{
+        rule("RETR", {send("150 Here it comes.\r\n"), Connect, CloseData, send("226 Transfer complete.\r\n")})});
     QString renamedTo;
     DocumentDialogs dialogs;
     dialogs.rename = [&](QString&, QString& newName) {
@@ -357,12 +392,8 @@ TEST(HostileServer, NoDownloadOrRenameWritesTheProgramsOwnFiles)
         bool own;
     };
     const Case cases[] = {
-        {kAppFolder, "zenda.pin", true},
-        {kAppFolder, "ZENDA.HOS", true},
-        {registry, "HKEY_CURRENT_USER.reg", true},
-        {registry, "anything.txt", true},
-        {kAppFolder, "zenda.txt", false},
-        {QStringLiteral("\\"), "zenda.pin", false},
+        {kAppFolder, "zenda.pin", true},  {kAppFolder, "ZENDA.HOS", true},  {registry, "HKEY_CURRENT_USER.reg", true},
+        {registry, "anything.txt", true}, {kAppFolder, "zenda.txt", false}, {QStringLiteral("\\"), "zenda.pin", false},
     };
     int downloads = 0;
     for (const Case& c : cases) {
@@ -375,7 +406,8 @@ TEST(HostileServer, NoDownloadOrRenameWritesTheProgramsOwnFiles)
         session.rig.document.OnDownload();
         EXPECT_EQ(session.rig.status.showedId(IDS_OWN_FILE), c.own);
         if (!c.own) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == downloads + 1; }, Patience));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return session.rig.view.count(WM_FTP_TRANSFER_DONE) == downloads + 1; },
+                                        Patience));
             ++downloads;
             ASSERT_TRUE(session.rig.waitIdle());
             ASSERT_TRUE(session.rig.device.device().removeFile(path));
@@ -393,9 +425,9 @@ TEST(HostileServer, NoDownloadOrRenameWritesTheProgramsOwnFiles)
         session.rig.device.device().removeFile(c.own ? source : path);
     }
     // Only the other files were asked for.
-    EXPECT_EQ(std::ranges::count_if(session.server.commands(), [](const QByteArray& line) {
-                  return line.startsWith("RETR");
-              }), downloads);
+    EXPECT_EQ(std::ranges::count_if(session.server.commands(),
+                                    [](const QByteArray& line) { return line.startsWith("RETR"); }),
+              downloads);
 }
 
 TEST(HostileServer, LongPathsAreRefusedNotCut)
@@ -416,8 +448,8 @@ TEST(HostileServer, LongPathsAreRefusedNotCut)
 struct Hostility {
     const char* name;
     QJsonObject script;
-    bool connects;    // the login goes through
-    int statusId;     // shown when the connection is given up (0: stays connected)
+    bool connects; // the login goes through
+    int statusId;  // shown when the connection is given up (0: stays connected)
 };
 
 TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
@@ -426,12 +458,14 @@ TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
     const Hostility cases[] = {
         {"replies in single bytes", QJsonObject{{"split", 1}}, true, 0},
         {"a 1 MiB reply line",
-         QJsonObject{{"rules", QJsonArray{rule("PWD", {send("257 \""), QJsonObject{{"sendRepeated", "a"}, {"times", 1 << 20}},
-                                                       send("\" is here.\r\n")})}}},
+         QJsonObject{
+             {"rules", QJsonArray{rule("PWD", {send("257 \""), QJsonObject{{"sendRepeated", "a"}, {"times", 1 << 20}},
+                                               send("\" is here.\r\n")})}}},
          true, IDS_REPLY_TOO_LONG},
         {"a multi-line reply that never closes",
-         QJsonObject{{"rules", QJsonArray{rule("PWD", {send("257-start\r\n"),
-                                                       QJsonObject{{"sendRepeated", "257-more\r\n"}, {"times", -1}}})}}},
+         QJsonObject{
+             {"rules", QJsonArray{rule("PWD", {send("257-start\r\n"),
+                                               QJsonObject{{"sendRepeated", "257-more\r\n"}, {"times", -1}}})}}},
          true, IDS_REPLY_TOO_LONG},
         {"a greeting that never ends", QJsonObject{{"greeting", endlessGreeting}}, false, 0},
         {"a server that says nothing", QJsonObject{{"greeting", QJsonArray{Silent}}}, false, 0},
@@ -457,9 +491,9 @@ TEST(HostileServer, RepliesInPiecesOrWithoutEndNeitherHangNorCrash)
 TEST(HostileServer, ADataConnectionFromAnotherAddressIsHungUpOn)
 {
     const QJsonObject stranger{{"connect", true}, {"from", "127.0.0.2"}};
-    ScriptedSession session(QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), stranger, sendData(1000), CloseData,
-                                                   Connect, sendData(int(FileSize)), CloseData,
-                                                   send("226 Transfer complete.\r\n")})});
+    ScriptedSession session(
+        QJsonArray{rule("RETR", {send("150 Here it comes.\r\n"), stranger, sendData(1000), CloseData, Connect,
+                                 sendData(int(FileSize)), CloseData, send("226 Transfer complete.\r\n")})});
     ASSERT_TRUE(session.rig.connect());
     const QString local = session.rig.local.filePath("big.bin");
     session.download(local);
@@ -470,8 +504,8 @@ TEST(HostileServer, ADataConnectionFromAnotherAddressIsHungUpOn)
 TEST(HostileServer, AListingWithoutEndIsCutAtItsBoundAndTheClientStaysUsable)
 {
     ScriptedSession session(QJsonArray{[] {
-         QJsonObject endless = rule("LIST", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd,
-                                             send("426 Transfer aborted.\r\n")});
+        QJsonObject endless = rule(
+            "LIST", {send("150 Here it comes.\r\n"), Connect, DataWithoutEnd, send("426 Transfer aborted.\r\n")});
         endless["nth"] = 1;
         return endless;
     }()});
@@ -486,8 +520,8 @@ TEST(HostileServer, ConnectingAgainWhileAnAttemptWaitsForTheGreetingEndsThatAtte
 {
     // A server slow to greet: the first attempt still waits for its greeting when the second
     // begins, and would then hand it to the view.
-    ScriptedSession session(QJsonArray{}, QJsonObject{{"greeting", QJsonArray{QJsonObject{{"sleep", 1000}},
-                                                                              send("220 At last.\r\n")}}});
+    ScriptedSession session(
+        QJsonArray{}, QJsonObject{{"greeting", QJsonArray{QJsonObject{{"sleep", 1000}}, send("220 At last.\r\n")}}});
     ASSERT_TRUE(session.rig.document.ConnectToHost(session.rig.profile));
     ASSERT_TRUE(session.rig.document.ConnectToHost(session.rig.profile));
     EXPECT_TRUE(session.rig.status.showedId(IDS_CANCELLED));
@@ -495,9 +529,9 @@ TEST(HostileServer, ConnectingAgainWhileAnAttemptWaitsForTheGreetingEndsThatAtte
     EXPECT_TRUE(session.rig.document.IsConnected());
     EXPECT_EQ(session.rig.view.count(WM_FTP_CONNECTED), 1);
     // The attempt given up sent nothing: one login.
-    EXPECT_EQ(std::ranges::count_if(session.server.commands(), [](const QByteArray& line) {
-                  return line.startsWith("USER");
-              }), 1);
+    EXPECT_EQ(std::ranges::count_if(session.server.commands(),
+                                    [](const QByteArray& line) { return line.startsWith("USER"); }),
+              1);
 }
 
 // The password goes only to a server that asks for it: after a refused USER, or a USER that

@@ -90,8 +90,8 @@ std::string caseName(const ::testing::TestParamInfo<Ipv6Case>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(, Ipv6ServerTest,
-    ::testing::Combine(::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd),
-                       ::testing::Values(DataMode::Active, DataMode::Passive)),
-    caseName);
+                         ::testing::Combine(::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd),
+                                            ::testing::Values(DataMode::Active, DataMode::Passive)),
+                         caseName);
 
 } // namespace

@@ -13,8 +13,8 @@ TEST(PassiveReply, NamesAUsablePortOrNone)
     const Case plain[] = {
         {"227 Entering Passive Mode (127,0,0,1,4,210).\r\n", 1234},
         {"227 Entering Passive Mode (10,9,8,7,255,255)\r\n", 65535},
-        {"227 =127,0,0,1,4,210\r\n", 1234},   // no brackets
-        {"227 Entering Passive Mode (127,0,0,1,0,0).\r\n", std::nullopt},   // port 0
+        {"227 =127,0,0,1,4,210\r\n", 1234},                               // no brackets
+        {"227 Entering Passive Mode (127,0,0,1,0,0).\r\n", std::nullopt}, // port 0
         {"227 Entering Passive Mode (127,0,0,1,256,1).\r\n", std::nullopt},
         {"227 Entering Passive Mode (127,0,0,1,4).\r\n", std::nullopt},
         {"227 Entering Passive Mode (127,0,0,1,4,210,7).\r\n", std::nullopt},

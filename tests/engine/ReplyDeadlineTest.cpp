@@ -31,7 +31,7 @@ TEST(ReplyDeadline, TellsOnceAfterAFewSecondsOfWaiting)
     ReplyDeadline deadline(Start, 20s, 3s);
     EXPECT_EQ(deadline.nextCheck(), Start + 3s);
     EXPECT_FALSE(deadline.takeNotice(Start + 2s));
-    deadline.heard(Start + 2s);   // a preliminary reply is no answer: the wait goes on
+    deadline.heard(Start + 2s); // a preliminary reply is no answer: the wait goes on
     EXPECT_TRUE(deadline.takeNotice(Start + 3s));
     EXPECT_FALSE(deadline.takeNotice(Start + 4s));
     EXPECT_EQ(deadline.nextCheck(), Start + 22s);

@@ -47,9 +47,9 @@ const ReplyCase kCases[] = {
      "250-Folder message\r\n200 not the end\r\n250 CWD ok.\r\n226 Transfer done.\r\n",
      {"250-Folder message\r\n200 not the end\r\n250 CWD ok.\r\n", "226 Transfer done.\r\n"}},
     {"line without a code is a reply of its own", "hello\r\n", {"hello\r\n"}},
-    {"the code alone closes", "226-Stats\r\n226\r\n250 Next.\r\n",
-     {"226-Stats\r\n226\r\n", "250 Next.\r\n"}},
-    {"the code with more digits does not close", "226-Stats\r\n2260 odd\r\n226 Done\r\n",
+    {"the code alone closes", "226-Stats\r\n226\r\n250 Next.\r\n", {"226-Stats\r\n226\r\n", "250 Next.\r\n"}},
+    {"the code with more digits does not close",
+     "226-Stats\r\n2260 odd\r\n226 Done\r\n",
      {"226-Stats\r\n2260 odd\r\n226 Done\r\n"}},
 };
 
@@ -84,8 +84,7 @@ TEST(ReplyReaderBounds, ALineOrAReplyPastItsBoundEndsTheReading)
         SCOPED_TRACE(c.name);
         ReplyReader reader;
         const QByteArray bytes = "200 First.\r\n" + c.bytes + "\r\n250 Later.\r\n";
-        const std::vector<QByteArray> replies =
-            reader.feed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const std::vector<QByteArray> replies = reader.feed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         EXPECT_EQ(replies, std::vector<QByteArray>{"200 First.\r\n"});
         EXPECT_TRUE(reader.overflowed());
         EXPECT_TRUE(reader.feed("226 Done.\r\n", 11).empty());

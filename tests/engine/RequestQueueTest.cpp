@@ -48,11 +48,11 @@ TEST_F(RequestQueueTest, BusyFromATransferPostedUntilNoneIsInHandOrWaiting)
     post(CMD_RETR, "/big");
     EXPECT_TRUE(busy.test());
     queue.settleBusy(false);
-    EXPECT_TRUE(busy.test());   // still waiting in the queue
+    EXPECT_TRUE(busy.test()); // still waiting in the queue
     queue.takeNext();
     queue.takeNext();
     queue.settleBusy(true);
-    EXPECT_TRUE(busy.test());   // in the control worker's hands
+    EXPECT_TRUE(busy.test()); // in the control worker's hands
     queue.settleBusy(false);
     EXPECT_FALSE(busy.test());
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int Cut = 1024 * 1024 + 7;   // the byte at which the first attempt is cut
+constexpr int Cut = 1024 * 1024 + 7; // the byte at which the first attempt is cut
 const QByteArray Rest = "REST " + QByteArray::number(Cut);
 const QByteArray Retr = "RETR /big.bin";
 
@@ -34,16 +34,19 @@ public:
     QString local() const { return rig.device.device().root() + QStringLiteral("/big.bin"); }
     qint64 part() const { return rig.partialSize(rig.device.device().root()); }
     // Until the download has ended with `id` (and the engine is idle).
-    bool endsWith(int id) { return QTest::qWaitFor([&] { return rig.status.showedId(id); }, Patience) && rig.waitIdle(); }
+    bool endsWith(int id)
+    {
+        return QTest::qWaitFor([&] { return rig.status.showedId(id); }, Patience) && rig.waitIdle();
+    }
 };
 
 // The first download is cut after `Cut` bytes and aborted, once the client has had the time to
 // take them all; the others run as scripted.
 QJsonObject cutFirstDownload()
 {
-    QJsonObject first = rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(Cut), CloseData,
-                                      QJsonObject{{"sleep", 300}},
-                                      send("426 Connection closed; transfer aborted.\r\n")});
+    QJsonObject first
+        = rule("RETR", {send("150 Here it comes.\r\n"), Connect, sendData(Cut), CloseData, QJsonObject{{"sleep", 300}},
+                        send("426 Connection closed; transfer aborted.\r\n")});
     first["nth"] = 1;
     return first;
 }
@@ -56,10 +59,10 @@ QString resumesText()
 struct ResumeCase {
     const char* name;
     bool passive;
-    bool extensions;      // FEAT lists SIZE and MDTM, and the engine asks for them
-    QJsonArray rules;     // besides the cut of the first download
-    bool resumed;         // the second download starts behind the part
-    QList<QByteArray> secondDownload;   // its command lines, from its TYPE I on
+    bool extensions;                  // FEAT lists SIZE and MDTM, and the engine asks for them
+    QJsonArray rules;                 // besides the cut of the first download
+    bool resumed;                     // the second download starts behind the part
+    QList<QByteArray> secondDownload; // its command lines, from its TYPE I on
 };
 
 void PrintTo(const ResumeCase& c, std::ostream* out)
@@ -77,12 +80,24 @@ std::vector<ResumeCase> resumeCases()
     return {
         {"active", false, false, {}, true, {"TYPE I", AnyPort, Rest, Retr}},
         {"passive", true, false, {}, true, {"TYPE I", "EPSV", Rest, Retr}},
-        {"REST refused, from the first byte", false, false,
-         {rule("REST", {send("502 REST not implemented.\r\n")})}, false, {"TYPE I", AnyPort, Rest, Retr}},
-        {"size and time asked first", false, true, {Features, SizeOfBigBin, ChangedLongAgo}, true,
+        {"REST refused, from the first byte",
+         false,
+         false,
+         {rule("REST", {send("502 REST not implemented.\r\n")})},
+         false,
+         {"TYPE I", AnyPort, Rest, Retr}},
+        {"size and time asked first",
+         false,
+         true,
+         {Features, SizeOfBigBin, ChangedLongAgo},
+         true,
          {"TYPE I", "SIZE /big.bin", "MDTM /big.bin", AnyPort, Rest, Retr}},
-        {"file changed since the cut, from the first byte", true, true, {Features, SizeOfBigBin, ChangedSinceTheCut},
-         false, {"TYPE I", "SIZE /big.bin", "MDTM /big.bin", "EPSV", Retr}},
+        {"file changed since the cut, from the first byte",
+         true,
+         true,
+         {Features, SizeOfBigBin, ChangedSinceTheCut},
+         false,
+         {"TYPE I", "SIZE /big.bin", "MDTM /big.bin", "EPSV", Retr}},
     };
 }
 

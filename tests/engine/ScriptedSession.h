@@ -17,10 +17,16 @@
 #include <gtest/gtest.h>
 
 constexpr qint64 FileSize = 4 * 1024 * 1024;
-constexpr int SilenceSeconds = 2;   // the Timeout setting of the tests: how long a server may be silent
+constexpr int SilenceSeconds = 2; // the Timeout setting of the tests: how long a server may be silent
 
-inline QJsonObject send(const char* text) { return {{"send", text}}; }
-inline QJsonObject sendData(int limit) { return {{"sendData", "file"}, {"limit", limit}}; }
+inline QJsonObject send(const char* text)
+{
+    return {{"send", text}};
+}
+inline QJsonObject sendData(int limit)
+{
+    return {{"sendData", "file"}, {"limit", limit}};
+}
 const QJsonObject Connect{{"connect", true}};
 const QJsonObject CloseData{{"closeData", true}};
 const QJsonObject CloseDataWithoutTlsClose{{"closeDataWithoutTlsClose", true}};
@@ -59,8 +65,7 @@ inline QJsonObject rule(const char* command, const QJsonArray& steps)
 class FixedSelection : public SelectionSource {
 public:
     Pane pane() const override { return pane_; }
-    bool GetLocalSelection(QString& localPath, QString& remotePath, std::int64_t& size,
-                           QString& name) const override
+    bool GetLocalSelection(QString& localPath, QString& remotePath, std::int64_t& size, QString& name) const override
     {
         if (pane_ != PaneLocal)
             return false;
@@ -70,8 +75,7 @@ public:
         name = name_;
         return true;
     }
-    bool GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size,
-                            QString& name) const override
+    bool GetRemoteSelection(QString& remotePath, QString& localPath, std::int64_t& size, QString& name) const override
     {
         remotePath = QStringLiteral("/") + name_;
         localPath = folder_ + name_;
@@ -116,8 +120,8 @@ public:
 private:
     static QJsonObject scriptOf(const QJsonArray& rules, QJsonObject script)
     {
-        script["files"] = QJsonObject{{"big.bin", QJsonObject{{"size", FileSize}}},
-                                      {"/big.bin", QJsonObject{{"size", FileSize}}}};
+        script["files"]
+            = QJsonObject{{"big.bin", QJsonObject{{"size", FileSize}}}, {"/big.bin", QJsonObject{{"size", FileSize}}}};
         script["rules"] = rules;
         return script;
     }

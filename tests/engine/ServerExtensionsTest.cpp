@@ -72,11 +72,17 @@ TEST_P(ServerExtensionsTest, AtTheDefaultsTheExchangeIsThePlainProtocols)
     EXPECT_TRUE(fileContents(local) == content);
 
     const QByteArray stars(ftpServer().password().size(), '*');
-    const std::vector<QByteArray> expected{
-        "USER " + ftpServer().user().toUtf8() + "\r\n", "PASS " + stars + "\r\n",
-        "TYPE A\r\n", "PORT 127,0,0,1,<port>\r\n", "LIST\r\n",
-        "TYPE I\r\n", "PORT 127,0,0,1,<port>\r\n", "RETR data.bin\r\n",
-        "TYPE I\r\n", "PORT 127,0,0,1,<port>\r\n", "STOR copy.bin\r\n"};
+    const std::vector<QByteArray> expected{"USER " + ftpServer().user().toUtf8() + "\r\n",
+                                           "PASS " + stars + "\r\n",
+                                           "TYPE A\r\n",
+                                           "PORT 127,0,0,1,<port>\r\n",
+                                           "LIST\r\n",
+                                           "TYPE I\r\n",
+                                           "PORT 127,0,0,1,<port>\r\n",
+                                           "RETR data.bin\r\n",
+                                           "TYPE I\r\n",
+                                           "PORT 127,0,0,1,<port>\r\n",
+                                           "STOR copy.bin\r\n"};
     EXPECT_EQ(withoutPorts(m_rig.view.sentLines()), expected);
     EXPECT_EQ(m_rig.view.listingStyles(), std::vector<std::uintptr_t>{LISTING_LONG});
 }
@@ -84,7 +90,8 @@ TEST_P(ServerExtensionsTest, AtTheDefaultsTheExchangeIsThePlainProtocols)
 TEST_P(ServerExtensionsTest, ListsInFactsWhereOfferedWithNamesExactly)
 {
     const QByteArray spaced = "a name  with spaces.txt";
-    const QByteArray utf8 = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac.txt";   // Grüße €.txt
+    const QByteArray utf8 = "Gr\xc3\xbc\xc3\x9f"
+                            "e \xe2\x82\xac.txt"; // Grüße €.txt
     ftpServer().write(QString::fromUtf8(spaced), "12345");
     ftpServer().write(QString::fromUtf8(utf8), "euro");
     ftpServer().mkdir(QStringLiteral("sub folder"));
@@ -99,9 +106,8 @@ TEST_P(ServerExtensionsTest, ListsInFactsWhereOfferedWithNamesExactly)
     if (facts) {
         EXPECT_TRUE(listing.contains(" " + spaced + "\r\n")) << listing.toStdString();
         EXPECT_TRUE(listing.contains(" sub folder\r\n")) << listing.toStdString();
-        EXPECT_TRUE(QString::fromLatin1(listing).contains(
-            QRegularExpression(QStringLiteral("size=5;[^\\r\\n]* a name  with spaces.txt"),
-                               QRegularExpression::CaseInsensitiveOption)))
+        EXPECT_TRUE(QString::fromLatin1(listing).contains(QRegularExpression(
+            QStringLiteral("size=5;[^\\r\\n]* a name  with spaces.txt"), QRegularExpression::CaseInsensitiveOption)))
             << listing.toStdString();
     }
     EXPECT_TRUE(listing.contains(utf8)) << listing.toStdString();

@@ -1,5 +1,5 @@
-#include "engine/ResumeDecision.h"
 #include "engine/ServerFeatures.h"
+#include "engine/ResumeDecision.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ TEST(ServerFeatures, AreReadFromTheLinesOfAPositiveFeatReply)
          " TVFS\r\n UTF8\r\n211 End FEAT.\r\n",
          true, true, true, true},
         // vsftpd: no machine listings, no UTF8 unless its file system is said to be UTF-8
-        {"211-Features:\r\n EPRT\r\n EPSV\r\n MDTM\r\n PASV\r\n REST STREAM\r\n SIZE\r\n TVFS\r\n211 End\r\n",
-         false, false, true, true},
+        {"211-Features:\r\n EPRT\r\n EPSV\r\n MDTM\r\n PASV\r\n REST STREAM\r\n SIZE\r\n TVFS\r\n211 End\r\n", false,
+         false, true, true},
         // names in any case, lines without their leading space, LF alone
         {"211-Extensions supported:\nmlsd\n utf8\n211 END\n", true, true, false, false},
         // a feature named only on the first or the closing line is not offered
@@ -50,8 +50,8 @@ TEST(ResumeDecision, SizesAndTimesOfFileStatusReplies)
     EXPECT_EQ(RemoteModificationTime("213 19700101000001\r\n"), 1);
     EXPECT_EQ(RemoteModificationTime("213 20260102110000\r\n"), 1767351600);
     EXPECT_EQ(RemoteModificationTime("213 20260102110000.123\r\n"), 1767351600);
-    for (const char* refused : {"550 No such file.\r\n", "213 2026010211\r\n", "213 20261302110000\r\n",
-                                "213 2026010211000x\r\n"})
+    for (const char* refused :
+         {"550 No such file.\r\n", "213 2026010211\r\n", "213 20261302110000\r\n", "213 2026010211000x\r\n"})
         EXPECT_FALSE(RemoteModificationTime(refused)) << refused;
 }
 
@@ -59,10 +59,10 @@ TEST(ResumeDecision, ResumesOnlyAPartShorterThanAnUnchangedFile)
 {
     EXPECT_EQ(ResumeOffset(1000, 5000, false), 1000u);
     EXPECT_EQ(ResumeOffset(0, 5000, false), 0u);
-    EXPECT_EQ(ResumeOffset(1000, 5000, true), 0u);    // the file changed since
-    EXPECT_EQ(ResumeOffset(5000, 5000, false), 0u);   // nothing left: a part that long is no part
+    EXPECT_EQ(ResumeOffset(1000, 5000, true), 0u);  // the file changed since
+    EXPECT_EQ(ResumeOffset(5000, 5000, false), 0u); // nothing left: a part that long is no part
     EXPECT_EQ(ResumeOffset(6000, 5000, false), 0u);
-    EXPECT_EQ(ResumeOffset(1000, 0, false), 0u);      // the size is not known
+    EXPECT_EQ(ResumeOffset(1000, 0, false), 0u); // the size is not known
 }
 
 TEST(ResumeDecision, EachServerAccountAndPathHasAPartialFileOfItsOwn)

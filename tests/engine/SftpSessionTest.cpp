@@ -22,7 +22,7 @@ namespace {
 struct HostKeyQuestion {
     QString host;
     std::uint16_t port = 0;
-    QString knownFingerprint;   // empty on first contact
+    QString knownFingerprint; // empty on first contact
     platform::SshHostKey key;
 };
 
@@ -65,11 +65,11 @@ protected:
             m_questions.push_back({host, port, {}, key});
             return m_trust;
         };
-        dialogs.replaceHostKey = [this](const QString& host, std::uint16_t port, const QString& known,
-                                        const platform::SshHostKey& key) {
-            m_questions.push_back({host, port, known, key});
-            return m_trust;
-        };
+        dialogs.replaceHostKey
+            = [this](const QString& host, std::uint16_t port, const QString& known, const platform::SshHostKey& key) {
+                  m_questions.push_back({host, port, known, key});
+                  return m_trust;
+              };
         dialogs.rename = [this](QString&, QString& newName) {
             newName = m_renameTo;
             return true;
@@ -142,7 +142,7 @@ protected:
     QByteArray m_savedAgent;
     bool m_trust = true;
     std::vector<HostKeyQuestion> m_questions;
-    EngineRig m_rig;   // ends its session before the server goes
+    EngineRig m_rig; // ends its session before the server goes
 };
 
 std::optional<RemoteEntry> entryNamed(const QByteArray& listing, const QByteArray& name)
@@ -207,7 +207,7 @@ TEST_P(SftpSessionTest, AChangedKeyWarnsWithBothFingerprintsAndEnds)
         EXPECT_EQ(knownHosts().find(QStringLiteral("127.0.0.1"), server().port()), replace ? serverKey() : old);
     }
     ASSERT_TRUE(connectAndList());
-    EXPECT_EQ(m_questions.size(), 1u);   // the key trusted in place of the old: no question
+    EXPECT_EQ(m_questions.size(), 1u); // the key trusted in place of the old: no question
 }
 
 TEST_P(SftpSessionTest, ListsFoldersFilesWithSizesAndLinks)
@@ -288,7 +288,8 @@ TEST_P(SftpSessionTest, DeletesAndRenames)
     EXPECT_FALSE(QFile::exists(server().root() + QStringLiteral("/old.txt")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_rig.view.refreshes() == std::vector<std::uintptr_t>{1, 1}; }, Patience));
     EXPECT_TRUE(sentLineStartingWith("REMOVE " + remote(QStringLiteral("gone.txt"))));
-    EXPECT_TRUE(sentLineStartingWith("RENAME " + remote(QStringLiteral("old.txt")) + ' ' + remote(QStringLiteral("new.txt"))));
+    EXPECT_TRUE(
+        sentLineStartingWith("RENAME " + remote(QStringLiteral("old.txt")) + ' ' + remote(QStringLiteral("new.txt"))));
 }
 
 // Each refusal: the server's status text in red in the log, a status text a person can act on,

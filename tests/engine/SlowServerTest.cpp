@@ -27,7 +27,7 @@ QJsonArray lateGreeting(int ms)
 
 QJsonArray downloadAnsweredLate(int ms)
 {
-    return {send("150 Here it comes.\r\n"), Connect, sendData(int(FileSize)), CloseData, pause(ms),
+    return {send("150 Here it comes.\r\n"),       Connect, sendData(int(FileSize)), CloseData, pause(ms),
             send("226 Checked and complete.\r\n")};
 }
 
@@ -128,8 +128,8 @@ TEST(SlowServer, AGreetingBeyondTheTimeoutIsALoginThatFailed)
 
 TEST(StrayReplies, AnswerNothingSoTheListingAndTheDownloadStillWork)
 {
-    const char* const manyBeforeTheAnswer =
-        "211 One.\r\n211 Two.\r\n211 Three.\r\n211 Four.\r\n211 Five.\r\n250 Folder changed.\r\n";
+    const char* const manyBeforeTheAnswer
+        = "211 One.\r\n211 Two.\r\n211 Three.\r\n211 Four.\r\n211 Five.\r\n250 Folder changed.\r\n";
     for (const bool passive : {false, true}) {
         SCOPED_TRACE(passive ? "passive" : "active");
         ScriptedSession session(QJsonArray{
@@ -161,7 +161,7 @@ TEST(RefusedCommands, TellTheUserWhatTheServerRefusedInOrder)
     struct Case {
         const char* name;
         QJsonArray rules;
-        std::vector<int> told;   // after the command, in this order
+        std::vector<int> told; // after the command, in this order
     };
     const QJsonArray refuse{send("550 Not allowed.\r\n")};
     const Case cases[] = {
@@ -208,7 +208,7 @@ TEST(SlowConnect, LogsInWithItsOwnProfileWhileTheHostListIsReplaced)
     HostList& hosts = session.rig.document.m_hostList;
     hosts.push_back(std::make_unique<CHostProfile>(session.rig.profile));
     ASSERT_TRUE(session.rig.document.ConnectToHost(*hosts.back()));
-    ClearHosts(hosts);   // Options > Hosts, OK: the list is cleared and made again
+    ClearHosts(hosts); // Options > Hosts, OK: the list is cleared and made again
     hosts.push_back(std::make_unique<CHostProfile>(QStringLiteral("elsewhere"), QStringLiteral("Other")));
     hosts.back()->UserName = QStringLiteral("someone-else");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session.rig.document.IsConnecting(); }, Patience));
@@ -225,7 +225,7 @@ TEST(SlowConnect, EndingTheProgramEndsTheAttemptAndSendsNothingMore)
     HostList& hosts = session.rig.document.m_hostList;
     hosts.push_back(std::make_unique<CHostProfile>(session.rig.profile));
     ASSERT_TRUE(session.rig.document.ConnectToHost(*hosts.back()));
-    session.rig.document.OnCloseDocument();   // Exit: the list is saved and emptied
+    session.rig.document.OnCloseDocument(); // Exit: the list is saved and emptied
     EXPECT_FALSE(session.rig.document.IsConnecting());
     EXPECT_TRUE(session.rig.status.showedId(IDS_CANCELLED));
     // The greeting comes meanwhile; no login may follow it (a wait that shows nothing happens).

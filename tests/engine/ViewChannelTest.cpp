@@ -103,6 +103,5 @@ TEST(ViewChannel, ACallThatWaitsInsideAHoldHandsTheHeldPostsOverFirst)
     processEventsUntil([&] { return done.load(); });
     worker.join();
     processEventsUntil([&] { return view.has("outer after"); });
-    EXPECT_EQ(view.handled(),
-              (std::vector<QByteArray>{"outer", "inner", "waited for", "inner after", "outer after"}));
+    EXPECT_EQ(view.handled(), (std::vector<QByteArray>{"outer", "inner", "waited for", "inner after", "outer after"}));
 }

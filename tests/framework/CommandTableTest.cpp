@@ -61,8 +61,8 @@ TEST(CommandTable, StateFollowsTheRules)
     bool enabled = false;
     bool checked = true;
     int runs = 0;
-    const CommandTable::Registration registration = table.add(
-        Id, {[&] { ++runs; }, [&] { return enabled; }, [&] { return checked; }});
+    const CommandTable::Registration registration
+        = table.add(Id, {[&] { ++runs; }, [&] { return enabled; }, [&] { return checked; }});
     EXPECT_FALSE(table.state(Id).enabled);
     EXPECT_TRUE(table.state(Id).checkable);
     EXPECT_TRUE(table.state(Id).checked);
@@ -81,10 +81,10 @@ TEST(CommandTable, HandlerMayRemoveItsOwnCommand)
     std::optional<CommandTable::Registration> registration;
     int runs = 0;
     registration.emplace(table.add(Id, {[&] {
-                                             ++runs;
-                                             registration.reset();
-                                         },
-                                         nullptr, nullptr}));
+                                            ++runs;
+                                            registration.reset();
+                                        },
+                                        nullptr, nullptr}));
     EXPECT_TRUE(table.run(Id));
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(table.run(Id));

@@ -9,14 +9,12 @@ namespace {
 
 TEST(MessageBoxSeam, ShowsThroughTheInstalledShowerAndGivesThePreviousBack)
 {
-    showMessageBox(nullptr, QStringLiteral("before any"));   // nothing installed: nothing shown
+    showMessageBox(nullptr, QStringLiteral("before any")); // nothing installed: nothing shown
     QStringList outer;
     QStringList inner;
-    const MessageBoxShower none =
-        setMessageBoxShower([&](QWidget*, const QString& text) { outer << text; });
+    const MessageBoxShower none = setMessageBoxShower([&](QWidget*, const QString& text) { outer << text; });
     EXPECT_FALSE(none);
-    MessageBoxShower previous =
-        setMessageBoxShower([&](QWidget*, const QString& text) { inner << text; });
+    MessageBoxShower previous = setMessageBoxShower([&](QWidget*, const QString& text) { inner << text; });
     showMessageBox(nullptr, QStringLiteral("one"));
     setMessageBoxShower(std::move(previous));
     showMessageBox(nullptr, QStringLiteral("two"));
@@ -38,7 +36,7 @@ TEST(WaitCursor, ShownOnceWhileNestedGuardsLive)
     }
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
     WaitCursor::setShower({});
-    const WaitCursor withoutShower;   // does nothing
+    const WaitCursor withoutShower; // does nothing
 }
 
 } // namespace

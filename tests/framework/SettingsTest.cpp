@@ -18,8 +18,7 @@ protected:
 
     platform::RegistryKey key() const
     {
-        return *platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser,
-                                            loadString(201), false);
+        return *platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser, loadString(201), false);
     }
 
     TempDevice device;
@@ -32,10 +31,12 @@ TEST_F(SettingsStore, FirstStartWritesAllDefaults)
 
     const platform::RegistryKey stored = key();
     const std::pair<const char*, std::uint32_t> dwords[] = {
-        {"Splash", 1},        {"Soft", 1},       {"ToolBar", 1},
-        {"Left", 0},          {"MenuBar", 1},    {"ConfirmDelete", 1},
-        {"CheckAlive", 1},    {"OmitDrivel", 1}, {"FTPPort", 21},
-        {"PassiveMode", 0},   {"TLSMode", 0},    {"Timeout", 20},
+        {"Splash", 1},        {"Soft", 1},
+        {"ToolBar", 1},       {"Left", 0},
+        {"MenuBar", 1},       {"ConfirmDelete", 1},
+        {"CheckAlive", 1},    {"OmitDrivel", 1},
+        {"FTPPort", 21},      {"PassiveMode", 0},
+        {"TLSMode", 0},       {"Timeout", 20},
         {"UseExtensions", 0}, {"ResumeDownloads", 0},
     };
     for (const auto& [name, value] : dwords) {
@@ -67,11 +68,11 @@ TEST_F(SettingsStore, UnreadableValuesAreTakenInPartOrReplaced)
     settings.FTPPort = 2121;
     settings.load(device.device());
 
-    EXPECT_EQ(settings.FTPPort, 21);     // only the low 16 bits count
+    EXPECT_EQ(settings.FTPPort, 21); // only the low 16 bits count
     EXPECT_EQ(settings.Mail, Settings::defaultMail());
     EXPECT_EQ(settings.Left, 1u);
     EXPECT_EQ(settings.Dial, QStringLiteral("Office"));
-    EXPECT_EQ(settings.TLSMode, 7u);   // kept as stored, like the flags
+    EXPECT_EQ(settings.TLSMode, 7u); // kept as stored, like the flags
     EXPECT_EQ(key().queryDword(QStringLiteral("TLSMode")), 7u);
     // The 402-byte address is overwritten with the default; the readable port stays as stored.
     EXPECT_EQ(key().queryString(QStringLiteral("Mail")), Settings::defaultMail());
@@ -123,9 +124,7 @@ TEST_F(SettingsStore, SaveWritesAllInOneReplace)
     settings.TLSMode = Settings::TlsRequired;
     settings.UseExtensions = 1;
     settings.ResumeDownloads = 1;
-    EXPECT_EQ(replacesIn(device.devicePath("\\Windows\\Registry"),
-                         [&] { settings.save(device.device()); }),
-              1);
+    EXPECT_EQ(replacesIn(device.devicePath("\\Windows\\Registry"), [&] { settings.save(device.device()); }), 1);
     Settings reloaded;
     reloaded.load(device.device());
     EXPECT_EQ(reloaded.FTPPort, 2121);
@@ -144,8 +143,7 @@ TEST(SettingsWithoutKey, LoadAndSaveLeaveTheStoreAlone)
     settings.save(device.device());
 
     EXPECT_EQ(settings.Splash, 0u);
-    EXPECT_FALSE(platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser,
-                                             loadString(201), false));
+    EXPECT_FALSE(platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser, loadString(201), false));
 }
 
 } // namespace

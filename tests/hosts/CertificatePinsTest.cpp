@@ -44,10 +44,8 @@ TEST_F(CertificatePinsTest, PinsSurviveSaveAndLoadInTheirTextLayout)
     ASSERT_TRUE(pins.pin(umlaut, 990, sha('\xAB')));
     ASSERT_TRUE(pins.save(m_device.device(), kAppFolder));
 
-    EXPECT_EQ(readFile(pinsFile()),
-              line("ftp.example.org", "21", '\x01') + line("h\xC3\xB6st.example", "990", '\xAB'));
-    EXPECT_EQ(QDir(m_device.installDataFolder()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"zenda.pin"});
+    EXPECT_EQ(readFile(pinsFile()), line("ftp.example.org", "21", '\x01') + line("h\xC3\xB6st.example", "990", '\xAB'));
+    EXPECT_EQ(QDir(m_device.installDataFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"zenda.pin"});
     QString notice;
     const CertificatePins loaded = load(&notice);
     EXPECT_EQ(loaded.find(QStringLiteral("ftp.example.org"), 21), sha('\x01'));
@@ -136,7 +134,7 @@ TEST(CertificatePins, WhatCannotBeStoredIsRefused)
 // read back; one more is refused.
 TEST(CertificatePins, TheLargestSetFitsTheFileBound)
 {
-    const QString wide(kHostFieldLimit, QChar(0x65E5));   // three UTF-8 bytes each
+    const QString wide(kHostFieldLimit, QChar(0x65E5)); // three UTF-8 bytes each
     CertificatePins pins;
     QList<CertificatePin> all;
     for (int i = 0; i < kMaxPins; ++i) {
@@ -145,7 +143,7 @@ TEST(CertificatePins, TheLargestSetFitsTheFileBound)
         all << CertificatePin{host, 65535, sha('\xFF')};
     }
     EXPECT_FALSE(pins.pin(QStringLiteral("one.more"), 21, sha('x')));
-    EXPECT_TRUE(pins.pin(all.first().host, 65535, sha('y')));   // a known one is replaced
+    EXPECT_TRUE(pins.pin(all.first().host, 65535, sha('y'))); // a known one is replaced
 
     const QByteArray bytes = encodePins(all);
     EXPECT_LE(bytes.size(), kPinsFileLimit);
@@ -196,22 +194,21 @@ QByteArray manyLines(qsizetype count)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedPins,
-    ::testing::Values(
-        DamageCase{"upper-case digits", good + QByteArray("h 21 ") + sha('\xAB').toHex().toUpper() + '\n'},
-        DamageCase{"63 digits", good + QByteArray("h 21 ") + sha('x').toHex().left(63) + '\n'},
-        DamageCase{"a fourth field", good + line("h 21", "21", 'x')},
-        DamageCase{"a dash and more", good + "h 21 --\n"},
-        DamageCase{"no third field", good + "h 21\n"},
-        DamageCase{"two spaces", good + line("h ", "21", 'x')},
-        DamageCase{"port past 65535", good + line("h", "65536", 'x')},
-        DamageCase{"port with a leading zero", good + line("h", "021", 'x')},
-        DamageCase{"signed port", good + line("h", "+21", 'x')},
-        DamageCase{"empty line", good + '\n' + line("h", "21", 'x')},
-        DamageCase{"carriage return", good.chopped(1) + "\r\n"},
-        DamageCase{"bytes that are not UTF-8", good + line("h\xC3", "21", 'x')},
-        DamageCase{"a host twice, in another case", good + line("FTP.example.org", "21", 'x')},
-        DamageCase{"more pins than the bound", good + manyLines(kMaxPins)},
-        DamageCase{"larger than the bound", good + QByteArray(kPinsFileLimit, '\n')}),
+    ::testing::Values(DamageCase{"upper-case digits",
+                                 good + QByteArray("h 21 ") + sha('\xAB').toHex().toUpper() + '\n'},
+                      DamageCase{"63 digits", good + QByteArray("h 21 ") + sha('x').toHex().left(63) + '\n'},
+                      DamageCase{"a fourth field", good + line("h 21", "21", 'x')},
+                      DamageCase{"a dash and more", good + "h 21 --\n"}, DamageCase{"no third field", good + "h 21\n"},
+                      DamageCase{"two spaces", good + line("h ", "21", 'x')},
+                      DamageCase{"port past 65535", good + line("h", "65536", 'x')},
+                      DamageCase{"port with a leading zero", good + line("h", "021", 'x')},
+                      DamageCase{"signed port", good + line("h", "+21", 'x')},
+                      DamageCase{"empty line", good + '\n' + line("h", "21", 'x')},
+                      DamageCase{"carriage return", good.chopped(1) + "\r\n"},
+                      DamageCase{"bytes that are not UTF-8", good + line("h\xC3", "21", 'x')},
+                      DamageCase{"a host twice, in another case", good + line("FTP.example.org", "21", 'x')},
+                      DamageCase{"more pins than the bound", good + manyLines(kMaxPins)},
+                      DamageCase{"larger than the bound", good + QByteArray(kPinsFileLimit, '\n')}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(CertificatePins, EmptyFileAndAMissingLastLineFeedAreWhole)

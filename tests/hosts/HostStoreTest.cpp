@@ -73,8 +73,11 @@ TEST_F(HostStoreTest, RecordsSurviveSaveAndLoadFieldByField)
         {},
         {{"", "", "", "", ""}},
         {{"ftp.example.org", "Example", "anonymous", "me@example.org", "/pub/"}},
-        {{"a", "", "", "", ""}, {"", "b", "", "", ""}, {"", "", "c", "", ""},
-         {"", "", "", "d", ""}, {"", "", "", "", "e"}},
+        {{"a", "", "", "", ""},
+         {"", "b", "", "", ""},
+         {"", "", "c", "", ""},
+         {"", "", "", "d", ""},
+         {"", "", "", "", "e"}},
         {{QString::fromUtf16(u"h\u00f6st.example"), QString::fromUtf16(u"\u65e5\u672c\u8a9e"),
           QString::fromUtf16(u"\u00fcser"), QString::fromUtf16(u"p\u00e4ss\u20ac") + pair,
           QStringLiteral("/pub/") + pair + QStringLiteral("/")}},
@@ -93,7 +96,12 @@ TEST_F(HostStoreTest, FileLayoutIsExact)
     decodeHosts(QByteArray::fromHex("0000"), list);
     EXPECT_TRUE(list.empty());
 
-    const QByteArray example = QByteArray::fromHex("0100" "01006100" "01006200" "0000" "0000" "0000");
+    const QByteArray example = QByteArray::fromHex("0100"
+                                                   "01006100"
+                                                   "01006200"
+                                                   "0000"
+                                                   "0000"
+                                                   "0000");
     ASSERT_EQ(example.size(), 16);
     decodeHosts(example, list);
     EXPECT_EQ(fieldsOf(list), (QList<QStringList>{{"a", "b", "", "", ""}}));
@@ -119,8 +127,8 @@ TEST_F(HostStoreTest, EveryPrefixOfAFileKeepsTheWholeRecordsBeforeTheCut)
     for (qsizetype length = 0; length <= file.size(); ++length) {
         HostList read;
         decodeHosts(file.left(length), read);
-        const qsizetype whole = std::count_if(recordEnds.begin(), recordEnds.end(),
-                                              [length](qsizetype end) { return end <= length; });
+        const qsizetype whole
+            = std::count_if(recordEnds.begin(), recordEnds.end(), [length](qsizetype end) { return end <= length; });
         EXPECT_EQ(fieldsOf(read), records.mid(0, whole)) << "prefix of " << length << " bytes";
     }
 }
@@ -128,8 +136,7 @@ TEST_F(HostStoreTest, EveryPrefixOfAFileKeepsTheWholeRecordsBeforeTheCut)
 TEST_F(HostStoreTest, CountBeyondTheRecordsAndHugeLengthsStopAtTheEnd)
 {
     HostList read;
-    decodeHosts(QByteArray::fromHex("0500") + storedRecord({"a", "b", "c", "", "e"})
-                    + QByteArray::fromHex("ffff4100"),
+    decodeHosts(QByteArray::fromHex("0500") + storedRecord({"a", "b", "c", "", "e"}) + QByteArray::fromHex("ffff4100"),
                 read);
     EXPECT_EQ(fieldsOf(read), (QList<QStringList>{{"a", "b", "c", "", "e"}}));
 }
@@ -142,16 +149,14 @@ TEST_F(HostStoreTest, OverlongFieldsAreCutToTheFieldLimit)
         {QString(300, u'a'), limit, QString(kHostFieldLimit - 1, u'u') + pair, "", QString(1000, u'/')},
     };
     const QList<QStringList> expected = {
-        {QString(kHostFieldLimit, u'a'), limit, QString(kHostFieldLimit - 1, u'u'), "",
-         QString(kHostFieldLimit, u'/')},
+        {QString(kHostFieldLimit, u'a'), limit, QString(kHostFieldLimit - 1, u'u'), "", QString(kHostFieldLimit, u'/')},
     };
     EXPECT_EQ(roundTrip(records), expected);
 
     // A longer string in a file is read up to the limit, and the next field stays in step.
     HostList read;
     decodeHosts(QByteArray::fromHex("0100") + storedRecord({QString(400, u'q'), "b", "", "", "/f/"}), read);
-    EXPECT_EQ(fieldsOf(read),
-              (QList<QStringList>{{QString(kHostFieldLimit, u'q'), "b", "", "", "/f/"}}));
+    EXPECT_EQ(fieldsOf(read), (QList<QStringList>{{QString(kHostFieldLimit, u'q'), "b", "", "", "/f/"}}));
 }
 
 TEST_F(HostStoreTest, PasswordIsStoredProtectedAndFitsItsField)
@@ -208,17 +213,14 @@ TEST_F(HostStoreTest, UnusableKeyKeepsProtectedPasswordsAndStoresNoneInTheClear)
     const QString keyFile = QString::fromUtf8(config) + "/Tidewinder/protection.key";
     const QString blocked = m_device.root() + "/not-a-folder";
     const KeyDamage damages[] = {
-        {"damaged key file",
-         [](const QString& key) { writeFile(key, "short"); },
-         [](const QString& key, const QByteArray& bytes) { writeFile(key, bytes); },
-         "is damaged"},
+        {"damaged key file", [](const QString& key) { writeFile(key, "short"); },
+         [](const QString& key, const QByteArray& bytes) { writeFile(key, bytes); }, "is damaged"},
         {"config folder that cannot be written",
          [&](const QString&) {
              writeFile(blocked, "a file");
              qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocked + "/config"));
          },
-         [&](const QString&, const QByteArray&) { qputenv("XDG_CONFIG_HOME", config); },
-         "cannot be created"},
+         [&](const QString&, const QByteArray&) { qputenv("XDG_CONFIG_HOME", config); }, "cannot be created"},
     };
     for (const KeyDamage& kind : damages) {
         SCOPED_TRACE(kind.name);
@@ -251,8 +253,8 @@ TEST_F(HostStoreTest, UnusableKeyKeepsProtectedPasswordsAndStoresNoneInTheClear)
         HostList again;
         HostsNotice mended;
         LoadHosts(again, m_device.device(), kAppFolder, &mended);
-        EXPECT_EQ(fieldsOf(again), (QList<QStringList>{{"h", "Kept", "u", "secret", ""},
-                                                        {"h2", "Typed", "u", "", ""}}));
+        EXPECT_EQ(fieldsOf(again),
+                  (QList<QStringList>{{"h", "Kept", "u", "secret", ""}, {"h2", "Typed", "u", "", ""}}));
         EXPECT_EQ(mended.message, QString());
     }
 }
@@ -305,8 +307,9 @@ TEST_F(HostStoreTest, FirstStartBringsTheDefaultsAndSavesThem)
     const HostList list = loadOrSeed();
     const QList<QStringList> defaults = fieldsOf(list);
     ASSERT_EQ(defaults.size(), 7);
-    const QStringList names = {"NASA", "AOL", "Microsoft", "OAK Archives",
-                               "Electronic Frontier Foundation", "Project Gutenberg", "Ziff-Davis Net"};
+    const QStringList names
+        = {"NASA",          "AOL", "Microsoft", "OAK Archives", "Electronic Frontier Foundation", "Project Gutenberg",
+           "Ziff-Davis Net"};
     const QStringList folders = {"", "", "", "/pub/msdos/", "", "/pub/gutenberg/", ""};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(defaults[i][1], names[i]);
@@ -370,13 +373,13 @@ TEST_F(HostStoreTest, FailedSaveKeepsTheOldFile)
 
     // Let no file grow past a few bytes, so writing the new list fails part-way.
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous {};
+    rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
     rlimit small = previous;
     small.rlim_cur = 4;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = SaveHosts(makeList({{"new.example", "New", "user", "", "/pub/"}}),
-                                 m_device.device(), kAppFolder);
+    const bool saved
+        = SaveHosts(makeList({{"new.example", "New", "user", "", "/pub/"}}), m_device.device(), kAppFolder);
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 

@@ -55,16 +55,17 @@ TEST_F(KnownHostsTest, ADamagedFileIsKeptBesideAndTrustsNothing)
 {
     m_device.installDataFolder();
     const QByteArray good = "files.example.org ssh-ed25519 " + QByteArray(51, 'k').toBase64() + '\n';
-    for (const QByteArray& damage : {QByteArray("files.example.org ssh-ed25519\n"),
-                                     QByteArray("[files.example.org]:22 ssh-ed25519 AAAA\n"),
-                                     QByteArray("files.example.org ssh-ed25519 not*base64\n"), good}) {
+    for (const QByteArray& damage :
+         {QByteArray("files.example.org ssh-ed25519\n"), QByteArray("[files.example.org]:22 ssh-ed25519 AAAA\n"),
+          QByteArray("files.example.org ssh-ed25519 not*base64\n"), good}) {
         SCOPED_TRACE(damage.constData());
         QDir(m_device.installDataFolder()).removeRecursively();
         m_device.installDataFolder();
         writeFile(file(), good + damage);
         QString notice;
         EXPECT_EQ(load(&notice).find(QStringLiteral("files.example.org"), 22), std::nullopt);
-        EXPECT_TRUE(notice.startsWith(QStringLiteral("The file of known host keys is damaged"))) << notice.toStdString();
+        EXPECT_TRUE(notice.startsWith(QStringLiteral("The file of known host keys is damaged")))
+            << notice.toStdString();
         EXPECT_FALSE(QFile::exists(file()));
     }
 }
@@ -101,10 +102,11 @@ TEST(KnownHosts, WhatCannotBeStoredIsRefused)
 
 TEST(KnownHosts, TheLargestSetFitsTheFileBound)
 {
-    const QString wide(kHostFieldLimit, QChar(0x65E5));   // three UTF-8 bytes each
+    const QString wide(kHostFieldLimit, QChar(0x65E5)); // three UTF-8 bytes each
     KnownHosts known;
     for (int i = 0; i < kMaxKnownHosts; ++i)
-        ASSERT_TRUE(known.trust(wide, static_cast<std::uint16_t>(1000 + i), {"ssh-rsa", QByteArray(kMaxHostKeySize, 'k')}));
+        ASSERT_TRUE(
+            known.trust(wide, static_cast<std::uint16_t>(1000 + i), {"ssh-rsa", QByteArray(kMaxHostKeySize, 'k')}));
     EXPECT_FALSE(known.trust(wide, 1, key('x')));
     TempDevice device;
     device.installDataFolder();

@@ -32,10 +32,10 @@ TEST(SftpAddress, ReadsHostAndPortOfEveryWayToWriteThem)
 // as written: the connect says so instead of guessing.
 TEST(SftpAddress, RefusesWhatItCannotReadWhole)
 {
-    for (const char* address : {"sftp://", "sftp://:22", "sftp://host:", "sftp://host:0", "sftp://host:65536",
-                                "sftp://host:22a", "sftp://host:+22", "sftp://::1", "sftp://[::1", "sftp://[::1]x",
-                                "sftp://[::1]:", "sftp://[host]", "sftp://user@host", "sftp://host/folder",
-                                "sftp://ho st", "sftp://host//"}) {
+    for (const char* address :
+         {"sftp://", "sftp://:22", "sftp://host:", "sftp://host:0", "sftp://host:65536", "sftp://host:22a",
+          "sftp://host:+22", "sftp://::1", "sftp://[::1", "sftp://[::1]x", "sftp://[::1]:", "sftp://[host]",
+          "sftp://user@host", "sftp://host/folder", "sftp://ho st", "sftp://host//"}) {
         EXPECT_TRUE(IsSftpAddress(QString::fromLatin1(address))) << address;
         EXPECT_FALSE(ParseSftpAddress(QString::fromLatin1(address))) << address;
     }
@@ -43,8 +43,8 @@ TEST(SftpAddress, RefusesWhatItCannotReadWhole)
 
 TEST(SftpAddress, EveryOtherAddressIsAnFtpHost)
 {
-    for (const char* address : {"ftp.example.org", "ftp://ftp.example.org", "192.0.2.7", "sftp.example.org",
-                                "sftp:/host", "::1", ""}) {
+    for (const char* address :
+         {"ftp.example.org", "ftp://ftp.example.org", "192.0.2.7", "sftp.example.org", "sftp:/host", "::1", ""}) {
         EXPECT_FALSE(IsSftpAddress(QString::fromLatin1(address))) << address;
         EXPECT_FALSE(ParseSftpAddress(QString::fromLatin1(address))) << address;
     }

@@ -65,11 +65,10 @@ TEST_F(DesktopRegistryTest, ReadsTheDefaultValueOfTheKeyWhateverItsCase)
 {
     EXPECT_FALSE(m_registry.defaultValue(kKey)) << "no file";
     QDir().mkpath(m_temp.filePath(QStringLiteral("Gangway")));
-    writeFile(file(),
-              "REGEDIT4\r\n\r\n"
-              "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n@=\"other\"\r\n\r\n"
-              "[hkey_local_machine\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"
-              "ceappmgr.EXE]\r\n\"Path\"=\"named\"\r\n@=\"C:\\\\Program Files\\\\\\\"CE\\\"\"\r\n");
+    writeFile(file(), "REGEDIT4\r\n\r\n"
+                      "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n@=\"other\"\r\n\r\n"
+                      "[hkey_local_machine\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"
+                      "ceappmgr.EXE]\r\n\"Path\"=\"named\"\r\n@=\"C:\\\\Program Files\\\\\\\"CE\\\"\"\r\n");
     EXPECT_EQ(m_registry.defaultValue(kKey), QByteArray("C:\\Program Files\\\"CE\""));
     EXPECT_FALSE(m_registry.defaultValue(QStringLiteral("Software\\Missing")));
 }
@@ -77,10 +76,8 @@ TEST_F(DesktopRegistryTest, ReadsTheDefaultValueOfTheKeyWhateverItsCase)
 TEST_F(DesktopRegistryTest, MissingOrUnreadableValueIsNothing)
 {
     QDir().mkpath(m_temp.filePath(QStringLiteral("Gangway")));
-    const QByteArray header =
-        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + kKey.toUtf8() + "]\n";
-    for (const QByteArray& body : {QByteArray("\"Path\"=\"named only\"\n"),
-                                   QByteArray("@=dword:00000001\n"),
+    const QByteArray header = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + kKey.toUtf8() + "]\n";
+    for (const QByteArray& body : {QByteArray("\"Path\"=\"named only\"\n"), QByteArray("@=dword:00000001\n"),
                                    "@=\"" + QByteArray(260, 'x') + "\"\n"}) {
         writeFile(file(), header + body);
         EXPECT_FALSE(m_registry.defaultValue(kKey)) << body.left(40).toStdString();

@@ -25,24 +25,18 @@ QProcessEnvironment environmentOf(std::initializer_list<std::pair<const char*, c
 TEST(DeviceConnection, LocatesTheDeviceFolder)
 {
     const QStringList noArguments{QStringLiteral("gangway")};
-    const QStringList withDevice{QStringLiteral("gangway"), QStringLiteral("--device"),
-                                 QStringLiteral("/given")};
-    const auto all = environmentOf(
-        {{"TIDEWINDER_DEVICE", "/env"}, {"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}});
+    const QStringList withDevice{QStringLiteral("gangway"), QStringLiteral("--device"), QStringLiteral("/given")};
+    const auto all = environmentOf({{"TIDEWINDER_DEVICE", "/env"}, {"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}});
 
     EXPECT_EQ(DeviceConnection::locate(withDevice, all), "/given");
-    EXPECT_EQ(DeviceConnection::locate({QStringLiteral("gangway"), QStringLiteral("--device=/eq")},
-                                       all),
-              "/eq");
+    EXPECT_EQ(DeviceConnection::locate({QStringLiteral("gangway"), QStringLiteral("--device=/eq")}, all), "/eq");
     EXPECT_EQ(DeviceConnection::locate(noArguments, all), "/env");
-    EXPECT_EQ(DeviceConnection::locate(noArguments,
-                                       environmentOf({{"XDG_DATA_HOME", "/data"}, {"HOME", "/h"}})),
+    EXPECT_EQ(DeviceConnection::locate(noArguments, environmentOf({{"XDG_DATA_HOME", "/data"}, {"HOME", "/h"}})),
               "/data/Tidewinder/device");
     EXPECT_EQ(DeviceConnection::locate(noArguments, environmentOf({{"HOME", "/home/u"}})),
               "/home/u/.local/share/Tidewinder/device");
     // A relative XDG_DATA_HOME is not valid and is passed over.
-    EXPECT_EQ(DeviceConnection::locate(noArguments,
-                                       environmentOf({{"XDG_DATA_HOME", "rel"}, {"HOME", "/h"}})),
+    EXPECT_EQ(DeviceConnection::locate(noArguments, environmentOf({{"XDG_DATA_HOME", "rel"}, {"HOME", "/h"}})),
               "/h/.local/share/Tidewinder/device");
     EXPECT_EQ(DeviceConnection::locate(noArguments, QProcessEnvironment()), QString());
 }
@@ -55,8 +49,7 @@ TEST(DeviceConnection, TellsHowTheAttemptEnded)
 
     EXPECT_EQ(DeviceConnection::connect(QString(), 100), DeviceStatus::NotAvailable);
     EXPECT_EQ(DeviceConnection::connect(file, 100), DeviceStatus::Refused);
-    EXPECT_EQ(DeviceConnection::connect(temp.filePath(QStringLiteral("missing")), 100),
-              DeviceStatus::NoAnswer);
+    EXPECT_EQ(DeviceConnection::connect(temp.filePath(QStringLiteral("missing")), 100), DeviceStatus::NoAnswer);
     EXPECT_EQ(DeviceConnection::connect(temp.path(), 100), DeviceStatus::Connected);
 }
 
@@ -65,7 +58,7 @@ TEST(DeviceConnection, DeviceThatAppearsWhileWaitingIsConnected)
     QTemporaryDir temp;
     const QString folder = temp.filePath(QStringLiteral("device"));
     std::thread plugIn([folder] {
-        QThread::msleep(150);   // the wait for the device has begun by then
+        QThread::msleep(150); // the wait for the device has begun by then
         QDir().mkdir(folder);
     });
     const DeviceStatus status = DeviceConnection::connect(folder, 10000);

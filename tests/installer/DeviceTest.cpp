@@ -13,10 +13,7 @@ namespace {
 
 class DeviceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QDir(m_temp.path()).mkpath(QStringLiteral("WINDOWS/Start Menu")));
-    }
+    void SetUp() override { ASSERT_TRUE(QDir(m_temp.path()).mkpath(QStringLiteral("WINDOWS/Start Menu"))); }
     QString host(const QString& relative) const { return m_temp.filePath(relative); }
 
     QTemporaryDir m_temp;
@@ -57,14 +54,12 @@ TEST_F(DeviceTest, ProgramsFolderExistsAndFoldersAreCreatedOnce)
 TEST_F(DeviceTest, ShortcutIsLengthHashTargetAndIsReplaced)
 {
     const QString shortcut = host(QStringLiteral("WINDOWS/T.lnk"));
-    ASSERT_TRUE(m_device.createShortcut(
-        QStringLiteral("\\Windows\\T.lnk"),
-        QStringLiteral("\\Windows\\ZendaDevelopment\\Tidewinder\\Tidewinder.exe")));
+    ASSERT_TRUE(m_device.createShortcut(QStringLiteral("\\Windows\\T.lnk"),
+                                        QStringLiteral("\\Windows\\ZendaDevelopment\\Tidewinder\\Tidewinder.exe")));
     EXPECT_EQ(readFile(shortcut), "51#\\Windows\\ZendaDevelopment\\Tidewinder\\Tidewinder.exe");
 
     // The same shortcut in other letters; the target is written as 8-bit (UTF-8) text.
-    ASSERT_TRUE(m_device.createShortcut(QStringLiteral("\\windows\\t.LNK"),
-                                        QStringLiteral(u"\\\u00E9.exe")));
+    ASSERT_TRUE(m_device.createShortcut(QStringLiteral("\\windows\\t.LNK"), QStringLiteral(u"\\\u00E9.exe")));
     EXPECT_EQ(readFile(shortcut), "6#\\\xC3\xA9.exe");
     EXPECT_EQ(QDir(host(QStringLiteral("WINDOWS"))).entryList(QDir::Files), QStringList{"T.lnk"});
 }

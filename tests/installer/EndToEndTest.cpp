@@ -37,16 +37,15 @@ TEST_F(EndToEndTest, InstallsTheProgramAndItsShortcut)
     EXPECT_TRUE(m_messages.isEmpty());
 
     // The Application Manager runs on its own; wait for its work to appear.
-    const QString installed =
-        path(QStringLiteral("device/Windows/ZendaDevelopment/Tidewinder/Tidewinder.exe"));
+    const QString installed = path(QStringLiteral("device/Windows/ZendaDevelopment/Tidewinder/Tidewinder.exe"));
     const QDeadlineTimer deadline(60000);
     while (!QFileInfo::exists(installed) && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_EQ(readFile(installed), "#!/bin/sh\necho tidewinder\n");
     EXPECT_TRUE(QFileInfo(installed).isExecutable());
 
-    const QString shortcut = path(QStringLiteral(
-        "device/Windows/Start Menu/Programs/Zenda Development/Tidewinder.lnk"));
+    const QString shortcut
+        = path(QStringLiteral("device/Windows/Start Menu/Programs/Zenda Development/Tidewinder.lnk"));
     const QByteArray content = readFile(shortcut);
     const qsizetype hash = content.indexOf('#');
     ASSERT_GT(hash, 0);
@@ -54,8 +53,7 @@ TEST_F(EndToEndTest, InstallsTheProgramAndItsShortcut)
     const QString target = QString::fromUtf8(content.mid(hash + 1));
     EXPECT_EQ(target, "\\Windows\\ZendaDevelopment\\Tidewinder\\Tidewinder.exe");
     // The shortcut's target is the installed program.
-    EXPECT_EQ(QFileInfo(path(QStringLiteral("device")) + QString(target).replace('\\', '/')),
-              QFileInfo(installed));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("device")) + QString(target).replace('\\', '/')), QFileInfo(installed));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "AboutDlg.h"
 #include "GangwayDlg.h"
+#include "AboutDlg.h"
 #include "GangwayFixture.h"
 #include "StringTable.h"
 
@@ -19,15 +19,11 @@ using gangway::CGangwayDlg;
 namespace {
 
 const QByteArray kIni = "[Zenda]\nAppNameLong=Tidewinder FTP Client\nAppNameW=T_i_d_e_w_i_n_d_e_r_\n";
-const QString kShortcut = QStringLiteral(
-    "device/Windows/Start Menu/Programs/Zenda Development/Tidewinder.lnk");
+const QString kShortcut = QStringLiteral("device/Windows/Start Menu/Programs/Zenda Development/Tidewinder.lnk");
 
 class GangwayDlgTest : public GangwayFixture {
 protected:
-    QPushButton* button(CGangwayDlg& dialog, int id)
-    {
-        return dialog.findChild<QPushButton*>(QString::number(id));
-    }
+    QPushButton* button(CGangwayDlg& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
 
     // A dialog on the standard INI file whose first "Proceed" has run.
     std::unique_ptr<CGangwayDlg> proceeded()
@@ -81,9 +77,10 @@ TEST_F(GangwayDlgTest, DeviceCheckOutcomes)
         {plain, QProcessEnvironment(), {}, false},
         {plain, deviceIsFile, {gangway::IDS_NO_MOBILE_SERVICES}, false},
         {{QStringLiteral("gangway"), QStringLiteral("--device"), path(QStringLiteral("absent"))},
-         m_environment, {gangway::IDS_NO_DEVICE}, false},
-        {{QStringLiteral("gangway"), QStringLiteral("--device"), devicePath()}, m_environment, {},
-         true},
+         m_environment,
+         {gangway::IDS_NO_DEVICE},
+         false},
+        {{QStringLiteral("gangway"), QStringLiteral("--device"), devicePath()}, m_environment, {}, true},
     };
     for (const Case& c : cases) {
         m_messages.clear();
@@ -161,8 +158,7 @@ TEST_F(GangwayDlgTest, ProceedStartsTheAppManagerAndCreatesTheShortcut)
     EXPECT_EQ(m_launches[0].program, "/opt/app manager/CEAppMgr");
     EXPECT_EQ(m_launches[0].arguments, QStringList{QDir(workPath()).filePath("gangway.ini")});
     EXPECT_EQ(m_launches[0].environment.value(QStringLiteral("TIDEWINDER_DEVICE")), devicePath());
-    EXPECT_EQ(readFile(path(kShortcut)),
-              "51#\\Windows\\ZendaDevelopment\\Tidewinder\\Tidewinder.exe");
+    EXPECT_EQ(readFile(path(kShortcut)), "51#\\Windows\\ZendaDevelopment\\Tidewinder\\Tidewinder.exe");
 }
 
 TEST_F(GangwayDlgTest, WithoutDeviceArgumentTheAppManagerInheritsTheEnvironment)
@@ -237,8 +233,8 @@ TEST_F(GangwayDlgTest, TextsAreNotCutOff)
         QApplication::processEvents();
         for (const QLabel* label : shown->findChildren<QLabel*>()) {
             const QSize needed = label->wordWrap()
-                ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
-                : label->sizeHint();
+                                     ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+                                     : label->sizeHint();
             EXPECT_GE(label->width(), needed.width()) << label->text().toStdString();
             EXPECT_GE(label->height(), needed.height()) << label->text().toStdString();
         }

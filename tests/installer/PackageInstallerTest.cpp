@@ -18,10 +18,10 @@ protected:
     {
         ASSERT_TRUE(QDir(m_temp.path()).mkpath(QStringLiteral("device/windows")));
         ASSERT_TRUE(QDir(m_temp.path()).mkpath(QStringLiteral("build/client")));
-        writeFile(path("build/client/tidewinder"), "\x7F" "ELF program");
-        QFile::setPermissions(path("build/client/tidewinder"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                  | QFile::ReadGroup | QFile::ExeGroup);
+        writeFile(path("build/client/tidewinder"), "\x7F"
+                                                   "ELF program");
+        QFile::setPermissions(path("build/client/tidewinder"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                   | QFile::ReadGroup | QFile::ExeGroup);
     }
     QString path(const char* relative) const { return m_temp.filePath(QString::fromUtf8(relative)); }
     QString ini(const QByteArray& package)
@@ -43,7 +43,8 @@ TEST_F(PackageInstallerTest, CopiesTheProgramKeepingItsPermissions)
     ASSERT_EQ(installPackage(iniPath, m_device), QString());
 
     const QString installed = path("device/windows/ZendaDevelopment/Tidewinder/Tidewinder.exe");
-    EXPECT_EQ(readFile(installed), "\x7F" "ELF program");
+    EXPECT_EQ(readFile(installed), "\x7F"
+                                   "ELF program");
     EXPECT_EQ(QFile::permissions(installed), QFile::permissions(path("build/client/tidewinder")));
     EXPECT_EQ(QDir(path("device/windows/ZendaDevelopment/Tidewinder")).entryList(QDir::Files),
               QStringList{QStringLiteral("Tidewinder.exe")});
@@ -61,11 +62,8 @@ TEST_F(PackageInstallerTest, RefusesWhatCannotBeInstalled)
     for (const QByteArray& package : packages)
         EXPECT_NE(installPackage(ini(package), m_device), QString()) << package.toStdString();
     EXPECT_NE(installPackage(path("build/none.ini"), m_device), QString());
-    EXPECT_NE(installPackage(ini("Source=client/tidewinder\n" + target),
-                             Device(path("no-device"))),
-              QString());
-    EXPECT_EQ(QDir(path("device/windows")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-              QStringList());
+    EXPECT_NE(installPackage(ini("Source=client/tidewinder\n" + target), Device(path("no-device"))), QString());
+    EXPECT_EQ(QDir(path("device/windows")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     EXPECT_FALSE(QFile::exists(path("T.exe")));
 }
 

@@ -34,24 +34,22 @@ TEST_P(ProfileReaderTest, ReadsKeyOfSectionZenda)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ProfileReaderTest,
-    testing::Values(
-        ProfileCase{"[Zenda]\nAppNameLong=Tidewinder\n", "AppNameLong", "Tidewinder"},
-        ProfileCase{"[zENDA]\r\nappnamelong=Tidewinder\r\n", "AppNameLong", "Tidewinder"},
-        ProfileCase{"  [ Zenda ]  \n  AppNameLong  =  Tide winder  \n", "AppNameLong",
-                    "Tide winder"},
-        ProfileCase{"[Zenda]\nAppNameW=\"T i d e \"\n", "AppNameW", "T i d e "},
-        ProfileCase{"[Zenda]\nAppNameW='x'\n", "AppNameW", "x"},
-        ProfileCase{"[Zenda]\nAppNameW=\"unmatched\n", "AppNameW", "\"unmatched"},
-        ProfileCase{"[Zenda]\nAppNameW=a=b\n", "AppNameW", "a=b"},
-        ProfileCase{"[Zenda]\n;AppNameLong=commented\n", "AppNameLong", ""},
-        ProfileCase{"[Other]\nAppNameLong=elsewhere\n", "AppNameLong", ""},
-        ProfileCase{"[Zenda]\nAppNameLong=\n", "AppNameLong", ""},
-        ProfileCase{"[Zenda]\nAppNameLong=first\n[Other]\nAppNameLong=x\n[Zenda]\n"
-                    "AppNameLong=second\n",
-                    "AppNameLong", "first"},
-        ProfileCase{"[Zenda]\n[Other]\nAppNameLong=x\n[zenda]\nAppNameLong=later\n",
-                    "AppNameLong", "later"},
-        ProfileCase{"\xEF\xBB\xBF[Zenda]\nAppNameLong=after BOM\n", "AppNameLong", "after BOM"}));
+    testing::Values(ProfileCase{"[Zenda]\nAppNameLong=Tidewinder\n", "AppNameLong", "Tidewinder"},
+                    ProfileCase{"[zENDA]\r\nappnamelong=Tidewinder\r\n", "AppNameLong", "Tidewinder"},
+                    ProfileCase{"  [ Zenda ]  \n  AppNameLong  =  Tide winder  \n", "AppNameLong", "Tide winder"},
+                    ProfileCase{"[Zenda]\nAppNameW=\"T i d e \"\n", "AppNameW", "T i d e "},
+                    ProfileCase{"[Zenda]\nAppNameW='x'\n", "AppNameW", "x"},
+                    ProfileCase{"[Zenda]\nAppNameW=\"unmatched\n", "AppNameW", "\"unmatched"},
+                    ProfileCase{"[Zenda]\nAppNameW=a=b\n", "AppNameW", "a=b"},
+                    ProfileCase{"[Zenda]\n;AppNameLong=commented\n", "AppNameLong", ""},
+                    ProfileCase{"[Other]\nAppNameLong=elsewhere\n", "AppNameLong", ""},
+                    ProfileCase{"[Zenda]\nAppNameLong=\n", "AppNameLong", ""},
+                    ProfileCase{"[Zenda]\nAppNameLong=first\n[Other]\nAppNameLong=x\n[Zenda]\n"
+                                "AppNameLong=second\n",
+                                "AppNameLong", "first"},
+                    ProfileCase{"[Zenda]\n[Other]\nAppNameLong=x\n[zenda]\nAppNameLong=later\n", "AppNameLong",
+                                "later"},
+                    ProfileCase{"\xEF\xBB\xBF[Zenda]\nAppNameLong=after BOM\n", "AppNameLong", "after BOM"}));
 
 TEST(ProfileReader, MissingFileGivesTheDefault)
 {

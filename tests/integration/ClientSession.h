@@ -3,17 +3,17 @@
 // The whole client on a temporary device, started as a user starts it, with its first host
 // profile pointing at an FTP server on this machine: a real one, or the scripted one.
 
-#include "support/DialogTestSupport.h"
+#include "dialogs/ConnectDlg.h"
 #include "engine/TidewinderDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandTable.h"
-#include "dialogs/ConnectDlg.h"
 #include "platform/Registry.h"
 #include "resources/StringTable.h"
 #include "shell/MainFrame.h"
 #include "shell/StatusBox.h"
-#include "shell/ToolBarCtrl.h"
 #include "shell/TidewinderApp.h"
+#include "shell/ToolBarCtrl.h"
+#include "support/DialogTestSupport.h"
 #include "support/FtpServerFixture.h"
 #include "support/TempDevice.h"
 #include "views/LocalPane.h"
@@ -54,8 +54,7 @@ protected:
     void startClientFor(quint16 port, const QString& user, const QString& password, bool tls = false)
     {
         m_device.installDataFolder();
-        auto key = platform::RegistryKey::open(m_device.device(), platform::Hive::CurrentUser,
-                                               loadString(201), true);
+        auto key = platform::RegistryKey::open(m_device.device(), platform::Hive::CurrentUser, loadString(201), true);
         key->setDword(QStringLiteral("Splash"), 0);
         key->setDword(QStringLiteral("FTPPort"), port);
         if (tls)
@@ -106,7 +105,8 @@ protected:
         const bool shown = QTest::qWaitFor([&] { return lastStatus() == text && idle(); }, Patience);
         if (!shown)
             ADD_FAILURE() << "status box: " << m_app->mainWindow()->statusBox()->windowText().toStdString()
-                          << "\nlog:\n" << logText();
+                          << "\nlog:\n"
+                          << logText();
         return shown;
     }
 
@@ -171,8 +171,6 @@ protected:
     {
         QWidget* const window = m_app->mainWindow();
         window->repaint();
-        window->grab().save(pictureFile(m_device.root(),
-                                        name + QLatin1Char('-') + toString(GetParam()) + ".png"));
+        window->grab().save(pictureFile(m_device.root(), name + QLatin1Char('-') + toString(GetParam()) + ".png"));
     }
 };
-

@@ -55,7 +55,7 @@ TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
     EXPECT_TRUE(sawList);
     savePicture(QStringLiteral("log"));
 
-    ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT));   // disconnects
+    ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT)); // disconnects
     EXPECT_FALSE(m_app->document()->IsConnected());
     EXPECT_EQ(childTexts(remote().remoteRoot()), QStringList());
     EXPECT_EQ(remote().remoteRoot()->text(0), QStringLiteral("(Remote)"));
@@ -67,7 +67,7 @@ TEST_P(ClientSession, ConnectBrowseRefreshDisconnectAndExit)
 
 TEST_P(ClientSession, PassiveModeTickedBrowsesAndDownloads)
 {
-    m_app->settings.PassiveMode = 1;   // as the Connection Options check box leaves it
+    m_app->settings.PassiveMode = 1; // as the Connection Options check box leaves it
     whenModal<CConnectDlg>([](CConnectDlg& dialog) { dialog.accept(); });
     ASSERT_TRUE(m_app->Commands().run(ID_FTP_CONNECT));
     ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("welcome.txt"); }, Patience));
@@ -93,7 +93,7 @@ TEST_P(ClientSession, ExitWhileConnectedEndsAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return remote().remoteFolder()->childCount() > 0; }, Patience));
     ASSERT_TRUE(m_app->Commands().run(ID_APP_EXIT));
     m_app->ExitInstance();
-    m_app.reset();   // ends the workers; a hang here fails the test by its time-out
+    m_app.reset(); // ends the workers; a hang here fails the test by its time-out
 }
 
 INSTANTIATE_FOR_EACH_FTP_SERVER(ClientSession);

@@ -57,9 +57,11 @@ TEST_F(DosListing, FoldersOpenAndFilesDownloadWithTheirSizes)
     // Selecting the folder changes the server's folder, whose listing fills it.
     ASSERT_TRUE(selectRemote(QStringLiteral("docs")));
     EXPECT_TRUE(m_server->waitForCommand("CWD /docs", Patience));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return idle() && remote().remoteFolder()->text(0) == "docs"
-                                             && remote().remoteFolder()->childCount() == 3; },
-                                Patience))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return idle() && remote().remoteFolder()->text(0) == "docs" && remote().remoteFolder()->childCount() == 3;
+        },
+        Patience))
         << logText();
 }
 

@@ -55,7 +55,7 @@ TEST_P(EncryptedClientSession, APadlockShowsForAsLongAsTheConnectionIsEncrypted)
                   .arg(security->protocol, platform::fingerprintLines(ftpServer().certificate().sha256(), 8)));
     savePicture(QStringLiteral("encrypted"));
 
-    ASSERT_TRUE(run(ID_FTP_CONNECT));   // disconnects
+    ASSERT_TRUE(run(ID_FTP_CONNECT)); // disconnects
     EXPECT_EQ(shownImage(*m_app->mainWindow(), connectButton()), plainImage);
     EXPECT_EQ(connectButton().toolTip(), plainTip);
 

@@ -41,7 +41,10 @@ protected:
         }
         return idle() && answered == sent + 1 && last.startsWith(QStringLiteral("226"));
     }
-    QStringList deviceRoot() { return QDir(m_device.devicePath(QStringLiteral("\\"))).entryList(QDir::Files | QDir::Hidden); }
+    QStringList deviceRoot()
+    {
+        return QDir(m_device.devicePath(QStringLiteral("\\"))).entryList(QDir::Files | QDir::Hidden);
+    }
 
     void renameTo(const QString& newName)
     {
@@ -50,7 +53,6 @@ protected:
             dialog.accept();
         });
     }
-
 };
 
 TEST_P(FileCommands, DownloadAndUploadAreByteExactAndShowInTheTrees)
@@ -63,7 +65,7 @@ TEST_P(FileCommands, DownloadAndUploadAreByteExactAndShowInTheTrees)
     ASSERT_TRUE(run(ID_FTP_DOWNLOAD));
     ASSERT_TRUE(waitForStatus(QStringLiteral("Operation successfully completed.")));
     EXPECT_EQ(readFile(deviceFile("data.bin")), content);
-    EXPECT_EQ(deviceRoot(), QStringList{"data.bin"});   // no sibling left behind
+    EXPECT_EQ(deviceRoot(), QStringList{"data.bin"}); // no sibling left behind
     ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(view().localPane().root()).contains("data.bin"); }, Patience));
 
     QFile::copy(deviceFile("data.bin"), deviceFile("copy.bin"));
@@ -80,10 +82,12 @@ TEST_P(FileCommands, RomBinUploadsTheDeviceMemoryAndAnUnbackedRangeFaults)
     connectAndList();
     ASSERT_TRUE(selectLocal("ROM.BIN"));
     ASSERT_TRUE(run(ID_FTP_UPLOAD));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(ftpServer().root() + "/ROM.BIN") == platform::defaultRomImage(); }, Patience));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("ROM.BIN") && idle(); }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return readFile(ftpServer().root() + "/ROM.BIN") == platform::defaultRomImage(); }, Patience));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("ROM.BIN") && idle(); }, Patience));
 
-    m_app->document()->m_rom.RomBase = 0x10000000;   // nothing backs this range
+    m_app->document()->m_rom.RomBase = 0x10000000; // nothing backs this range
     ASSERT_TRUE(selectLocal("ROM.BIN"));
     ASSERT_TRUE(run(ID_FTP_UPLOAD));
     ASSERT_TRUE(waitForStatus(QStringLiteral("Operation aborted or error.")));
@@ -113,7 +117,7 @@ TEST_P(FileCommands, ADownloadTheServerRefusesLeavesNothingAndTheEngineIdle)
 {
     connectAndList();
     ASSERT_TRUE(selectRemote("welcome.txt"));
-    QFile::remove(ftpServer().root() + "/welcome.txt");   // gone behind the client's back
+    QFile::remove(ftpServer().root() + "/welcome.txt"); // gone behind the client's back
     ASSERT_TRUE(run(ID_FTP_DOWNLOAD));
     ASSERT_TRUE(waitForStatus(QStringLiteral("Operation rejected by host. See log for red ink.")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return deviceRoot().isEmpty(); }, Patience));
@@ -132,7 +136,8 @@ TEST_P(FileCommands, DeleteAsksWhenConfirmDeleteIsOnAndActsOnBothSides)
     m_questions.answer = true;
     ASSERT_TRUE(run(ID_FTP_DELETE));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(ftpServer().root() + "/welcome.txt"); }, Patience));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !childTexts(remote().remoteFolder()).contains("welcome.txt"); }, Patience)) << logText();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !childTexts(remote().remoteFolder()).contains("welcome.txt"); }, Patience))
+        << logText();
 
     m_app->settings.ConfirmDelete = 0;
     QFile(deviceFile("local.txt")).open(QIODevice::WriteOnly);
@@ -142,10 +147,11 @@ TEST_P(FileCommands, DeleteAsksWhenConfirmDeleteIsOnAndActsOnBothSides)
     // The remote delete's listings may still run (Delete is offered again once they are done).
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(ID_FTP_DELETE); }, Patience));
     ASSERT_TRUE(run(ID_FTP_DELETE));
-    EXPECT_EQ(m_questions.texts.size(), 2);   // asked nothing more
+    EXPECT_EQ(m_questions.texts.size(), 2); // asked nothing more
     EXPECT_FALSE(QFile::exists(deviceFile("local.txt")));
     EXPECT_EQ(lastStatus(), QStringLiteral("Delete successful."));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !childTexts(view().localPane().root()).contains("local.txt"); }, Patience));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !childTexts(view().localPane().root()).contains("local.txt"); }, Patience));
 }
 
 TEST_P(FileCommands, RenameWorksOnBothSidesAndARefusedRnfrSendsNoRnto)
@@ -155,7 +161,9 @@ TEST_P(FileCommands, RenameWorksOnBothSidesAndARefusedRnfrSendsNoRnto)
     renameTo(QStringLiteral("hello.txt"));
     ASSERT_TRUE(run(ID_FTP_RENAME));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ftpServer().root() + "/hello.txt"); }, Patience));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("hello.txt") && listingSettled(); }, Patience)) << logText();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return childTexts(remote().remoteFolder()).contains("hello.txt") && listingSettled(); }, Patience))
+        << logText();
 
     ASSERT_TRUE(selectRemote("hello.txt"));
     QFile::remove(ftpServer().root() + "/hello.txt");
@@ -176,7 +184,7 @@ TEST_P(FileCommands, RenameWorksOnBothSidesAndARefusedRnfrSendsNoRnto)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(view().localPane().root()).contains("new.txt"); }, Patience));
     ASSERT_TRUE(selectLocal("new.txt"));
-    renameTo(QStringLiteral("\\..\\..\\outside.txt"));   // stays on the device whatever is typed
+    renameTo(QStringLiteral("\\..\\..\\outside.txt")); // stays on the device whatever is typed
     ASSERT_TRUE(run(ID_FTP_RENAME));
     EXPECT_FALSE(QFile::exists(QDir(m_device.root()).filePath("outside.txt")));
     EXPECT_FALSE(QFile::exists(QDir(m_device.root()).filePath("../outside.txt")));
@@ -190,9 +198,9 @@ TEST_P(FileCommands, CommandsAreOfferedByStateAndPane)
     };
     const auto check = [&](const char* state, std::initializer_list<Row> rows) {
         for (const Row& row : rows) {
-            for (auto [pane, command, expected] : {std::tuple{"local", ID_VIEW_LOCAL, row.local},
-                                                   std::tuple{"remote", ID_VIEW_REMOTE, row.remote},
-                                                   std::tuple{"log", ID_VIEW_LOG, row.log}}) {
+            for (auto [pane, command, expected] :
+                 {std::tuple{"local", ID_VIEW_LOCAL, row.local}, std::tuple{"remote", ID_VIEW_REMOTE, row.remote},
+                  std::tuple{"log", ID_VIEW_LOG, row.log}}) {
                 run(command);
                 EXPECT_EQ(enabled(row.id), expected) << state << ", " << pane << " pane, command " << row.id;
             }

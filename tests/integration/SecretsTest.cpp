@@ -218,7 +218,8 @@ TEST_P(Secrets, ThePasswordReachesTheServerAndIsNowhereInTheClear)
     ASSERT_TRUE(run(ID_VIEW_REFRESH));
     ASSERT_TRUE(selectLocal("copy.bin"));
     ASSERT_TRUE(run(ID_FTP_UPLOAD));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(ftpServer().root() + "/copy.bin") == content && idle(); }, Patience));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return readFile(ftpServer().root() + "/copy.bin") == content && idle(); }, Patience));
     ASSERT_TRUE(run(ID_VIEW_LOG));
     witness.noteWindows();
     witness.note("message boxes", m_messages.texts + m_questions.texts);
@@ -238,7 +239,8 @@ TEST_P(Secrets, ThePasswordReachesTheServerAndIsNowhereInTheClear)
     }
     // The device, the config and the data folder, with every file the client left there.
     namespace fs = std::filesystem;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(QFile::encodeName(m_device.root()).toStdString())) {
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(QFile::encodeName(m_device.root()).toStdString())) {
         const QByteArray path = QByteArray::fromStdString(entry.path().string());
         search.search("the name " + path.toStdString(), path);
         if (entry.is_regular_file())

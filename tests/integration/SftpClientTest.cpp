@@ -38,7 +38,8 @@ TEST_F(SftpClient, TrustsTheHostKeyThenBrowsesDownloadsAndUploadsRomBin)
     });
     connectAndList();
     EXPECT_EQ(fingerprint, platform::sshFingerprint(m_server->hostKeyBlob()));
-    EXPECT_EQ(childTexts(remote().remoteFolder()).size(), 3) << childTexts(remote().remoteFolder()).join(u',').toStdString();
+    EXPECT_EQ(childTexts(remote().remoteFolder()).size(), 3)
+        << childTexts(remote().remoteFolder()).join(u',').toStdString();
     for (const char* name : {"welcome.txt", "pub", "latest"})
         EXPECT_TRUE(childTexts(remote().remoteFolder()).contains(QString::fromLatin1(name))) << name;
 
@@ -49,8 +50,10 @@ TEST_F(SftpClient, TrustsTheHostKeyThenBrowsesDownloadsAndUploadsRomBin)
 
     ASSERT_TRUE(selectLocal(QStringLiteral("ROM.BIN")));
     ASSERT_TRUE(run(ID_FTP_UPLOAD));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(m_server->root() + "/ROM.BIN") == platform::defaultRomImage(); }, Patience));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("ROM.BIN") && idle(); }, Patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(m_server->root() + "/ROM.BIN") == platform::defaultRomImage(); },
+                                Patience));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return childTexts(remote().remoteFolder()).contains("ROM.BIN") && idle(); }, Patience));
 
     // Each request in the log as sent; the working folder as the server named it.
     QStringList sent;
@@ -58,10 +61,12 @@ TEST_F(SftpClient, TrustsTheHostKeyThenBrowsesDownloadsAndUploadsRomBin)
         if (line.sent)
             sent << line.text;
     }
-    for (const char* request : {"LOGIN ", "REALPATH ", "STAT /", "OPENDIR /", "OPEN /welcome.txt READ", "OPEN /ROM.BIN WRITE",
-                                "CLOSE /ROM.BIN"})
-        EXPECT_TRUE(std::ranges::any_of(sent, [&](const QString& line) { return line.startsWith(QLatin1String(request)); }))
-            << request << "\n" << logText();
+    for (const char* request : {"LOGIN ", "REALPATH ", "STAT /", "OPENDIR /", "OPEN /welcome.txt READ",
+                                "OPEN /ROM.BIN WRITE", "CLOSE /ROM.BIN"})
+        EXPECT_TRUE(
+            std::ranges::any_of(sent, [&](const QString& line) { return line.startsWith(QLatin1String(request)); }))
+            << request << "\n"
+            << logText();
 }
 
 // A refusal shows in red in the log with the server's status; the session goes on.
@@ -70,7 +75,7 @@ TEST_F(SftpClient, ARefusalIsLoggedWithTheServersStatus)
     whenModalOpens<CHostKeyDlg>([](CHostKeyDlg& dialog) { click(dialog, CHostKeyDlg::IDYES); });
     connectAndList();
     ASSERT_TRUE(selectRemote(QStringLiteral("welcome.txt")));
-    QFile::remove(m_server->root() + "/welcome.txt");   // gone behind the client's back
+    QFile::remove(m_server->root() + "/welcome.txt"); // gone behind the client's back
     ASSERT_TRUE(run(ID_FTP_DOWNLOAD));
     ASSERT_TRUE(waitForStatus(QStringLiteral("No such file or folder on the host.")));
     const std::deque<LogLine>& lines = view().log().lines();

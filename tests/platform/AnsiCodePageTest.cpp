@@ -27,8 +27,7 @@ TEST(AnsiCodePage, DecodesValidUtf8AndEscapesEveryOtherByteAndBack)
 {
     const DecodeCase cases[] = {
         {"ascii", "readme.txt", QStringLiteral("readme.txt")},
-        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
-         units({0x00E9, 0x20AC, 0xD83D, 0xDE00})},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", units({0x00E9, 0x20AC, 0xD83D, 0xDE00})},
         {"latin-1 byte", "caf\xE9.txt", units({'c', 'a', 'f', 0xDCE9, '.', 't', 'x', 't'})},
         {"lone continuation", "\x80", units({0xDC80})},
         {"byte 0xFF", "\xFF", units({0xDCFF})},
@@ -73,8 +72,7 @@ TEST(AnsiCodePage, BoundedConversionCutsAtAWholeCharacterAndLeavesRoomForTheTerm
     const struct {
         int buffer;
         int kept;
-    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 3}, {6, 3}, {7, 6},
-                 {10, 6}, {11, 10}, {12, 11}, {260, 11}};
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 3}, {6, 3}, {7, 6}, {10, 6}, {11, 10}, {12, 11}, {260, 11}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.buffer);
         EXPECT_EQ(wideToAnsi(text, c.buffer), whole.left(c.kept));
@@ -85,6 +83,6 @@ TEST(AnsiCodePage, BoundedConversionOfALongNameFitsTheBuffer)
 {
     const QString name = QString(300, QChar(0x20AC));
     const QByteArray bytes = wideToAnsi(name, 260);
-    EXPECT_EQ(bytes.size(), 258);   // 86 whole characters of 3 bytes
+    EXPECT_EQ(bytes.size(), 258); // 86 whole characters of 3 bytes
     EXPECT_EQ(ansiToWide(bytes), QString(86, QChar(0x20AC)));
 }

@@ -1,5 +1,5 @@
-#include "platform/AnsiCodePage.h"
 #include "platform/Device.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/DeviceFile.h"
 #include "support/TempDevice.h"
 
@@ -40,8 +40,7 @@ protected:
 
 TEST_F(DeviceTest, ANewDeviceIsCreatedBare)
 {
-    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"Windows"});
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Windows"});
     EXPECT_TRUE(QDir(root + "/Windows").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
@@ -250,18 +249,14 @@ TEST_F(StoredNames, ADownloadedNameKeepsItsBytesInItsFolder)
 {
     const struct {
         const char* bytes;
-        bool reachableByPath;   // a backslash in a name reads as a separator in a device path
+        bool reachableByPath; // a backslash in a name reads as a separator in a device path
     } cases[] = {
-        {"plain.txt", true},
-        {"caf\xc3\xa9.txt", true},     // UTF-8
-        {"caf\xe9-x.txt", true},       // Latin-1
-        {"\xc3\x28.txt", true},        // a lead byte without its continuation
-        {"\xed\xa0\x80.txt", true},    // an encoded surrogate
-        {"\xc0\xaf", true},            // an overlong slash
-        {"\xff\xfe\x80", true},
-        {"\\Sub\\caf\xe9-x.txt", false},
-        {"a\\b.txt", false},
-        {"..\\..\\up.txt", false},
+        {"plain.txt", true},        {"caf\xc3\xa9.txt", true}, // UTF-8
+        {"caf\xe9-x.txt", true},                               // Latin-1
+        {"\xc3\x28.txt", true},                                // a lead byte without its continuation
+        {"\xed\xa0\x80.txt", true},                            // an encoded surrogate
+        {"\xc0\xaf", true},                                    // an overlong slash
+        {"\xff\xfe\x80", true},     {"\\Sub\\caf\xe9-x.txt", false}, {"a\\b.txt", false}, {"..\\..\\up.txt", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -304,14 +299,13 @@ TEST_F(StoredNames, ADownloadedNameKeepsItsBytesInItsFolder)
 
 TEST_F(StoredNames, ANameThatCannotBeOneEntryHasNoPath)
 {
-    for (const QString& name : {QString(), QStringLiteral("."), QStringLiteral(".."),
-                                QStringLiteral("a/b"), QStringLiteral("../up"),
-                                QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))}) {
+    for (const QString& name :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("../up"),
+          QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))}) {
         EXPECT_FALSE(device.nativePath("\\Sub\\", name)) << name.toStdString();
     }
     // Inside a device path a NUL cannot cut a name short either.
-    EXPECT_EQ(device.nativePath(QStringLiteral("\\Sub\\..") + QChar(u'\0') + QStringLiteral("x")),
-              sub() / "..?x");
+    EXPECT_EQ(device.nativePath(QStringLiteral("\\Sub\\..") + QChar(u'\0') + QStringLiteral("x")), sub() / "..?x");
 }
 
 TEST_F(StoredNames, AnIncompleteDownloadLeavesTheOlderFileAsItWas)
@@ -322,7 +316,7 @@ TEST_F(StoredNames, AnIncompleteDownloadLeavesTheOlderFileAsItWas)
         std::unique_ptr<IncomingFile> incoming = IncomingFile::create(target);
         ASSERT_TRUE(incoming);
         incoming->write("partial");
-        EXPECT_EQ(storedEntries(sub()).size(), 2u);   // the target and its sibling
+        EXPECT_EQ(storedEntries(sub()).size(), 2u); // the target and its sibling
     }
     EXPECT_EQ(storedEntries(sub()), std::set<std::string>{"caf\xe9.txt"});
     EXPECT_EQ(readStored(target), "older");
@@ -420,9 +414,9 @@ TEST_F(StoredNames, RenameAndRemoveTouchOnlyTheNamedFile)
     writeStored(sub() / "b\xe9", "b");
     const QString a = "\\Sub\\" + platform::ansiToWide("a\xe9");
     const QString b = "\\Sub\\" + platform::ansiToWide("b\xe9");
-    EXPECT_FALSE(device.renameFile(a, b));   // an existing file is not replaced
+    EXPECT_FALSE(device.renameFile(a, b)); // an existing file is not replaced
     EXPECT_FALSE(device.renameFile("\\Sub\\missing", "\\Sub\\other"));
-    EXPECT_FALSE(device.removeFile("\\Sub"));   // a folder is not a file
+    EXPECT_FALSE(device.removeFile("\\Sub")); // a folder is not a file
     EXPECT_FALSE(device.removeFile("\\Sub\\missing"));
     EXPECT_EQ(readStored(sub() / "a\xe9"), "a");
     EXPECT_EQ(readStored(sub() / "b\xe9"), "b");

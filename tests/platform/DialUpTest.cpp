@@ -9,8 +9,7 @@ namespace {
 TEST(DialUpTest, EntriesAreNmcliConnectionNamesUnescaped)
 {
     FakeNmcli nmcli("Home\\:Net\nWired connection 1\nback\\\\slash\n");
-    EXPECT_EQ(platform::dialUpEntries(),
-              (QStringList{"Home:Net", "Wired connection 1", "back\\slash"}));
+    EXPECT_EQ(platform::dialUpEntries(), (QStringList{"Home:Net", "Wired connection 1", "back\\slash"}));
     EXPECT_EQ(nmcli.arguments(5), (QStringList{"-t", "-f", "NAME", "connection", "show"}));
 }
 
@@ -18,8 +17,7 @@ TEST(DialUpTest, StartBringsTheNamedConnectionUp)
 {
     FakeNmcli nmcli;
     platform::startDialUp(QStringLiteral("Office \"VPN\"; rm -rf x"));
-    EXPECT_EQ(nmcli.arguments(4),
-              (QStringList{"connection", "up", "id", "Office \"VPN\"; rm -rf x"}));
+    EXPECT_EQ(nmcli.arguments(4), (QStringList{"connection", "up", "id", "Office \"VPN\"; rm -rf x"}));
 }
 
 TEST(DialUpTest, WithoutNmcliThereAreNoEntriesAndNothingStarts)

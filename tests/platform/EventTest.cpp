@@ -31,7 +31,7 @@ TEST(Event, AnAutoResetEventReleasesOneOfTwoWaiters)
     };
     std::thread first(waiter);
     std::thread second(waiter);
-    std::this_thread::sleep_for(50ms);   // both wait by then; no event tells when a thread blocks
+    std::this_thread::sleep_for(50ms); // both wait by then; no event tells when a thread blocks
     event.set();
     first.join();
     second.join();
@@ -59,7 +59,7 @@ TEST(Event, WaitAnyTakesTheFirstSetEventInTheOrderGivenAndOnlyThatOne)
     command.set();
     busy.set();
     EXPECT_EQ(Event::waitAny(events, 0ms), 1);
-    EXPECT_EQ(Event::waitAny(events, 0ms), 1);   // manual: still set
+    EXPECT_EQ(Event::waitAny(events, 0ms), 1); // manual: still set
     busy.reset();
     EXPECT_EQ(Event::waitAny(events, 0ms), 2);
     EXPECT_EQ(Event::waitAny(events, 0ms), -1);
@@ -67,7 +67,7 @@ TEST(Event, WaitAnyTakesTheFirstSetEventInTheOrderGivenAndOnlyThatOne)
     quit.set();
     command.set();
     EXPECT_EQ(Event::waitAny(events, 0ms), 0);
-    EXPECT_TRUE(command.test());   // not consumed by the wait that took `quit`
+    EXPECT_TRUE(command.test()); // not consumed by the wait that took `quit`
 }
 
 TEST(Event, ATimedWaitTimesOut)
@@ -86,7 +86,7 @@ TEST(Event, AWaitEndsWhenAnotherThreadSetsTheEvent)
     Event second(ResetMode::Auto);
     const std::array<Event*, 2> events{&first, &second};
     std::thread setter([&] {
-        std::this_thread::sleep_for(30ms);   // the wait has begun by then
+        std::this_thread::sleep_for(30ms); // the wait has begun by then
         second.set();
     });
     EXPECT_EQ(Event::waitAny(events, 30s), 1);
@@ -98,7 +98,7 @@ TEST(Event, AWaitWithoutTimeLimitEndsWhenTheEventIsSet)
 {
     Event event(ResetMode::Manual);
     std::thread setter([&] {
-        std::this_thread::sleep_for(30ms);   // the wait has begun by then
+        std::this_thread::sleep_for(30ms); // the wait has begun by then
         event.set();
     });
     EXPECT_TRUE(event.wait(std::chrono::milliseconds::max()));

@@ -30,6 +30,6 @@ TEST(PageBuffer, OwnershipMovesAndReleaseEmptiesTheBuffer)
     second.release();
     EXPECT_FALSE(second);
     EXPECT_EQ(second.size(), 0u);
-    second.release();   // twice is harmless
+    second.release(); // twice is harmless
     EXPECT_FALSE(PageBuffer::commit(0));
 }

@@ -45,7 +45,7 @@ TEST(PrivateFile, AFailedWriteLeavesTheOldFileAndNothingBeside)
 {
     const QTemporaryDir folder;
     const QString path = folder.filePath("taken");
-    ASSERT_TRUE(QDir().mkpath(path));   // a folder where the file would go
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file would go
     EXPECT_FALSE(platform::writePrivateFile(path, "bytes"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"taken"});

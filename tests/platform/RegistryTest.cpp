@@ -1,5 +1,5 @@
-#include "platform/AnsiCodePage.h"
 #include "platform/Registry.h"
+#include "platform/AnsiCodePage.h"
 #include "support/TempDevice.h"
 
 #include <QFile>
@@ -29,10 +29,7 @@ protected:
         return *key;
     }
 
-    QString hiveFile(const char* name) const
-    {
-        return temp.devicePath(QStringLiteral("\\Windows\\Registry\\") + name);
-    }
+    QString hiveFile(const char* name) const { return temp.devicePath(QStringLiteral("\\Windows\\Registry\\") + name); }
 
     QByteArray fileText(const char* name) const
     {
@@ -58,8 +55,7 @@ TEST_F(RegistryTest, DwordAndStringRoundTripThroughTheFile)
     ASSERT_TRUE(key.setString("Mail", "me@example.org"));
     ASSERT_TRUE(key.setString("Path", "C:\\dir \"quoted\" caf\u00e9"));
 
-    const std::optional<RegistryKey> reopened =
-        RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, false);
+    const std::optional<RegistryKey> reopened = RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, false);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->queryDword("FTPPort"), 21u);
     EXPECT_EQ(reopened->queryString("Mail"), QString("me@example.org"));
@@ -69,7 +65,7 @@ TEST_F(RegistryTest, DwordAndStringRoundTripThroughTheFile)
     ValueType type{};
     char buffer[260];
     ASSERT_TRUE(reopened->query("Mail", buffer, sizeof buffer, &size, &type));
-    EXPECT_EQ(size, 30u);   // 14 UTF-16 units and the terminator
+    EXPECT_EQ(size, 30u); // 14 UTF-16 units and the terminator
     EXPECT_EQ(type, ValueType::String);
 
     EXPECT_EQ(fileText("HKEY_CURRENT_USER.reg"),
@@ -84,8 +80,8 @@ TEST_F(RegistryTest, DwordAndStringRoundTripThroughTheFile)
 TEST_F(RegistryTest, KeysAndValueNamesAreCaseInsensitive)
 {
     ASSERT_TRUE(settings().setDword("Splash", 0));
-    const std::optional<RegistryKey> key =
-        RegistryKey::open(temp.device(), Hive::CurrentUser, "software\\ZENDA development\\tidewinder\\", false);
+    const std::optional<RegistryKey> key
+        = RegistryKey::open(temp.device(), Hive::CurrentUser, "software\\ZENDA development\\tidewinder\\", false);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->queryDword("SPLASH"), 0u);
     ASSERT_TRUE(RegistryKey::open(temp.device(), Hive::CurrentUser, "Software", false));
@@ -99,7 +95,8 @@ TEST_F(RegistryTest, AMissingKeyIsCreatedOnlyWhenAsked)
     EXPECT_FALSE(QFile::exists(hiveFile("HKEY_CURRENT_USER.reg")));
     ASSERT_TRUE(RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, true));
     EXPECT_TRUE(RegistryKey::open(temp.device(), Hive::CurrentUser, SettingsKey, false));
-    EXPECT_TRUE(fileText("HKEY_CURRENT_USER.reg").contains("[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]"));
+    EXPECT_TRUE(
+        fileText("HKEY_CURRENT_USER.reg").contains("[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]"));
 }
 
 TEST_F(RegistryTest, QueriesFailWhenTheDataIsLongerThanTheBuffer)
@@ -111,9 +108,9 @@ TEST_F(RegistryTest, QueriesFailWhenTheDataIsLongerThanTheBuffer)
 
     EXPECT_FALSE(key.queryDword("Wide"));
     EXPECT_FALSE(key.queryDword("Missing"));
-    EXPECT_FALSE(key.queryString("Mail"));             // 402 bytes do not fit 260
+    EXPECT_FALSE(key.queryString("Mail")); // 402 bytes do not fit 260
     EXPECT_EQ(key.queryString("Mail", 402), QString(200, u'm'));
-    EXPECT_EQ(key.queryString("Fits"), QString(129, u'f'));   // 260 bytes exactly
+    EXPECT_EQ(key.queryString("Fits"), QString(129, u'f')); // 260 bytes exactly
     EXPECT_FALSE(key.queryString("Missing"));
 }
 
@@ -138,12 +135,12 @@ TEST_F(RegistryTest, ShorterDataFillsOnlyTheLeadingBytes)
 TEST_F(RegistryTest, AStringThatFitsIsReadAsADword)
 {
     RegistryKey key = settings();
-    ASSERT_TRUE(key.setString("One", "a"));     // 'a', 0 in UTF-16: 4 bytes
-    ASSERT_TRUE(key.setString("Two", "ab"));    // 6 bytes
+    ASSERT_TRUE(key.setString("One", "a"));  // 'a', 0 in UTF-16: 4 bytes
+    ASSERT_TRUE(key.setString("Two", "ab")); // 6 bytes
     EXPECT_EQ(key.queryDword("One"), 0x61u);
     EXPECT_FALSE(key.queryDword("Two"));
     ASSERT_TRUE(key.setDword("Number", 0x00420041));
-    EXPECT_EQ(key.queryString("Number"), QString("AB"));   // text runs to the end of the data
+    EXPECT_EQ(key.queryString("Number"), QString("AB")); // text runs to the end of the data
 }
 
 TEST_F(RegistryTest, DataTheTextFormCannotCarryRoundTripsAsHex)
@@ -178,20 +175,19 @@ TEST_F(RegistryTest, DataTheTextFormCannotCarryRoundTripsAsHex)
 
 TEST_F(RegistryTest, AHandEditedFileLoadsAndKeepsOtherSections)
 {
-    writeHive("HKEY_LOCAL_MACHINE.reg",
-              "REGEDIT4\r\n"
-              "; the device's identity\r\n"
-              "\r\n"
-              "[hkey_local_machine\\ident]\r\n"
-              "\"Name\" = \"Pocket \\\"One\\\"\"\r\n"
-              "this line means nothing\r\n"
-              "\"Count\"=dword:0000002A\r\n"
-              "\"Blob\"=hex:01,02,\\\r\n"
-              "  03,04\r\n"
-              "\"Broken\"=dword:xyz\r\n"
-              "@=\"default\"\r\n"
-              "[HKEY_LOCAL_MACHINE\\Other]\r\n"
-              "\"Keep\"=\"me\"\r\n");
+    writeHive("HKEY_LOCAL_MACHINE.reg", "REGEDIT4\r\n"
+                                        "; the device's identity\r\n"
+                                        "\r\n"
+                                        "[hkey_local_machine\\ident]\r\n"
+                                        "\"Name\" = \"Pocket \\\"One\\\"\"\r\n"
+                                        "this line means nothing\r\n"
+                                        "\"Count\"=dword:0000002A\r\n"
+                                        "\"Blob\"=hex:01,02,\\\r\n"
+                                        "  03,04\r\n"
+                                        "\"Broken\"=dword:xyz\r\n"
+                                        "@=\"default\"\r\n"
+                                        "[HKEY_LOCAL_MACHINE\\Other]\r\n"
+                                        "\"Keep\"=\"me\"\r\n");
     std::optional<RegistryKey> key = RegistryKey::open(temp.device(), Hive::LocalMachine, "Ident", false);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->queryString("Name"), QString("Pocket \"One\""));
@@ -211,25 +207,24 @@ TEST_F(RegistryTest, AHandEditedFileLoadsAndKeepsOtherSections)
 
 TEST_F(RegistryTest, WritingKeepsTheLinesAndBytesItDoesNotTouch)
 {
-    const QByteArray before =
-        "REGEDIT4\r\n"
-        "; written by hand \xE9t\xE9\r\n"
-        "\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]\r\n"
-        "\"Mail\"=\"caf\xE9@example.org\"\r\n"
-        "something the reader does not know\r\n"
-        "\"FTPPort\"=dword:00000015\r\n"
-        "\"Blob\"=hex:01,02,\\\r\n"
-        "  03\r\n"
-        "\r\n"
-        "[-HKEY_CURRENT_USER\\Gone]\r\n"
-        "\"Old\"=\"x\"\r\n"
-        "[HKEY_CURRENT_USER\\Other]\r\n"
-        "\"Keep\"=\"\xFF\xFE\"";
+    const QByteArray before = "REGEDIT4\r\n"
+                              "; written by hand \xE9t\xE9\r\n"
+                              "\r\n"
+                              "[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]\r\n"
+                              "\"Mail\"=\"caf\xE9@example.org\"\r\n"
+                              "something the reader does not know\r\n"
+                              "\"FTPPort\"=dword:00000015\r\n"
+                              "\"Blob\"=hex:01,02,\\\r\n"
+                              "  03\r\n"
+                              "\r\n"
+                              "[-HKEY_CURRENT_USER\\Gone]\r\n"
+                              "\"Old\"=\"x\"\r\n"
+                              "[HKEY_CURRENT_USER\\Other]\r\n"
+                              "\"Keep\"=\"\xFF\xFE\"";
     writeHive("HKEY_CURRENT_USER.reg", before);
 
     RegistryKey key = settings();
-    EXPECT_EQ(fileText("HKEY_CURRENT_USER.reg"), before);   // opening an existing key writes nothing
+    EXPECT_EQ(fileText("HKEY_CURRENT_USER.reg"), before); // opening an existing key writes nothing
     ASSERT_TRUE(key.setDword("FTPPort", 2121));
     ASSERT_TRUE(key.setString("Dial", "Office"));
     ASSERT_TRUE(RegistryKey::open(temp.device(), Hive::CurrentUser, "Added", true));
@@ -260,7 +255,7 @@ TEST(RegistryHive, AValueAddedBehindAHexValueTheFileLeftContinuedIsReadBack)
     const struct {
         QByteArray ending;
         QString name;
-        std::optional<QByteArray> data;   // what the file's own value reads as, if anything
+        std::optional<QByteArray> data; // what the file's own value reads as, if anything
     } cases[] = {
         {"\"Blob\"=hex:01,02,\\\n", "Blob", QByteArray("\x01\x02")},
         {"\"Blob\"=hex:01,02,\\", "Blob", QByteArray("\x01\x02")},
@@ -287,8 +282,8 @@ TEST(RegistryHive, AValueAddedBehindAHexValueTheFileLeftContinuedIsReadBack)
         EXPECT_EQ(own ? std::optional(own->data) : std::nullopt, data);
         // The file's own lines stay; a blank line ends the value it left open.
         EXPECT_EQ(hive.text(), header + ending + (ending.endsWith('\n') ? "" : "\n")
-                                   + "\n\"FTPPort\"=dword:00000015\n\"Mail\"=\"me@example.org\"\n"
-                                   + "\n[" + added.toUtf8() + "]\n\"Dial\"=\"Office\"\n");
+                                   + "\n\"FTPPort\"=dword:00000015\n\"Mail\"=\"me@example.org\"\n" + "\n["
+                                   + added.toUtf8() + "]\n\"Dial\"=\"Office\"\n");
     }
 }
 
@@ -297,9 +292,8 @@ TEST_F(RegistryTest, AChangeMadeByAnotherProgramIsSeen)
     RegistryKey key = settings();
     ASSERT_TRUE(key.setDword("FTPPort", 21));
     EXPECT_EQ(key.queryDword("FTPPort"), 21u);
-    writeHive("HKEY_CURRENT_USER.reg",
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]\n"
-              "\"FTPPort\"=dword:00000016\n");
+    writeHive("HKEY_CURRENT_USER.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zenda Development\\Tidewinder]\n"
+                                       "\"FTPPort\"=dword:00000016\n");
     EXPECT_EQ(key.queryDword("FTPPort"), 22u);
 }
 

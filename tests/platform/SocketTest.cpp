@@ -20,7 +20,7 @@ TEST(Socket, KeepAliveTakesTheIntervalsAsked)
     for (const auto family : {platform::Endpoint::Family::IPv4, platform::Endpoint::Family::IPv6}) {
         platform::Socket socket = platform::Socket::tcp(family);
         if (!socket.valid())
-            continue;   // a machine without IPv6
+            continue; // a machine without IPv6
         EXPECT_EQ(option(socket, SOL_SOCKET, SO_KEEPALIVE), 0);
         ASSERT_TRUE(socket.setKeepAlive(std::chrono::seconds(30), std::chrono::seconds(10), 6));
         EXPECT_NE(option(socket, SOL_SOCKET, SO_KEEPALIVE), 0);

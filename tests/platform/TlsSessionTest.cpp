@@ -2,10 +2,10 @@
 // certificate against, what it finds wrong with a certificate, and which protocol versions it
 // speaks.
 
+#include "platform/TlsSession.h"
 #include "platform/Endpoint.h"
 #include "platform/Socket.h"
 #include "platform/Stream.h"
-#include "platform/TlsSession.h"
 #include "support/ScriptedFtpServer.h"
 #include "support/TestCertificate.h"
 
@@ -70,7 +70,7 @@ TEST(TlsSession, SendsTheServerNameOnlyForANameAndChecksAnAddressWithoutBrackets
         const char* serverName;
         const char* listen;
         const char* altName;
-        QByteArray sent;   // the name the server heard, "-" for none
+        QByteArray sent; // the name the server heard, "-" for none
     };
     const Case cases[] = {
         {"localhost", "127.0.0.1", "DNS:localhost", "localhost"},
@@ -104,15 +104,23 @@ TEST(TlsSession, NamesWhatIsWrongWithACertificate)
     };
     const Case cases[] = {
         {"self-signed", {}, false, platform::CertificateSelfSigned},
-        {"expired", {.fromDays = -3, .untilDays = -1}, false,
+        {"expired",
+         {.fromDays = -3, .untilDays = -1},
+         false,
          platform::CertificateSelfSigned | platform::CertificateExpired},
-        {"not valid yet", {.fromDays = 1, .untilDays = 3}, false,
+        {"not valid yet",
+         {.fromDays = 1, .untilDays = 3},
+         false,
          platform::CertificateSelfSigned | platform::CertificateNotYetValid},
-        {"issued for another name", {.commonName = "ftp.example.org", .altNames = {"DNS:ftp.example.org"}}, false,
+        {"issued for another name",
+         {.commonName = "ftp.example.org", .altNames = {"DNS:ftp.example.org"}},
+         false,
          platform::CertificateSelfSigned | platform::CertificateOtherName},
         {"unknown issuer", {.byAuthority = true}, false, platform::CertificateUnknownIssuer},
         {"vouched for", {.byAuthority = true}, true, 0},
-        {"vouched for, but for another name", {.altNames = {"DNS:ftp.example.org"}, .byAuthority = true}, true,
+        {"vouched for, but for another name",
+         {.altNames = {"DNS:ftp.example.org"}, .byAuthority = true},
+         true,
          platform::CertificateOtherName},
         {"revoked", {.byAuthority = true, .revoked = true}, true, platform::CertificateRevoked},
     };

@@ -70,7 +70,7 @@ TEST(UiBridge, InOrderKeepsTheCallOrderBetweenAWorkerAndTheUiThread)
         queued = true;
     });
     while (!queued.load())
-        std::this_thread::sleep_for(1ms);   // the worker's calls are queued, none has run yet
+        std::this_thread::sleep_for(1ms); // the worker's calls are queued, none has run yet
     worker.join();
     EXPECT_TRUE(order.empty());
 
@@ -83,7 +83,7 @@ TEST(UiBridge, InOrderKeepsTheCallOrderBetweenAWorkerAndTheUiThread)
         expected.push_back(n);
     EXPECT_EQ(order, expected);
 
-    ui::inOrder(record(52));   // nothing queued: at once
+    ui::inOrder(record(52)); // nothing queued: at once
     expected.push_back(52);
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(allOnUiThread);
@@ -95,7 +95,7 @@ TEST(UiBridge, InOrderCallsFromAWorkerRunWhenTheUiThreadProcessesEvents)
     std::atomic<bool> done{false};
     std::thread worker([&] {
         ui::inOrder([&] { order.push_back(1); });
-        ui::post([&] {   // a post made later runs later
+        ui::post([&] { // a post made later runs later
             order.push_back(2);
             done = true;
         });

@@ -6,7 +6,7 @@
 
 namespace {
 
-QSet<QRgb> coloursOf(const QImage &image)
+QSet<QRgb> coloursOf(const QImage& image)
 {
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); ++y)
@@ -23,7 +23,7 @@ TEST(Artwork, BitmapsHaveTheirSizesInAtMostSixteenColours)
     } cases[] = {
         {128, {192, 16}}, {129, {210, 170}}, {132, {16, 16}}, {133, {16, 16}}, {134, {16, 16}}, {400, {7, 9}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const QPixmap bitmap = loadBitmap(c.id);
         ASSERT_FALSE(bitmap.isNull()) << "bitmap " << c.id;
         EXPECT_EQ(bitmap.size(), c.size) << "bitmap " << c.id;

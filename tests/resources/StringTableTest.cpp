@@ -6,7 +6,7 @@ namespace {
 
 struct Expected {
     int id;
-    const char16_t *text;
+    const char16_t* text;
 };
 
 // Texts whose exact form other parts depend on: keys and paths, texts composed with other
@@ -35,7 +35,7 @@ TEST(StringTable, GivesEachTextExactlyAsTheProgramUsesIt)
         {300, u"Can't allocate memory."},
         {301, u"Invalid params or wrong format."},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(loadString(c.id), QString::fromUtf16(c.text)) << "id " << c.id;
 }
 

@@ -82,7 +82,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("scale"), QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("scale"), QStringLiteral("N"),
+                                   QStringLiteral("1"));
     const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("device"), QStringLiteral("DIR"));
     parser.addOptions({scale, device});
     if (!parser.parse(arguments) || parser.positionalArguments().size() != 1 || !parser.isSet(device))
@@ -115,10 +116,12 @@ int main(int argc, char** argv)
     const QString completed = loadString(IDS_COMPLETED);
     if (!QTest::qWaitFor([&] { return app.Commands().state(ID_FTP_DOWNLOAD).enabled; }, Patience)
         || !app.Commands().run(ID_FTP_DOWNLOAD)
-        || !QTest::qWaitFor([&] {
-               return idle(app) && downloaded.exists()
-                   && app.mainWindow()->statusBox()->windowText().endsWith(completed);
-           }, Patience))
+        || !QTest::qWaitFor(
+            [&] {
+                return idle(app) && downloaded.exists()
+                       && app.mainWindow()->statusBox()->windowText().endsWith(completed);
+            },
+            Patience))
         return fail("the download did not complete");
 
     // An event loop that runs out of work, as the program's does: the soft scrolling of the status

@@ -77,7 +77,7 @@ void saveEncryptedConnection(CTidewinderApp& app, const QDir& folder)
         if (!question)
             return;
         lookout.stop();
-        waitFor([] { return false; }, 200);   // the dialog's layout and the status box settle
+        waitFor([] { return false; }, 200); // the dialog's layout and the status box settle
         window->grab().save(folder.filePath(QStringLiteral("certificate-checking.png")));
         question->grab().save(folder.filePath(QStringLiteral("certificate-question.png")));
         asked = true;
@@ -89,8 +89,8 @@ void saveEncryptedConnection(CTidewinderApp& app, const QDir& folder)
         std::fprintf(stderr, "no encrypted connection after a certificate question\n");
         return;
     }
-    waitFor([] { return false; }, 500);   // the listing
-    window->UpdateCommandStates();         // the idle-time update, which processEvents() never reaches
+    waitFor([] { return false; }, 500); // the listing
+    window->UpdateCommandStates();      // the idle-time update, which processEvents() never reaches
     window->grab().save(folder.filePath(QStringLiteral("encrypted.png")));
     QToolButton* connect = window->toolBar()->buttons().front();
     QToolTip::showText(connect->mapToGlobal(connect->rect().center()), connect->defaultAction()->toolTip(), connect);
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     CTidewinderApp app;
     if (!app.InitInstance({QStringLiteral("tidewinder")}))
         return 1;
-    QEventLoop settle;   // let the layout settle (QApplication::quit would close the windows)
+    QEventLoop settle; // let the layout settle (QApplication::quit would close the windows)
     QTimer::singleShot(100, &settle, &QEventLoop::quit);
     settle.exec();
     app.mainWindow()->grab().save(folder.filePath("main.png"));
@@ -146,23 +146,29 @@ int main(int argc, char** argv)
         QByteArray::fromHex("3f8a1c0e9b27d4566e01ab9c7d33f0e2a5c4b8d9e1f20374a6b5c8d9e0f11223"),
         QStringLiteral("CN=ftp.example.org,O=Example Hosting Ltd,L=Amsterdam,C=NL"),
         QStringLiteral("CN=Example Hosting Internal CA 2026,O=Example Hosting Ltd,C=NL"),
-        QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC),
         platform::CertificateUnknownIssuer};
     QWidget* const window = app.mainWindow();
     saveDialogOpenedBy([&] { askToTrustCertificate(window, QStringLiteral("ftp.example.org"), 21, facts); },
                        folder.filePath(QStringLiteral("certificate.png")));
-    saveDialogOpenedBy([&] {
-        askToTrustChangedCertificate(window, QStringLiteral("ftp.example.org"), 21, QByteArray(32, '\x5a'), facts);
-    }, folder.filePath(QStringLiteral("certificate-changed.png")));
+    saveDialogOpenedBy(
+        [&] {
+            askToTrustChangedCertificate(window, QStringLiteral("ftp.example.org"), 21, QByteArray(32, '\x5a'), facts);
+        },
+        folder.filePath(QStringLiteral("certificate-changed.png")));
     // The questions of an SFTP server's host key.
-    const platform::SshHostKey hostKey{"ssh-ed25519", QByteArray::fromHex("0000000b7373682d6564323535313900000020"
-                                                                          "3f8a1c0e9b27d4566e01ab9c7d33f0e2a5c4b8d9e1f20374a6b5c8d9e0f11223")};
+    const platform::SshHostKey hostKey{
+        "ssh-ed25519", QByteArray::fromHex("0000000b7373682d6564323535313900000020"
+                                           "3f8a1c0e9b27d4566e01ab9c7d33f0e2a5c4b8d9e1f20374a6b5c8d9e0f11223")};
     saveDialogOpenedBy([&] { askToTrustHostKey(window, QStringLiteral("files.example.org"), 22, hostKey); },
                        folder.filePath(QStringLiteral("host-key.png")));
-    saveDialogOpenedBy([&] {
-        askToReplaceHostKey(window, QStringLiteral("files.example.org"), 22,
-                            platform::sshFingerprint(QByteArray(51, '\x5a')), hostKey);
-    }, folder.filePath(QStringLiteral("host-key-changed.png")));
+    saveDialogOpenedBy(
+        [&] {
+            askToReplaceHostKey(window, QStringLiteral("files.example.org"), 22,
+                                platform::sshFingerprint(QByteArray(51, '\x5a')), hostKey);
+        },
+        folder.filePath(QStringLiteral("host-key-changed.png")));
     saveEncryptedConnection(app, folder);
     return app.ExitInstance();
 }

@@ -1,7 +1,7 @@
 #include "engine/TidewinderDoc.h"
-#include "hosts/HostStore.h"
 #include "framework/CommandIds.h"
 #include "framework/MessageBoxSeam.h"
+#include "hosts/HostStore.h"
 #include "platform/Device.h"
 #include "platform/DeviceClaim.h"
 #include "platform/Registry.h"
@@ -19,11 +19,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
-#include <QMap>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
-#include <QDockWidget>
 #include <QFontInfo>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -50,8 +50,7 @@ protected:
 
     platform::RegistryKey settingsKey() const
     {
-        return *platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser,
-                                            loadString(201), true);
+        return *platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser, loadString(201), true);
     }
 
     // Starts the program; `splash` false stores the setting off first.
@@ -104,15 +103,14 @@ TEST_F(ShellApp, StartsWithFrameBarsAndWelcomeText)
     EXPECT_TRUE(frame->toolBarDock()->isVisible());
     const QList<QToolButton*>& buttons = frame->toolBar()->buttons();
     ASSERT_EQ(buttons.size(), 12);
-    const int ids[] = {32775, 32776, 32793, 32791, 32794, 32777,
-                       32799, 32787, 32774, 32777, 32771, 57665};
+    const int ids[] = {32775, 32776, 32793, 32791, 32794, 32777, 32799, 32787, 32774, 32777, 32771, 57665};
     for (int position = 0; position < 12; ++position) {
         EXPECT_EQ(buttons[position]->defaultAction()->data().toInt(), ids[position]);
-        EXPECT_TRUE(frame->toolBarDock()->rect().contains(
-            buttons[position]->geometry().translated(frame->toolBar()->pos())))
+        EXPECT_TRUE(
+            frame->toolBarDock()->rect().contains(buttons[position]->geometry().translated(frame->toolBar()->pos())))
             << "button " << position + 1 << " is cut off";
     }
-    EXPECT_FALSE(buttons[1]->isEnabled());   // the spacers have no handler
+    EXPECT_FALSE(buttons[1]->isEnabled()); // the spacers have no handler
     EXPECT_TRUE(buttons[11]->isEnabled());
 
     // The document's welcome text came before the frame was the main window: shown once, then
@@ -147,8 +145,7 @@ TEST_F(ShellApp, AboutBoxShowsThePictureOverTheFrame)
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
         size = dialog->size();
-        centred = (dialog->frameGeometry().center() - frame->frameGeometry().center())
-                      .manhattanLength() <= 2;
+        centred = (dialog->frameGeometry().center() - frame->frameGeometry().center()).manhattanLength() <= 2;
         dialog->grab().save(QDir(device.root()).filePath("about.png"));
         dialog->accept();
     });
@@ -181,7 +178,7 @@ TEST_F(ShellApp, ViewCommandsFollowAndChangeTheSettings)
     app->Commands().run(ID_VIEW_TOOLBAR);
     expectStates({false, true, false, false}, "tool bar off");
     EXPECT_TRUE(frame->toolBarDock()->isHidden());
-    EXPECT_FALSE(app->Commands().run(ID_VIEW_MENUBAR));   // disabled: cannot hide both bars
+    EXPECT_FALSE(app->Commands().run(ID_VIEW_MENUBAR)); // disabled: cannot hide both bars
     EXPECT_TRUE(frame->menuBar()->isVisible());
 
     app->Commands().run(ID_VIEW_TOOLBAR);
@@ -213,8 +210,8 @@ TEST_F(ShellApp, CommandsWithoutHandlerAreDisabledUntilRegistered)
     EXPECT_FALSE(upload->isEnabled());
 
     int ran = 0;
-    const CommandTable::Registration uploadCommand =
-        app->Commands().add(ID_FTP_UPLOAD, {[&] { ++ran; }, nullptr, nullptr});
+    const CommandTable::Registration uploadCommand
+        = app->Commands().add(ID_FTP_UPLOAD, {[&] { ++ran; }, nullptr, nullptr});
     frame->UpdateCommandStates();
     EXPECT_TRUE(upload->isEnabled());
     upload->trigger();
@@ -234,9 +231,9 @@ TEST_F(ShellApp, AcceleratorsRunTheirCommands)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     CTidewinderDoc* document = app->document();
     frame->activateWindow();
-    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);   // New: the welcome text again
-    QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier);   // Open: nothing to open
-    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);   // no handler
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier); // New: the welcome text again
+    QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier); // Open: nothing to open
+    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier); // no handler
     EXPECT_EQ(frame->statusBox()->windowText(),
               QStringLiteral("Welcome to Tidewinder V1.0!\r\nTap the \"Dish\"-Button to connect.\r\n"
                              "Welcome to Tidewinder V1.0!"));
@@ -254,8 +251,7 @@ TEST_F(ShellApp, StatusFromAWorkerKeepsCallOrder)
         returned.set_value();
     });
     // The worker does not wait for the UI thread, which handles no events meanwhile.
-    const bool workerReturned =
-        returned.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool workerReturned = returned.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     worker.join();
     ASSERT_TRUE(workerReturned);
     // The UI thread's text waits behind the worker's: it does not run it inside itself.
@@ -311,9 +307,9 @@ TEST_F(ShellApp, TerminationSignalEndsWhateverDialogIsOpen)
 {
     const struct {
         const char* name;
-        bool protectedPassword;   // in the hosts file: a box at start-up says it cannot be read
-        int command;              // run once the main window is up; 0: none
-        const char* reported;     // on standard error
+        bool protectedPassword; // in the hosts file: a box at start-up says it cannot be read
+        int command;            // run once the main window is up; 0: none
+        const char* reported;   // on standard error
     } cases[] = {
         {"box at start-up", true, 0, "cannot be read until it is mended"},
         {"box at the end", false, ID_APP_EXIT, "could not be protected and were not saved: \"Typed\""},
@@ -325,8 +321,8 @@ TEST_F(ShellApp, TerminationSignalEndsWhateverDialogIsOpen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(keyFile);
-        ASSERT_TRUE(SaveHosts(makeList({{"h", "Kept", "u", c.protectedPassword ? "secret" : "", ""}}),
-                              device.device(), kAppFolder));
+        ASSERT_TRUE(SaveHosts(makeList({{"h", "Kept", "u", c.protectedPassword ? "secret" : "", ""}}), device.device(),
+                              kAppFolder));
         const QByteArray saved = readFile(hostsFile);
         QDir().mkpath(QFileInfo(keyFile).path());
         QFile key(keyFile);
@@ -350,13 +346,13 @@ TEST_F(ShellApp, TerminationSignalEndsWhateverDialogIsOpen)
             }
             if (c.command && !commanded && app->mainWindow() && app->mainWindow()->isVisible()) {
                 commanded = true;
-                if (c.command == ID_APP_EXIT)   // a password typed during the run
+                if (c.command == ID_APP_EXIT) // a password typed during the run
                     app->document()->m_hostList.push_back(makeProfile({"h2", "Typed", "u", "typed", ""}));
                 QTimer::singleShot(0, [&] { app->Commands().run(c.command); });
             }
         });
         watch.start(10);
-        QTimer::singleShot(60000, [&] { gaveUp = true; });   // instead of waiting for ever
+        QTimer::singleShot(60000, [&] { gaveUp = true; }); // instead of waiting for ever
         testing::internal::CaptureStderr();
         const int exitCode = app->Run({QStringLiteral("tidewinder")});
         const std::string reported = testing::internal::GetCapturedStderr();
@@ -370,8 +366,7 @@ TEST_F(ShellApp, TerminationSignalEndsWhateverDialogIsOpen)
         if (c.command == ID_APP_EXIT) {
             HostList stored;
             LoadHosts(stored, device.device(), kAppFolder);
-            EXPECT_EQ(fieldsOf(stored), (QList<QStringList>{{"h", "Kept", "u", "", ""},
-                                                            {"h2", "Typed", "u", "", ""}}));
+            EXPECT_EQ(fieldsOf(stored), (QList<QStringList>{{"h", "Kept", "u", "", ""}, {"h2", "Typed", "u", "", ""}}));
         } else {
             EXPECT_EQ(readFile(hostsFile), saved);
         }
@@ -383,8 +378,7 @@ TEST_F(ShellApp, DeviceNamedOnTheCommandLineIsOpened)
 {
     for (const bool equalsForm : {false, true}) {
         const QString folder = QDir(device.root()).filePath(equalsForm ? "equals" : "separate");
-        const QStringList arguments = equalsForm ? QStringList{"--device=" + folder}
-                                                 : QStringList{"--device", folder};
+        const QStringList arguments = equalsForm ? QStringList{"--device=" + folder} : QStringList{"--device", folder};
         app = std::make_unique<CTidewinderApp>();
         ASSERT_TRUE(app->InitInstance(QStringList{QStringLiteral("tidewinder")} + arguments));
         EXPECT_EQ(platform::Device::current().root(), folder);
@@ -474,8 +468,7 @@ TEST(PlayCue, KindIsA16BitNumber)
         app.PlayCue(kind);
     platform::setCuePlayer([](platform::Cue) {});
     EXPECT_EQ(played, (std::vector<platform::Cue>{platform::Cue::Default, platform::Cue::Question,
-                                                  platform::Cue::Default,
-                                                  platform::Cue::Question}));
+                                                  platform::Cue::Default, platform::Cue::Question}));
 }
 
 } // namespace

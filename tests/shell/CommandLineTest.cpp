@@ -65,7 +65,7 @@ protected:
         return QSettings(displaySettingsFile(), QSettings::IniFormat).value("Display/Scale").toString();
     }
 
-    TempDevice device;   // the config folder
+    TempDevice device; // the config folder
 };
 
 TEST_F(DisplayScaleTest, AGivenScaleIsRememberedForTheNextStart)

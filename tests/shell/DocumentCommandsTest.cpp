@@ -28,8 +28,7 @@ protected:
     RunningClient()
     {
         device.installDataFolder();
-        platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser, loadString(201),
-                                    true)
+        platform::RegistryKey::open(device.device(), platform::Hive::CurrentUser, loadString(201), true)
             ->setDword(QStringLiteral("Splash"), 0);
     }
     ~RunningClient() override { end(); }
@@ -81,7 +80,7 @@ TEST_F(RunningClient, HostsEditedInTheDialogSurviveARestart)
 {
     start();
     runWithDialog<CHostsDlg>(ID_OPTIONS_HOSTS, [](CHostsDlg& dialog) {
-        dialog.OnDelete();   // item 0, NASA, is selected on opening
+        dialog.OnDelete(); // item 0, NASA, is selected on opening
         dialog.accept();
     });
     ASSERT_EQ(hosts().size(), 6u);
@@ -132,7 +131,8 @@ TEST_F(RunningClient, PasswordsOutliveADamagedKeyWithOneMessage)
 TEST_F(RunningClient, DamagedHostsFileIsKeptBesideAndSaidInTheStatusBox)
 {
     const QString file = hostsFilePath(device.device(), loadString(206));
-    const QByteArray damaged = QByteArray::fromHex("0300" "01006100");
+    const QByteArray damaged = QByteArray::fromHex("0300"
+                                                   "01006100");
     for (const QString& older : {QString(), file + ".damaged"}) {
         if (!older.isEmpty()) {
             QFile copy(older);
@@ -145,8 +145,8 @@ TEST_F(RunningClient, DamagedHostsFileIsKeptBesideAndSaidInTheStatusBox)
         hosts.close();
 
         start();
-        const QString kept = older.isEmpty() ? QStringLiteral("zenda.hos.damaged")
-                                             : QStringLiteral("zenda.hos.damaged-2");
+        const QString kept
+            = older.isEmpty() ? QStringLiteral("zenda.hos.damaged") : QStringLiteral("zenda.hos.damaged-2");
         EXPECT_TRUE(app->mainWindow()->statusBox()->windowText().contains(kept))
             << app->mainWindow()->statusBox()->windowText().toStdString();
         EXPECT_EQ(this->hosts().size(), 7u);
@@ -176,9 +176,8 @@ TEST_F(RunningClient, ConnectShowsTheChosenHostOrCancelled)
     runWithDialog<CConnectDlg>(ID_FTP_CONNECT, [](CConnectDlg& dialog) { dialog.accept(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 10000));
     const QStringList lines = app->mainWindow()->statusBox()->windowText().split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines.mid(lines.size() - 2),
-              QStringList({QStringLiteral("Connecting to host NASA. Please wait..."),
-                           QStringLiteral("Disconnected.")}));
+    EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({QStringLiteral("Connecting to host NASA. Please wait..."),
+                                                        QStringLiteral("Disconnected.")}));
     EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("Could not connect")});
     setMessageBoxShower({});
 
@@ -208,8 +207,8 @@ namespace {
 TEST_F(RunningClient, DialogsOfTheMenuFitTheHandheldScreen)
 {
     start();
-    for (const int id : {ID_FTP_CONNECT, ID_OPTIONS_HOSTS, ID_OPTIONS_GENERAL,
-                         ID_OPTIONS_CONNECTION, ID_OPTIONS_ROM_TRANSFER}) {
+    for (const int id :
+         {ID_FTP_CONNECT, ID_OPTIONS_HOSTS, ID_OPTIONS_GENERAL, ID_OPTIONS_CONNECTION, ID_OPTIONS_ROM_TRANSFER}) {
         QSize size;
         runWithDialog<QDialog>(id, [&](QDialog& dialog) { size = dialog.size(); });
         EXPECT_LE(size.width(), 240) << id;

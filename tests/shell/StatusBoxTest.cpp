@@ -1,5 +1,5 @@
-#include "resources/SharedFonts.h"
 #include "shell/StatusBox.h"
+#include "resources/SharedFonts.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,7 +11,7 @@ namespace {
 
 struct StatusCase {
     const char* name;
-    std::vector<std::pair<const char*, bool>> calls;   // text, scroll
+    std::vector<std::pair<const char*, bool>> calls; // text, scroll
     const char* expected;
 };
 
@@ -20,12 +20,9 @@ TEST(StatusBox, KeepsTheLastThreeTexts)
     const StatusCase cases[] = {
         {"first text", {{"A", true}}, "A"},
         {"three texts", {{"A", true}, {"B", true}, {"C", true}}, "A\r\nB\r\nC"},
-        {"scroll drops the oldest", {{"A", true}, {"B", true}, {"C", true}, {"D", true}},
-         "B\r\nC\r\nD"},
-        {"no scroll replaces the last", {{"A", true}, {"B", true}, {"C", true}, {"D", false}},
-         "A\r\nB\r\nD"},
-        {"and again", {{"A", true}, {"B", true}, {"C", true}, {"D", false}, {"E", false}},
-         "A\r\nB\r\nE"},
+        {"scroll drops the oldest", {{"A", true}, {"B", true}, {"C", true}, {"D", true}}, "B\r\nC\r\nD"},
+        {"no scroll replaces the last", {{"A", true}, {"B", true}, {"C", true}, {"D", false}}, "A\r\nB\r\nD"},
+        {"and again", {{"A", true}, {"B", true}, {"C", true}, {"D", false}, {"E", false}}, "A\r\nB\r\nE"},
         {"fewer than three lines append", {{"A", true}, {"P", false}}, "A\r\nP"},
     };
     for (const bool soft : {true, false}) {
@@ -33,8 +30,7 @@ TEST(StatusBox, KeepsTheLastThreeTexts)
             CStatusBox box;
             for (const auto& [text, scroll] : row.calls)
                 box.showStatus(QString::fromLatin1(text), scroll, soft);
-            EXPECT_EQ(box.windowText(), QString::fromLatin1(row.expected))
-                << row.name << (soft ? " (soft)" : "");
+            EXPECT_EQ(box.windowText(), QString::fromLatin1(row.expected)) << row.name << (soft ? " (soft)" : "");
         }
     }
 }
@@ -42,7 +38,7 @@ TEST(StatusBox, KeepsTheLastThreeTexts)
 TEST(StatusBox, IsThreeLinesOfItsFontHigh)
 {
     CStatusBox box;
-    box.setFont(createSharedFont(QStringLiteral("Tahoma"), 12, false));   // the program's StatusFont
+    box.setFont(createSharedFont(QStringLiteral("Tahoma"), 12, false)); // the program's StatusFont
     box.resize(240, box.height());
     box.showStatus(QStringLiteral("one"), true, false);
     box.showStatus(QStringLiteral("two"), true, false);

@@ -17,7 +17,8 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* out)
         else if (c == '"' || c == '\\')
             *out << '\\' << c;
         else if (byte < 0x20 || byte >= 0x7f)
-            *out << "\\x" << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
+            *out << "\\x"
+                 << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
         else
             *out << c;
     }

@@ -8,6 +8,7 @@
 // digit becomes '_', as test names allow no other.
 inline std::string testNameOf(std::string text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return text;
 }

@@ -17,14 +17,13 @@ namespace {
 constexpr std::chrono::milliseconds ExitPoll{10};
 
 // Between fork and exec only async-signal-safe calls: everything else is made ready before.
-[[noreturn]] void runChild(pid_t parent, const char* program, char* const* argv, int input, int output,
-                           int log, int failure)
+[[noreturn]] void runChild(pid_t parent, const char* program, char* const* argv, int input, int output, int log,
+                           int failure)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent)
         ::_exit(1);
-    if (::dup2(input, STDIN_FILENO) >= 0 && ::dup2(output, STDOUT_FILENO) >= 0
-        && ::dup2(log, STDERR_FILENO) >= 0)
+    if (::dup2(input, STDIN_FILENO) >= 0 && ::dup2(output, STDOUT_FILENO) >= 0 && ::dup2(log, STDERR_FILENO) >= 0)
         ::execv(program, argv);
     const int error = errno;
     [[maybe_unused]] const ssize_t written = ::write(failure, &error, sizeof error);
@@ -43,8 +42,7 @@ ChildProcess::~ChildProcess()
     closeDescriptor(m_output);
 }
 
-bool ChildProcess::start(const QString& program, const QStringList& arguments, const QString& logFile,
-                         Output output)
+bool ChildProcess::start(const QString& program, const QStringList& arguments, const QString& logFile, Output output)
 {
     const std::string path = QFile::encodeName(program).toStdString();
     std::vector<std::string> words{path};

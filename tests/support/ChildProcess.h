@@ -47,5 +47,5 @@ private:
     pid_t m_pid = -1;
     int m_input = -1;
     int m_output = -1;
-    QByteArray m_pending;   // output read behind the last line handed out
+    QByteArray m_pending; // output read behind the last line handed out
 };

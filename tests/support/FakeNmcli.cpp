@@ -13,8 +13,11 @@ FakeNmcli::FakeNmcli(const QByteArray& output, bool installed, int delaySeconds)
         script.open(QIODevice::WriteOnly);
         script.write("#!/bin/sh\n"
                      "printf '%s\\n' \"$@\" > \"${0%/*}/arguments\"\n"
-                     "sleep " + QByteArray::number(delaySeconds) + "\n"
-                     "printf '%s' '" + output + "'\n");
+                     "sleep "
+                     + QByteArray::number(delaySeconds)
+                     + "\n"
+                       "printf '%s' '"
+                     + output + "'\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", QFile::encodeName(m_folder.path()) + ":" + m_path);

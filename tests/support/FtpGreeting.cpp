@@ -12,7 +12,10 @@ constexpr qsizetype GreetingBytes = 512;
 
 class Socket {
 public:
-    explicit Socket(int family) : m_fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    explicit Socket(int family)
+        : m_fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+    }
     ~Socket()
     {
         if (m_fd >= 0)

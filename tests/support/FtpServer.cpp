@@ -35,7 +35,7 @@ constexpr int GreetingPauseMs = 50;
 QString vsftpdProgram()
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("vsftpd"),
-        {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+                                                           {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
     return program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("vsftpd")) : program;
 }
 
@@ -56,27 +56,26 @@ QString vsftpdListener(Loopback loopback)
 
 QString vsftpdConfiguration(quint16 port, const QString& root, const QString& emptyFolder)
 {
-    return QStringLiteral(
-               "listen_port=%1\n"
-               "background=NO\n"
-               "anonymous_enable=NO\n"
-               "local_enable=YES\n"
-               "write_enable=YES\n"
-               "local_umask=022\n"
-               "guest_enable=YES\n"
-               "guest_username=%2\n"
-               "virtual_use_local_privs=YES\n"
-               "pam_service_name=%3\n"
-               "local_root=%4\n"
-               "chroot_local_user=YES\n"
-               "allow_writeable_chroot=YES\n"
-               "secure_chroot_dir=%5\n"
-               "port_enable=YES\n"
-               "connect_from_port_20=NO\n"
-               "port_promiscuous=NO\n"
-               "seccomp_sandbox=NO\n"
-               "isolate=NO\n"
-               "isolate_network=NO\n")
+    return QStringLiteral("listen_port=%1\n"
+                          "background=NO\n"
+                          "anonymous_enable=NO\n"
+                          "local_enable=YES\n"
+                          "write_enable=YES\n"
+                          "local_umask=022\n"
+                          "guest_enable=YES\n"
+                          "guest_username=%2\n"
+                          "virtual_use_local_privs=YES\n"
+                          "pam_service_name=%3\n"
+                          "local_root=%4\n"
+                          "chroot_local_user=YES\n"
+                          "allow_writeable_chroot=YES\n"
+                          "secure_chroot_dir=%5\n"
+                          "port_enable=YES\n"
+                          "connect_from_port_20=NO\n"
+                          "port_promiscuous=NO\n"
+                          "seccomp_sandbox=NO\n"
+                          "isolate=NO\n"
+                          "isolate_network=NO\n")
         .arg(port)
         .arg(launchingUser(), PamService, root, emptyFolder);
 }
@@ -85,19 +84,18 @@ QString vsftpdConfiguration(quint16 port, const QString& root, const QString& em
 // TLS session, and a log that says how each TLS connection went and what was said.
 QString vsftpdTlsConfiguration(const TestCertificate& certificate, const QString& logFile)
 {
-    return QStringLiteral(
-               "ssl_enable=YES\n"
-               "rsa_cert_file=%1\n"
-               "rsa_private_key_file=%2\n"
-               "ssl_ciphers=HIGH\n"
-               "force_local_logins_ssl=YES\n"
-               "force_local_data_ssl=YES\n"
-               "require_ssl_reuse=YES\n"
-               "debug_ssl=YES\n"
-               "xferlog_enable=YES\n"
-               "xferlog_std_format=NO\n"
-               "log_ftp_protocol=YES\n"
-               "vsftpd_log_file=%3\n")
+    return QStringLiteral("ssl_enable=YES\n"
+                          "rsa_cert_file=%1\n"
+                          "rsa_private_key_file=%2\n"
+                          "ssl_ciphers=HIGH\n"
+                          "force_local_logins_ssl=YES\n"
+                          "force_local_data_ssl=YES\n"
+                          "require_ssl_reuse=YES\n"
+                          "debug_ssl=YES\n"
+                          "xferlog_enable=YES\n"
+                          "xferlog_std_format=NO\n"
+                          "log_ftp_protocol=YES\n"
+                          "vsftpd_log_file=%3\n")
         .arg(certificate.certificatePath(), certificate.keyPath(), logFile);
 }
 
@@ -138,8 +136,10 @@ std::optional<std::string> FtpServer::unavailableReason(FtpServerKind kind, Loop
 }
 
 FtpServer::FtpServer(FtpServerKind kind, FtpSecurity security, Loopback loopback)
-    : m_kind(kind), m_security(security), m_loopback(loopback),
-      m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-ftp-XXXXXX"))
+    : m_kind(kind)
+    , m_security(security)
+    , m_loopback(loopback)
+    , m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-ftp-XXXXXX"))
 {
     if (const auto reason = unavailableReason(kind, loopback))
         throw std::runtime_error(*reason);
@@ -147,8 +147,8 @@ FtpServer::FtpServer(FtpServerKind kind, FtpSecurity security, Loopback loopback
         throw std::runtime_error("cannot create a temporary folder for the FTP server");
     m_root = m_dir.filePath(QStringLiteral("root"));
     m_log = m_dir.filePath(QStringLiteral("server.log"));
-    m_serverLog = m_dir.filePath(kind == FtpServerKind::Proftpd ? QStringLiteral("proftpd.log")
-                                                                 : QStringLiteral("vsftpd.log"));
+    m_serverLog
+        = m_dir.filePath(kind == FtpServerKind::Proftpd ? QStringLiteral("proftpd.log") : QStringLiteral("vsftpd.log"));
     QDir().mkpath(m_root);
     const bool tlsSetUp = kind == FtpServerKind::Pyftpdlib || kind == FtpServerKind::Vsftpd;
     if (security != FtpSecurity::Plain && !tlsSetUp)
@@ -195,8 +195,8 @@ const TestCertificate& FtpServer::certificate() const
 
 QByteArray FtpServer::log() const
 {
-    const bool ownLog = m_kind == FtpServerKind::Proftpd
-                        || (m_kind == FtpServerKind::Vsftpd && m_security != FtpSecurity::Plain);
+    const bool ownLog
+        = m_kind == FtpServerKind::Proftpd || (m_kind == FtpServerKind::Vsftpd && m_security != FtpSecurity::Plain);
     return fileContents(ownLog ? m_serverLog : m_log);
 }
 
@@ -205,9 +205,13 @@ void FtpServer::startPyftpdlib()
     const QString python = debianPython();
     if (python.isEmpty())
         fail(QStringLiteral("python3 is not installed"));
-    QStringList arguments{QStringLiteral(TW_PYFTPDLIB_SERVER), QStringLiteral("--root"), m_root,
-                          QStringLiteral("--user"), User,
-                          QStringLiteral("--host"), QString::fromLatin1(loopbackAddress(m_loopback))};
+    QStringList arguments{QStringLiteral(TW_PYFTPDLIB_SERVER),
+                          QStringLiteral("--root"),
+                          m_root,
+                          QStringLiteral("--user"),
+                          User,
+                          QStringLiteral("--host"),
+                          QString::fromLatin1(loopbackAddress(m_loopback))};
     if (m_certificate)
         arguments << QStringLiteral("--certificate") << m_certificate->certificatePath() << QStringLiteral("--key")
                   << m_certificate->keyPath();
@@ -309,14 +313,17 @@ void FtpServer::stop()
 {
     if (!m_process.running())
         return;
-    processes::endServerTree(m_process.pid(), [this] {
-        m_process.signal(SIGTERM);
-        m_process.signal(SIGCONT);
-        if (!m_process.waitForExit(QDeadlineTimer(StopLimitMs))) {
-            m_process.signal(SIGKILL);
-            m_process.waitForExit(QDeadlineTimer(StopLimitMs));
-        }
-    }, std::chrono::milliseconds(StopLimitMs));
+    processes::endServerTree(
+        m_process.pid(),
+        [this] {
+            m_process.signal(SIGTERM);
+            m_process.signal(SIGCONT);
+            if (!m_process.waitForExit(QDeadlineTimer(StopLimitMs))) {
+                m_process.signal(SIGKILL);
+                m_process.waitForExit(QDeadlineTimer(StopLimitMs));
+            }
+        },
+        std::chrono::milliseconds(StopLimitMs));
 }
 
 void FtpServer::fail(const QString& what)

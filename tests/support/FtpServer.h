@@ -120,8 +120,8 @@ private:
     std::optional<TestCertificate> m_certificate;
     QString m_root;
     QString m_log;
-    QString m_serverLog;   // written by the server itself: vsftpd's with TLS, ProFTPD's
-    std::optional<std::pair<uid_t, gid_t>> m_sessionAccount;   // Pure-FTPd's
+    QString m_serverLog; // written by the server itself: vsftpd's with TLS, ProFTPD's
+    std::optional<std::pair<uid_t, gid_t>> m_sessionAccount; // Pure-FTPd's
     ChildProcess m_process;
     quint16 m_port = 0;
 };

@@ -43,19 +43,16 @@ private:
 };
 
 struct FtpServerKindName {
-    std::string operator()(const ::testing::TestParamInfo<FtpServerKind>& info) const
-    {
-        return toString(info.param);
-    }
+    std::string operator()(const ::testing::TestParamInfo<FtpServerKind>& info) const { return toString(info.param); }
 };
 
-#define INSTANTIATE_FOR_EACH_FTP_SERVER(fixture)                                               \
-    INSTANTIATE_TEST_SUITE_P(, fixture,                                                        \
-        ::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd,                     \
-                          FtpServerKind::Proftpd, FtpServerKind::PureFtpd),                    \
-        FtpServerKindName())
+#define INSTANTIATE_FOR_EACH_FTP_SERVER(fixture)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(, fixture,                                                                                \
+                             ::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd,                        \
+                                               FtpServerKind::Proftpd, FtpServerKind::PureFtpd),                       \
+                             FtpServerKindName())
 
 // The same for the servers that the tests run with TLS.
-#define INSTANTIATE_FOR_EACH_TLS_FTP_SERVER(fixture)                                           \
-    INSTANTIATE_TEST_SUITE_P(, fixture,                                                        \
-        ::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd), FtpServerKindName())
+#define INSTANTIATE_FOR_EACH_TLS_FTP_SERVER(fixture)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(, fixture, ::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd),            \
+                             FtpServerKindName())

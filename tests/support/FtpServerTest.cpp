@@ -164,7 +164,8 @@ TEST_P(FtpServerTlsTest, LogsInInsideTlsAndListsOverDataConnectionsThatResumeIts
     EXPECT_EQ(results[0]["sha256"].toString(), QString::fromLatin1(server.certificate().sha256().toHex()));
     for (const QJsonValue& listing : {results[5], results[6]}) {
         EXPECT_EQ(listing["final"].toInt(), 226);
-        EXPECT_TRUE(listing["received"].toString().contains("listed.txt")) << listing["received"].toString().toStdString();
+        EXPECT_TRUE(listing["received"].toString().contains("listed.txt"))
+            << listing["received"].toString().toStdString();
         EXPECT_TRUE(listing["resumed"].toBool());
         EXPECT_EQ(listing["end"].toString(), "closeNotify");
     }
@@ -189,14 +190,16 @@ TEST_P(FtpServerTlsTest, RefusesWhatIsNotProtected)
         const char* name;
         QJsonArray steps;
         QList<int> codes;
-        int final;  // of the last transfer
+        int final; // of the last transfer
     } cases[] = {
         {"a login before AUTH TLS", {command("USER " + server.user().toUtf8())}, {vsftpd ? 530 : 550}, 0},
         {"a transfer without PROT P", clearData, {234, 331, 230, vsftpd ? 522 : 550}, 0},
         // vsftpd requires the data connection to resume the control connection's session;
         // pyftpdlib takes a session of its own as well.
-        {"a data connection with a TLS session of its own", ownSession,
-            {234, 331, 230, 200, 200, 150}, vsftpd ? 522 : 226},
+        {"a data connection with a TLS session of its own",
+         ownSession,
+         {234, 331, 230, 200, 200, 150},
+         vsftpd ? 522 : 226},
     };
     for (const auto& c : cases) {
         const QJsonObject probe = runFtpsProbe(server.port(), server.certificate().certificatePath(), c.steps);
@@ -206,4 +209,4 @@ TEST_P(FtpServerTlsTest, RefusesWhatIsNotProtected)
 }
 
 INSTANTIATE_TEST_SUITE_P(, FtpServerTlsTest, ::testing::Values(FtpServerKind::Pyftpdlib, FtpServerKind::Vsftpd),
-    FtpServerKindName());
+                         FtpServerKindName());

@@ -21,7 +21,8 @@ QJsonObject runFtpsProbe(quint16 port, const QString& certificate, const QJsonAr
     QTemporaryDir dir;
     ChildProcess probe;
     const QString log = dir.filePath(QStringLiteral("probe.log"));
-    EXPECT_TRUE(dir.isValid() && probe.start(debianPython(), {QStringLiteral(TW_FTPS_PROBE)}, log, ChildProcess::Output::Piped));
+    EXPECT_TRUE(dir.isValid()
+                && probe.start(debianPython(), {QStringLiteral(TW_FTPS_PROBE)}, log, ChildProcess::Output::Piped));
     const QJsonObject request{{"port", port}, {"certificate", certificate}, {"steps", steps}};
     probe.writeInputAndClose(QJsonDocument(request).toJson(QJsonDocument::Compact));
     const std::optional<QByteArray> said = probe.readLine(QDeadlineTimer(ProbeLimitMs));

@@ -61,8 +61,8 @@ public:
     void OnTestStart(const ::testing::TestInfo& test) override
     {
         std::snprintf(g_notice, sizeof g_notice,
-                      "\n*** %s.%s still runs after %u s: the stacks of its threads follow.\n",
-                      test.test_suite_name(), test.name(), g_limitSeconds);
+                      "\n*** %s.%s still runs after %u s: the stacks of its threads follow.\n", test.test_suite_name(),
+                      test.name(), g_limitSeconds);
         ::alarm(g_limitSeconds);
     }
 
@@ -79,5 +79,5 @@ void reportHangsAfter(std::chrono::seconds limit)
     action.sa_handler = onAlarm;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGALRM, &action, nullptr);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new HangListener);   // GoogleTest owns it
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HangListener); // GoogleTest owns it
 }

@@ -17,8 +17,7 @@ inline const QString kAppFolder = QStringLiteral("\\windows\\zendadevelopment\\t
 
 inline QStringList fieldsOf(const CHostProfile& record)
 {
-    return {record.Address, record.FriendlyName, record.UserName, record.Password,
-            record.InitialFolder};
+    return {record.Address, record.FriendlyName, record.UserName, record.Password, record.InitialFolder};
 }
 
 inline QList<QStringList> fieldsOf(const HostList& list)

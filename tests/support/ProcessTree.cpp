@@ -50,7 +50,7 @@ std::vector<pid_t> allProcesses()
     return pids;
 }
 
-template<typename Condition>
+template <typename Condition>
 bool waitUntil(Condition condition, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -67,13 +67,17 @@ QByteArray peerAddress(int fd)
 
 } // namespace
 
-Socket::Socket(int fd) : m_fd(fd)
+Socket::Socket(int fd)
+    : m_fd(fd)
 {
     const timeval limit{SocketLimitSeconds, 0};
     ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
 }
 
-Socket::Socket() : Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+Socket::Socket()
+    : Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+}
 
 Socket::~Socket()
 {
@@ -81,7 +85,10 @@ Socket::~Socket()
         ::close(m_fd);
 }
 
-Socket::Socket(Socket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+Socket::Socket(Socket&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
 
 void Socket::sendAll(const QByteArray& bytes)
 {
@@ -102,7 +109,10 @@ QByteArray Socket::readToEnd()
     return bytes;
 }
 
-ControlConnection::ControlConnection(quint16 port) : m_socket(connectedTo(port)) {}
+ControlConnection::ControlConnection(quint16 port)
+    : m_socket(connectedTo(port))
+{
+}
 
 int ControlConnection::reply()
 {
@@ -147,8 +157,8 @@ Transfer transfer(ControlConnection& control, DataMode mode, const QByteArray& c
     if (mode == DataMode::Active) {
         quint16 port = 0;
         listener.emplace(listening(port));
-        EXPECT_EQ(control.command("PORT 127,0,0,1," + QByteArray::number(port / 256) + ','
-                      + QByteArray::number(port % 256)),
+        EXPECT_EQ(
+            control.command("PORT 127,0,0,1," + QByteArray::number(port / 256) + ',' + QByteArray::number(port % 256)),
             200);
     } else {
         EXPECT_EQ(control.command("PASV"), 227);

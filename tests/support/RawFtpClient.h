@@ -56,13 +56,12 @@ struct Transfer {
     int preliminary = 0;
     int final = 0;
     QByteArray received;
-    QByteArray peerAddress;     // of the data connection, as seen from here
+    QByteArray peerAddress; // of the data connection, as seen from here
 };
 
 // A transfer: the data connection set up in `mode` (active: we listen on 127.0.0.1 and announce
 // it with PORT; passive: PASV, and we connect), then `command`, then `upload` sent or what the
 // server sends read, the data connection closed, and the final reply.
-Transfer transfer(ControlConnection& control, DataMode mode, const QByteArray& command,
-                  const QByteArray& upload = {});
+Transfer transfer(ControlConnection& control, DataMode mode, const QByteArray& command, const QByteArray& upload = {});
 
 } // namespace rawftp

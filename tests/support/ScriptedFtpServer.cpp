@@ -27,8 +27,8 @@ ScriptedFtpServer::ScriptedFtpServer(const QJsonObject& script)
     const QString scriptPath = m_dir.filePath(QStringLiteral("script.json"));
     const QString record = m_dir.filePath(QStringLiteral("record"));
     QFile file(scriptPath);
-    if (!QDir().mkpath(record) || !file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(script).toJson()) < 0 || !file.flush())
+    if (!QDir().mkpath(record) || !file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(script).toJson()) < 0
+        || !file.flush())
         fail(QStringLiteral("cannot write ") + scriptPath);
     file.close();
 
@@ -69,7 +69,8 @@ bool ScriptedFtpServer::waitForCommand(const QByteArray& prefix, int timeoutMs) 
     return QTest::qWaitFor(
         [&] {
             const QList<QByteArray> lines = commands();
-            return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& line) { return line.startsWith(prefix); });
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const QByteArray& line) { return line.startsWith(prefix); });
         },
         timeoutMs);
 }

@@ -1,8 +1,8 @@
 // The scripted test server, spoken to with raw sockets: what it records, which occurrence a rule
 // answers, scripted transfers, and replies sent in pieces; with TLS, through the FTPS probe.
+#include "support/ScriptedFtpServer.h"
 #include "support/FtpsProbe.h"
 #include "support/RawFtpClient.h"
-#include "support/ScriptedFtpServer.h"
 #include "support/TestCertificate.h"
 
 #include <QJsonArray>
@@ -14,7 +14,7 @@ namespace {
 using rawftp::ControlConnection;
 using rawftp::DataMode;
 
-constexpr int Patience = 10000;   // ms: a generous bound for loopback exchanges
+constexpr int Patience = 10000; // ms: a generous bound for loopback exchanges
 constexpr int NoOccurrence = 0;
 
 QJsonObject rule(const char* command, int nth, const QJsonArray& steps)
@@ -34,7 +34,7 @@ QJsonObject send(const char* text)
 QJsonObject retrRule(const QJsonObject& connect, const QJsonObject& sendData, const char* final)
 {
     return rule("RETR", NoOccurrence,
-        {send("150 Here it comes.\r\n"), connect, sendData, QJsonObject{{"closeData", true}}, send(final)});
+                {send("150 Here it comes.\r\n"), connect, sendData, QJsonObject{{"closeData", true}}, send(final)});
 }
 
 } // namespace
@@ -83,7 +83,7 @@ TEST(ScriptedFtpServer, TheFirstMatchingRuleAnswersTheOccurrenceItNames)
     const struct {
         const char* name;
         QJsonArray rules;
-        QList<int> codes;   // of three PWD in a row
+        QList<int> codes; // of three PWD in a row
     } cases[] = {
         {"every PWD", {refuse}, {550, 550, 550}},
         {"the second PWD", {rule("PWD", 2, {send("550 Refused.\r\n")})}, {257, 550, 257}},
@@ -123,14 +123,29 @@ TEST(ScriptedFtpServer, TransfersAsScripted)
         {"RETR of an unknown name", {}, DataMode::Active, "RETR data.bin", {}, 550, {}, 0, {}},
         {"LIST", {}, DataMode::Active, "LIST", {}, 150, "a\r\nb\r\n", 226, "127.0.0.1"},
         {"STOR", {}, DataMode::Active, "STOR up.bin", "uploaded bytes", 150, {}, 226, "127.0.0.1"},
-        {"RETR cut short", {retrRule(connect, {{"sendData", "file"}, {"limit", 100}}, "426 Aborted.\r\n")},
-            DataMode::Active, "RETR /data.bin", {}, 150, file.left(100), 426, "127.0.0.1"},
-        {"RETR from 127.0.0.2", {retrRule({{"connect", true}, {"from", "127.0.0.2"}}, sendFile, "226 Done.\r\n")},
-            DataMode::Active, "RETR /data.bin", {}, 150, file, 226, "127.0.0.2"},
+        {"RETR cut short",
+         {retrRule(connect, {{"sendData", "file"}, {"limit", 100}}, "426 Aborted.\r\n")},
+         DataMode::Active,
+         "RETR /data.bin",
+         {},
+         150,
+         file.left(100),
+         426,
+         "127.0.0.1"},
+        {"RETR from 127.0.0.2",
+         {retrRule({{"connect", true}, {"from", "127.0.0.2"}}, sendFile, "226 Done.\r\n")},
+         DataMode::Active,
+         "RETR /data.bin",
+         {},
+         150,
+         file,
+         226,
+         "127.0.0.2"},
     };
     for (const auto& c : cases) {
         ScriptedFtpServer server({{"files", QJsonObject{{"/data.bin", QJsonObject{{"size", file.size()}}}}},
-                                  {"listing", "a\r\nb\r\n"}, {"rules", c.rules}});
+                                  {"listing", "a\r\nb\r\n"},
+                                  {"rules", c.rules}});
         ControlConnection control(server.port());
         EXPECT_EQ(control.reply(), 220) << c.name;
         const rawftp::Transfer transfer = rawftp::transfer(control, c.mode, c.command, c.upload);
@@ -188,8 +203,9 @@ TEST(ScriptedFtpServerTls, SpeaksExplicitTlsAndTakesDataConnectionsThatResumeIts
     ScriptedFtpServer server({{"tls", ScriptedFtpServer::tls(certificate)}, {"listing", "a\r\nb\r\n"}});
 
     const QJsonObject probe = runFtpsProbe(server.port(), certificate.certificatePath(),
-        {command("PBSZ 0"), StartTls, command("USER tide"), command("PASS winder"), command("PBSZ 0"),
-         command("PROT P"), tlsList(true), tlsList(false), command("PROT C"), QJsonObject{{"list", true}}});
+                                           {command("PBSZ 0"), StartTls, command("USER tide"), command("PASS winder"),
+                                            command("PBSZ 0"), command("PROT P"), tlsList(true), tlsList(false),
+                                            command("PROT C"), QJsonObject{{"list", true}}});
 
     EXPECT_FALSE(probe.contains("error")) << probe["error"].toString().toStdString();
     const QJsonArray results = probe["results"].toArray();
@@ -210,12 +226,13 @@ TEST(ScriptedFtpServerTls, EndsAProtectedDataConnectionWithOrWithoutCloseNotify)
     TestCertificate certificate;
     for (const char* close : {"closeData", "closeDataWithoutTlsClose"}) {
         const QJsonArray steps{send("150 Here it comes.\r\n"), QJsonObject{{"connect", true}},
-            QJsonObject{{"sendData", "file"}}, QJsonObject{{close, true}}, send("226 Done.\r\n")};
-        ScriptedFtpServer server({{"tls", ScriptedFtpServer::tls(certificate)}, {"listing", "a\r\n"},
+                               QJsonObject{{"sendData", "file"}}, QJsonObject{{close, true}}, send("226 Done.\r\n")};
+        ScriptedFtpServer server({{"tls", ScriptedFtpServer::tls(certificate)},
+                                  {"listing", "a\r\n"},
                                   {"rules", QJsonArray{rule("LIST", NoOccurrence, steps)}}});
 
         const QJsonObject probe = runFtpsProbe(server.port(), certificate.certificatePath(),
-            {StartTls, command("PBSZ 0"), command("PROT P"), tlsList(true)});
+                                               {StartTls, command("PBSZ 0"), command("PROT P"), tlsList(true)});
 
         const QJsonValue listing = probe["results"].toArray().last();
         EXPECT_EQ(listing["received"].toString(), "a\r\n") << close;
@@ -234,7 +251,9 @@ TEST(ScriptedFtpServerTls, AuthIsAnsweredAsScriptedAndTheConnectionStaysPlainWhe
         int auth;
     } cases[] = {
         {"no tls", {}, 502},
-        {"tls, AUTH refused", {{"tls", tls}, {"rules", QJsonArray{rule("AUTH", NoOccurrence, {send("530 No.\r\n")})}}}, 530},
+        {"tls, AUTH refused",
+         {{"tls", tls}, {"rules", QJsonArray{rule("AUTH", NoOccurrence, {send("530 No.\r\n")})}}},
+         530},
         {"tls, unknown mechanism", {{"tls", tls}}, 504},
     };
     for (const auto& c : cases) {

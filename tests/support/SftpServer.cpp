@@ -42,23 +42,22 @@ QString launchingUser()
 
 QString sshdConfiguration(quint16 port, const QString& dir, const QString& root)
 {
-    return QStringLiteral(
-               "Port %1\n"
-               "ListenAddress 127.0.0.1\n"
-               "HostKey %2/host_ed25519\n"
-               "PidFile none\n"
-               "AuthorizedKeysFile %2/authorized_keys\n"
-               "StrictModes no\n"
-               "PubkeyAuthentication yes\n"
-               "PasswordAuthentication no\n"
-               "KbdInteractiveAuthentication no\n"
-               "UsePAM no\n"
-               "PermitRootLogin prohibit-password\n"
-               "AllowUsers %3\n"
-               "X11Forwarding no\n"
-               "AllowTcpForwarding no\n"
-               "PrintMotd no\n"
-               "Subsystem sftp internal-sftp -d %4\n")
+    return QStringLiteral("Port %1\n"
+                          "ListenAddress 127.0.0.1\n"
+                          "HostKey %2/host_ed25519\n"
+                          "PidFile none\n"
+                          "AuthorizedKeysFile %2/authorized_keys\n"
+                          "StrictModes no\n"
+                          "PubkeyAuthentication yes\n"
+                          "PasswordAuthentication no\n"
+                          "KbdInteractiveAuthentication no\n"
+                          "UsePAM no\n"
+                          "PermitRootLogin prohibit-password\n"
+                          "AllowUsers %3\n"
+                          "X11Forwarding no\n"
+                          "AllowTcpForwarding no\n"
+                          "PrintMotd no\n"
+                          "Subsystem sftp internal-sftp -d %4\n")
         .arg(port)
         .arg(dir, launchingUser(), root);
 }
@@ -91,7 +90,8 @@ std::optional<std::string> SftpServer::unavailableReason(SftpServerKind kind)
 }
 
 SftpServer::SftpServer(SftpServerKind kind, SftpLogin login)
-    : m_kind(kind), m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-sftp-XXXXXX"))
+    : m_kind(kind)
+    , m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-sftp-XXXXXX"))
 {
     if (const auto reason = unavailableReason(kind))
         throw std::runtime_error(*reason);
@@ -105,7 +105,8 @@ SftpServer::SftpServer(SftpServerKind kind, SftpLogin login)
     QDir().mkpath(clientKeyFolder());
     makeKey(m_dir.filePath(QStringLiteral("host_ed25519")));
     makeKey(clientKeyFolder() + QStringLiteral("/id_ed25519"));
-    QFile::copy(clientKeyFolder() + QStringLiteral("/id_ed25519.pub"), m_dir.filePath(QStringLiteral("authorized_keys")));
+    QFile::copy(clientKeyFolder() + QStringLiteral("/id_ed25519.pub"),
+                m_dir.filePath(QStringLiteral("authorized_keys")));
     if (kind == SftpServerKind::OpenSsh)
         startOpenSsh();
     else
@@ -146,8 +147,9 @@ QByteArray SftpServer::hostKeyBlob() const
 void SftpServer::makeKey(const QString& path) const
 {
     ChildProcess keyGen;
-    if (!keyGen.start(KeyGen, {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
-                               QString(), QStringLiteral("-C"), QStringLiteral("tidewinder-test"), QStringLiteral("-f"), path},
+    if (!keyGen.start(KeyGen,
+                      {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
+                       QString(), QStringLiteral("-C"), QStringLiteral("tidewinder-test"), QStringLiteral("-f"), path},
                       m_dir.filePath(QStringLiteral("keygen.log")), ChildProcess::Output::Logged)
         || !keyGen.waitForExit(QDeadlineTimer(StartLimitMs)) || !QFile::exists(path))
         throw std::runtime_error("ssh-keygen made no key " + path.toStdString() + ": "
@@ -177,10 +179,15 @@ void SftpServer::startAsyncSsh(SftpLogin login)
     if (python.isEmpty())
         fail(QStringLiteral("python3 is not installed"));
     m_password = login != SftpLogin::KeyOnly;
-    QStringList arguments{QStringLiteral(TW_ASYNCSSH_SFTP_SERVER), QStringLiteral("--root"), m_root,
-                          QStringLiteral("--user"), AsyncUser,
-                          QStringLiteral("--host-key"), m_dir.filePath(QStringLiteral("host_ed25519")),
-                          QStringLiteral("--authorized-keys"), m_dir.filePath(QStringLiteral("authorized_keys"))};
+    QStringList arguments{QStringLiteral(TW_ASYNCSSH_SFTP_SERVER),
+                          QStringLiteral("--root"),
+                          m_root,
+                          QStringLiteral("--user"),
+                          AsyncUser,
+                          QStringLiteral("--host-key"),
+                          m_dir.filePath(QStringLiteral("host_ed25519")),
+                          QStringLiteral("--authorized-keys"),
+                          m_dir.filePath(QStringLiteral("authorized_keys"))};
     if (login == SftpLogin::KeyboardInteractive)
         arguments << QStringLiteral("--keyboard-interactive");
     if (!m_process.start(python, arguments, m_log, ChildProcess::Output::Piped))
@@ -211,18 +218,22 @@ void SftpServer::stop()
 {
     if (!m_process.running())
         return;
-    processes::endServerTree(m_process.pid(), [this] {
-        m_process.signal(SIGKILL);
-        m_process.waitForExit(QDeadlineTimer(StopLimitMs));
-    }, std::chrono::milliseconds(StopLimitMs));
+    processes::endServerTree(
+        m_process.pid(),
+        [this] {
+            m_process.signal(SIGKILL);
+            m_process.waitForExit(QDeadlineTimer(StopLimitMs));
+        },
+        std::chrono::milliseconds(StopLimitMs));
 }
 
 void SftpServer::fail(const QString& what)
 {
     stop();
-    throw std::runtime_error(QStringLiteral("%1 SFTP server: %2\n%3")
-                                 .arg(QString::fromLatin1(toString(m_kind)), what, QString::fromUtf8(fileContents(m_log)))
-                                 .toStdString());
+    throw std::runtime_error(
+        QStringLiteral("%1 SFTP server: %2\n%3")
+            .arg(QString::fromLatin1(toString(m_kind)), what, QString::fromUtf8(fileContents(m_log)))
+            .toStdString());
 }
 
 QString SftpServer::write(const QString& relPath, const QByteArray& bytes) const

@@ -41,7 +41,8 @@ QByteArray optionsJson(const TestCertificate::Options& options)
 
 } // namespace
 
-TestCertificate::TestCertificate() : TestCertificate(Options{})
+TestCertificate::TestCertificate()
+    : TestCertificate(Options{})
 {
 }
 
@@ -76,11 +77,11 @@ void TestCertificate::renew()
         throw std::runtime_error("python3 is not installed (scripts/prepare installs it)");
     const QString log = m_dir.filePath(QStringLiteral("make.log"));
     ChildProcess process;
-    const bool made = process.start(python,
-                                    {QStringLiteral(TW_MAKE_CERTIFICATE), m_dir.path(),
-                                     QString::fromUtf8(optionsJson(m_options))},
-                                    log, ChildProcess::Output::Logged)
-        && process.waitForExit(QDeadlineTimer(MakeLimitMs));
+    const bool made
+        = process.start(python,
+                        {QStringLiteral(TW_MAKE_CERTIFICATE), m_dir.path(), QString::fromUtf8(optionsJson(m_options))},
+                        log, ChildProcess::Output::Logged)
+          && process.waitForExit(QDeadlineTimer(MakeLimitMs));
     const QByteArray der = derOf(fileContents(certificatePath()));
     if (!made || der.isEmpty() || der == m_der)
         throw std::runtime_error("no certificate was made:\n" + fileContents(log).toStdString());

@@ -24,11 +24,11 @@ public:
 
     struct Options {
         QString commonName = QString::fromLatin1(CommonName);
-        QStringList altNames{QStringLiteral("IP:127.0.0.1")};   // "IP:<address>" or "DNS:<name>"
-        double fromDays = 0;   // when it becomes valid, in days from now
-        double untilDays = 2;  // when it expires, in days from now
+        QStringList altNames{QStringLiteral("IP:127.0.0.1")}; // "IP:<address>" or "DNS:<name>"
+        double fromDays = 0;                                  // when it becomes valid, in days from now
+        double untilDays = 2;                                 // when it expires, in days from now
         bool byAuthority = false;
-        bool revoked = false;  // the authority's list names it
+        bool revoked = false; // the authority's list names it
     };
 
     TestCertificate();

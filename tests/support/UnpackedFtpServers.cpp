@@ -69,35 +69,33 @@ void writePrivateFile(const QString& path, const QByteArray& bytes)
 QByteArray proftpdConfiguration(const QString& folder, Loopback loopback, quint16 port, const Login& login,
                                 const QString& logFile)
 {
-    return QStringLiteral(
-               "ServerType standalone\n"
-               "ServerName \"Tidewinder test\"\n"
-               "UseIPv6 %1\n"
-               "DefaultAddress %2\n"
-               "SocketBindTight on\n"
-               "Port %3\n"
-               "PidFile %4/proftpd.pid\n"
-               "ScoreboardFile %4/proftpd.scoreboard\n"
-               "DelayTable none\n"
-               "WtmpLog off\n"
-               "UseReverseDNS off\n"
-               "SystemLog %5\n"
-               "TransferLog none\n"
-               "User %6\n"
-               "Group %7\n"
-               "AuthOrder mod_auth_file.c\n"
-               "AuthUserFile %4/passwd\n"
-               "AuthGroupFile %4/group\n"
-               "UseFtpUsers off\n"
-               "RequireValidShell off\n"
-               "RootLogin %8\n"
-               "DefaultRoot ~\n"
-               "AllowOverwrite on\n"
-               "Umask 022\n")
+    return QStringLiteral("ServerType standalone\n"
+                          "ServerName \"Tidewinder test\"\n"
+                          "UseIPv6 %1\n"
+                          "DefaultAddress %2\n"
+                          "SocketBindTight on\n"
+                          "Port %3\n"
+                          "PidFile %4/proftpd.pid\n"
+                          "ScoreboardFile %4/proftpd.scoreboard\n"
+                          "DelayTable none\n"
+                          "WtmpLog off\n"
+                          "UseReverseDNS off\n"
+                          "SystemLog %5\n"
+                          "TransferLog none\n"
+                          "User %6\n"
+                          "Group %7\n"
+                          "AuthOrder mod_auth_file.c\n"
+                          "AuthUserFile %4/passwd\n"
+                          "AuthGroupFile %4/group\n"
+                          "UseFtpUsers off\n"
+                          "RequireValidShell off\n"
+                          "RootLogin %8\n"
+                          "DefaultRoot ~\n"
+                          "AllowOverwrite on\n"
+                          "Umask 022\n")
         .arg(loopback == Loopback::Ipv6 ? QStringLiteral("on") : QStringLiteral("off"),
-             QString::fromLatin1(loopbackAddress(loopback)), QString::number(port), folder, logFile,
-             accountName(), groupName(),
-             login.uid == 0 ? QStringLiteral("on") : QStringLiteral("off"))
+             QString::fromLatin1(loopbackAddress(loopback)), QString::number(port), folder, logFile, accountName(),
+             groupName(), login.uid == 0 ? QStringLiteral("on") : QStringLiteral("off"))
         .toUtf8();
 }
 
@@ -151,10 +149,14 @@ QStringList pureFtpdArguments(const QString& folder, Loopback loopback, quint16 
         throw std::runtime_error("pure-pw made no user database: " + fileContents(purePwLog).toStdString());
 
     const QString address = QString::fromLatin1(loopbackAddress(loopback));
-    return {QStringLiteral("--bind"), address + u',' + QString::number(port),
+    return {QStringLiteral("--bind"),
+            address + u',' + QString::number(port),
             loopback == Loopback::Ipv6 ? QStringLiteral("--ipv6only") : QStringLiteral("--ipv4only"),
-            QStringLiteral("--login"), QStringLiteral("puredb:") + database,
-            QStringLiteral("--noanonymous"), QStringLiteral("--chrooteveryone"), QStringLiteral("--dontresolve")};
+            QStringLiteral("--login"),
+            QStringLiteral("puredb:") + database,
+            QStringLiteral("--noanonymous"),
+            QStringLiteral("--chrooteveryone"),
+            QStringLiteral("--dontresolve")};
 }
 
 } // namespace unpacked_ftp

@@ -2,8 +2,8 @@
 // thread), the UI bridge installed, the sound cue silenced, and the stacks of a
 // test that hangs printed before CTest kills it.
 #include "platform/SoundCue.h"
-#include "support/HangReport.h"
 #include "platform/UiBridge.h"
+#include "support/HangReport.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

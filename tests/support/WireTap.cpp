@@ -14,7 +14,8 @@ constexpr int StartLimitMs = 30000;
 
 } // namespace
 
-WireTap::WireTap(quint16 targetPort) : m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-wire-tap-XXXXXX"))
+WireTap::WireTap(quint16 targetPort)
+    : m_dir(QDir::tempPath() + QStringLiteral("/tidewinder-wire-tap-XXXXXX"))
 {
     const QString record = m_dir.filePath(QStringLiteral("record"));
     const QString python = debianPython();
@@ -22,15 +23,14 @@ WireTap::WireTap(quint16 targetPort) : m_dir(QDir::tempPath() + QStringLiteral("
     if (!m_dir.isValid() || !QDir().mkpath(record))
         throw std::runtime_error("cannot create a temporary folder for the wire tap");
     if (python.isEmpty()
-        || !m_process.start(python, {QStringLiteral(TW_WIRE_TAP), QString::number(targetPort), record},
-                            log, ChildProcess::Output::Piped))
+        || !m_process.start(python, {QStringLiteral(TW_WIRE_TAP), QString::number(targetPort), record}, log,
+                            ChildProcess::Output::Piped))
         throw std::runtime_error("cannot start the wire tap on python3");
     const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));
     bool valid = false;
     m_port = said ? said->trimmed().toUShort(&valid) : 0;
     if (!valid || m_port == 0)
-        throw std::runtime_error("the wire tap said no port it listens on:\n"
-                                 + fileContents(log).toStdString());
+        throw std::runtime_error("the wire tap said no port it listens on:\n" + fileContents(log).toStdString());
 }
 
 int WireTap::connections() const

@@ -1,9 +1,9 @@
 // The wire tap between a client and a scripted server: it forwards every byte both ways and
 // records them, so that what a client sends in the clear can be found there.
+#include "support/WireTap.h"
 #include "support/FtpsProbe.h"
 #include "support/ScriptedFtpServer.h"
 #include "support/TestCertificate.h"
-#include "support/WireTap.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -22,8 +22,11 @@ TEST(WireTap, RecordsBothWaysAndShowsAPasswordOnlyWhenItWentInTheClear)
         bool passwordOnTheWire;
     } cases[] = {
         {"plain", {user, pass}, {331, 230}, "USER tide\r\nPASS " + password + "\r\n", true},
-        {"TLS", {startTls, user, pass, QJsonObject{{"command", "PBSZ 0"}}, QJsonObject{{"command", "PROT P"}}, list},
-            {234, 331, 230, 200, 200, 150}, "AUTH TLS\r\n", false},
+        {"TLS",
+         {startTls, user, pass, QJsonObject{{"command", "PBSZ 0"}}, QJsonObject{{"command", "PROT P"}}, list},
+         {234, 331, 230, 200, 200, 150},
+         "AUTH TLS\r\n",
+         false},
     };
     TestCertificate certificate;
     for (const auto& c : cases) {

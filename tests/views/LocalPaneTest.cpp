@@ -46,7 +46,7 @@ protected:
     LocalPaneTest()
     {
         view.resize(240, 280);
-        g_quietSelection = 1;   // as the view sets it when it is constructed
+        g_quietSelection = 1; // as the view sets it when it is constructed
     }
 
     void create()
@@ -89,10 +89,7 @@ protected:
         return texts;
     }
 
-    static int data(const QTreeWidgetItem* item)
-    {
-        return item->data(0, LocalPane::ItemDataRole).toInt();
-    }
+    static int data(const QTreeWidgetItem* item) { return item->data(0, LocalPane::ItemDataRole).toInt(); }
 
     void select(const QString& path) { pane->tree()->setCurrentItem(item(path)); }
     void expand(const QString& path) { item(path)->setExpanded(true); }
@@ -104,7 +101,7 @@ TEST_F(LocalPaneTest, RootNamesTheDeviceFromTheRegistry)
 {
     struct Case {
         const char* name;
-        const char* registryName;   // nullptr: no value
+        const char* registryName; // nullptr: no value
         QString label;
     };
     const Case cases[] = {
@@ -114,8 +111,7 @@ TEST_F(LocalPaneTest, RootNamesTheDeviceFromTheRegistry)
     };
     for (const Case& row : cases) {
         if (row.registryName) {
-            platform::RegistryKey::open(temp.device(), platform::Hive::LocalMachine,
-                                        QStringLiteral("Ident"), true)
+            platform::RegistryKey::open(temp.device(), platform::Hive::LocalMachine, QStringLiteral("Ident"), true)
                 ->setString(QStringLiteral("Name"), QString::fromUtf8(row.registryName));
         }
         create();
@@ -136,8 +132,7 @@ TEST_F(LocalPaneTest, RootListsFoldersThenFilesWithRomBinAmongThem)
     create();
 
     EXPECT_EQ(pane->tree()->objectName(), "1000");
-    EXPECT_EQ(children(""), QStringList({"apps", "Windows", "Zeta", "a.txt", "b.txt", "Readme",
-                                         "ROM.BIN", "rom.c"}));
+    EXPECT_EQ(children(""), QStringList({"apps", "Windows", "Zeta", "a.txt", "b.txt", "Readme", "ROM.BIN", "rom.c"}));
     EXPECT_EQ(data(pane->root()), 2);
     EXPECT_EQ(data(item("\\Windows")), 2);
     EXPECT_EQ(data(item("\\ROM.BIN")), 0);
@@ -195,7 +190,7 @@ TEST_F(LocalPaneTest, SelectingAFileShowsItsSize)
     makeFolder("\\Temp");
     makeFile("\\a.txt", 5);
     makeFile("\\gone.txt", 7);
-    makeFile("\\big.iso", 5LL << 30);   // sparse: past 4 GiB without the disk space
+    makeFile("\\big.iso", 5LL << 30); // sparse: past 4 GiB without the disk space
     makeFile("\\Temp\\ROM.BIN", 12);
     create();
     expand("\\Temp");
@@ -245,8 +240,7 @@ TEST_F(LocalPaneTest, RefreshReadsTheCurrentFolderAgain)
     makeFolder("\\New");
     g_quietSelection = 1;
     pane->RefreshLocalFolder();
-    EXPECT_EQ(children(""), QStringList({"Docs", "New", "Windows", "a.txt", "M.txt", "ROM.BIN",
-                                         "z.txt"}));
+    EXPECT_EQ(children(""), QStringList({"Docs", "New", "Windows", "a.txt", "M.txt", "ROM.BIN", "z.txt"}));
     EXPECT_EQ(g_quietSelection, 0);
     EXPECT_EQ(data(pane->root()), 2);
 
@@ -328,7 +322,7 @@ TEST_F(LocalPaneTest, SelectionForCommands)
 
     struct Case {
         const char* name;
-        QString selected;   // empty: the root
+        QString selected; // empty: the root
         bool ok;
         QString localPath;
         std::int64_t size;

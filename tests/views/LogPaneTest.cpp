@@ -38,9 +38,18 @@ LogStore storeOf(std::initializer_list<LogLine> lines)
     return store;
 }
 
-bool isRed(QColor c) { return c.red() > 200 && c.green() < 100 && c.blue() < 100; }
-bool isGreen(QColor c) { return c.green() > 120 && c.red() < 100 && c.blue() < 100; }
-bool isDark(QColor c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; }
+bool isRed(QColor c)
+{
+    return c.red() > 200 && c.green() < 100 && c.blue() < 100;
+}
+bool isGreen(QColor c)
+{
+    return c.green() > 120 && c.red() < 100 && c.blue() < 100;
+}
+bool isDark(QColor c)
+{
+    return c.red() < 100 && c.green() < 100 && c.blue() < 100;
+}
 
 // Whether any pixel of the rectangle passes `test`.
 template <typename Test>
@@ -65,7 +74,7 @@ int lowestPaintedRow(const QImage& image)
     return -1;
 }
 
-const QRect CodeColumn(2, 16, 30, 12);   // first line, left of the text column
+const QRect CodeColumn(2, 16, 30, 12); // first line, left of the text column
 const QRect TextColumn(32, 16, 40, 12);
 
 TEST(LogStore, KeepsTheLast21LinesOldestFirst)
@@ -110,9 +119,7 @@ TEST(LogPane, PaintsEachLineInItsColours)
         EXPECT_EQ(anyPixel(image, CodeColumn, isGreen), row.greenLead) << row.name;
         EXPECT_EQ(anyPixel(image, CodeColumn, isDark), row.darkCode) << row.name;
         // The text starts at the left edge 32, in the same colour as the lead.
-        EXPECT_TRUE(anyPixel(image, TextColumn, row.redCode ? isRed
-                                                : row.greenLead ? isGreen : isDark))
-            << row.name;
+        EXPECT_TRUE(anyPixel(image, TextColumn, row.redCode ? isRed : row.greenLead ? isGreen : isDark)) << row.name;
     }
 }
 
@@ -140,8 +147,7 @@ TEST(LogPane, StaysInsideTheHandheldScreen)
     for (int i = 0; i < 21; ++i)
         log.AddLogLine({i % 3 == 0, QString(80, u'W')});
     const QImage image = paint(log, false);
-    EXPECT_FALSE(anyPixel(image, QRect(240, 0, CanvasWidth - 240, CanvasHeight),
-                          [](QColor c) { return c != Canvas; }));
+    EXPECT_FALSE(anyPixel(image, QRect(240, 0, CanvasWidth - 240, CanvasHeight), [](QColor c) { return c != Canvas; }));
     EXPECT_TRUE(anyPixel(image, QRect(230, 16, 10, 200), [](QColor c) { return c != Canvas; }));
 }
 

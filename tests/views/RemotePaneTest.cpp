@@ -46,8 +46,7 @@ int imageOf(const QTreeWidgetItem& item)
 {
     if (item.icon(0).isNull())
         return -1;
-    for (const auto image : {tree_panes::ImageOpenFolder, tree_panes::ImageClosedFolder,
-                             tree_panes::ImageDocument}) {
+    for (const auto image : {tree_panes::ImageOpenFolder, tree_panes::ImageClosedFolder, tree_panes::ImageDocument}) {
         QTreeWidgetItem probe;
         tree_panes::setImage(probe, image);
         if (probe.icon(0).cacheKey() == item.icon(0).cacheKey())
@@ -150,7 +149,7 @@ TEST_F(RemotePaneTest, BuildsTheFolderChainFromAWorkingFolderReply)
 {
     struct Case {
         const char* line;
-        const char* chain;   // of the current folder; every item below the root is on it
+        const char* chain; // of the current folder; every item below the root is on it
     };
     const Case cases[] = {
         {"257 \"/home/ftp\" is the current directory", "home/ftp"},
@@ -168,8 +167,7 @@ TEST_F(RemotePaneTest, BuildsTheFolderChainFromAWorkingFolderReply)
         const QString chain = QString::fromLatin1(row.chain);
         EXPECT_EQ(chainOf(pane.remoteFolder()), chain) << row.line;
         int depth = 0;
-        for (const QTreeWidgetItem* item = pane.remoteRoot(); item->childCount() == 1;
-             item = item->child(0))
+        for (const QTreeWidgetItem* item = pane.remoteRoot(); item->childCount() == 1; item = item->child(0))
             ++depth;
         EXPECT_EQ(depth, chain.isEmpty() ? 0 : chain.count(u'/') + 1) << row.line;
         EXPECT_TRUE(requests.calls.isEmpty()) << row.line;
@@ -214,7 +212,7 @@ TEST_F(RemotePaneTest, FocusArrivingAfterConnectKeepsTheInitialFolder)
     connectDialog.show();
     connectDialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&connectDialog));
-    tree().setFocus();   // the Remote pane comes forward while the dialog is still active
+    tree().setFocus(); // the Remote pane comes forward while the dialog is still active
     g_quietSelection = 1;
     pane.OnConnected(demoProfile(QStringLiteral("/pub/")));
     connectDialog.close();
@@ -251,9 +249,8 @@ TEST_F(RemotePaneTest, ListingAfterConnectFillsTheWorkingFolder)
 
     QTreeWidgetItem* ftp = find(QStringLiteral("home/ftp"));
     ASSERT_NE(ftp, nullptr);
-    EXPECT_EQ(childTexts(*ftp),
-              (QStringList{QStringLiteral("incoming"), QStringLiteral("read me.txt"),
-                           QStringLiteral("bin -> usr/bin")}));
+    EXPECT_EQ(childTexts(*ftp), (QStringList{QStringLiteral("incoming"), QStringLiteral("read me.txt"),
+                                             QStringLiteral("bin -> usr/bin")}));
     EXPECT_EQ(tree().currentItem(), ftp);
     EXPECT_TRUE(ftp->isExpanded());
     EXPECT_TRUE(find(QStringLiteral("home"))->isExpanded());
@@ -272,7 +269,7 @@ TEST_F(RemotePaneTest, ASecondListingReplacesTheChildren)
 {
     connectAndListPub();
     QTreeWidgetItem* pub = find(QStringLiteral("pub"));
-    tree().setCurrentItem(pub->child(1));   // a file: pub stays the current folder
+    tree().setCurrentItem(pub->child(1)); // a file: pub stays the current folder
     ASSERT_EQ(pane.remoteFolder(), pub);
     status.texts.clear();
 
@@ -316,8 +313,9 @@ TEST_F(RemotePaneTest, AListingOfMillionsOfTinyLinesIsShownInPartAndSaysSo)
     const int shown = pub->childCount();
     EXPECT_GE(shown, 100000);
     EXPECT_LT(shown, 1000000);
-    EXPECT_EQ(status.texts, (QStringList{QStringLiteral("Contained: 8388609 items."),
-                                         QStringLiteral("Only the first %1 of 8388609 entries are shown.").arg(shown)}));
+    EXPECT_EQ(status.texts,
+              (QStringList{QStringLiteral("Contained: 8388609 items."),
+                           QStringLiteral("Only the first %1 of 8388609 entries are shown.").arg(shown)}));
 }
 
 TEST_F(RemotePaneTest, SelectionSetsTheCurrentFolderAndAsksForIt)
@@ -326,7 +324,7 @@ TEST_F(RemotePaneTest, SelectionSetsTheCurrentFolderAndAsksForIt)
     struct Case {
         const char* item;
         const char* text;
-        const char* request;   // empty: none
+        const char* request; // empty: none
         const char* path;
         const char* folder;
     };
@@ -348,11 +346,8 @@ TEST_F(RemotePaneTest, SelectionSetsTheCurrentFolderAndAsksForIt)
             ASSERT_NE(item, nullptr) << row.item;
             tree().setCurrentItem(item);
             const QStringList noTexts;
-            EXPECT_EQ(status.texts, quiet ? noTexts : QStringList{wide(row.text)})
-                << row.item;
-            EXPECT_EQ(requests.calls, quiet || !*row.request ? noTexts
-                                                             : QStringList{wide(row.request)})
-                << row.item;
+            EXPECT_EQ(status.texts, quiet ? noTexts : QStringList{wide(row.text)}) << row.item;
+            EXPECT_EQ(requests.calls, quiet || !*row.request ? noTexts : QStringList{wide(row.request)}) << row.item;
             EXPECT_EQ(pane.remotePath(), wide(row.path)) << row.item;
             EXPECT_EQ(pane.remoteFolder(), find(wide(row.folder))) << row.item;
         }
@@ -392,8 +387,7 @@ TEST_F(RemotePaneTest, NamesWithLineBreaksAreShownButNeverSent)
 
     tree().setCurrentItem(find(QStringLiteral("pub/bad\rfolder")));
     EXPECT_TRUE(requests.calls.isEmpty());
-    EXPECT_EQ(status.texts, (QStringList{QStringLiteral("Select: bad\rfolder (Folder) "),
-                                         QStringLiteral("#153")}));
+    EXPECT_EQ(status.texts, (QStringList{QStringLiteral("Select: bad\rfolder (Folder) "), QStringLiteral("#153")}));
 
     tree().setCurrentItem(find(QStringLiteral("pub/bad\rfile")));
     QString path;

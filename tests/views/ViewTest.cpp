@@ -38,7 +38,7 @@ TEST_F(TidewinderView, InitialUpdateWelcomesThroughItsStatusSink)
 {
     EXPECT_EQ(&view.GetDocument(), &document);
     view.OnInitialUpdate();
-    EXPECT_EQ(status.ids, QList<int>{133});   // no host profiles: no hint to connect
+    EXPECT_EQ(status.ids, QList<int>{133}); // no host profiles: no hint to connect
     EXPECT_TRUE(status.texts.isEmpty());
     EXPECT_TRUE(commands.state(ID_VIEW_LOCAL).checked);
 }
@@ -74,7 +74,7 @@ TEST_F(TidewinderView, InitialFolderStaysCurrentWhenTheFocusComesAfterConnect)
     ASSERT_EQ(pub->text(0), QStringLiteral("pub"));
     ASSERT_EQ(pub->parent(), view.remotePane().remoteRoot());
     ASSERT_EQ(pub->childCount(), 1);
-    tree->setCurrentItem(pub->child(0));   // the user's tap on docs
+    tree->setCurrentItem(pub->child(0)); // the user's tap on docs
     EXPECT_EQ(view.remotePane().remotePath(), QStringLiteral("/pub/docs/"));
     EXPECT_EQ(view.remotePane().remoteFolder(), pub->child(0));
 }

@@ -29,7 +29,6 @@
 
 namespace {
 
-
 int fail(const QString& message)
 {
     QTextStream(stderr) << "tidewinder_demo_device: " << message << '\n';
@@ -56,8 +55,8 @@ std::optional<QString> readPassword()
 // FTPPort and TLSMode under the client's settings key; the other settings stay as they are.
 bool pointAtServer(const platform::Device& device, std::uint16_t port, bool tls)
 {
-    std::optional<platform::RegistryKey> key = platform::RegistryKey::open(
-        device, platform::Hive::CurrentUser, loadString(IDS_SETTINGS_KEY), true);
+    std::optional<platform::RegistryKey> key
+        = platform::RegistryKey::open(device, platform::Hive::CurrentUser, loadString(IDS_SETTINGS_KEY), true);
     return key && key->setDword(QStringLiteral("FTPPort"), port)
            && key->setDword(QStringLiteral("TLSMode"), tls ? Settings::TlsRequired : Settings::TlsNone);
 }
@@ -86,8 +85,7 @@ int main(int argc, char* argv[])
         return fail(QStringLiteral("usage: tidewinder_demo_device DEVICE PORT USER [--tls | --sftp]  < password"));
     const std::optional<std::uint16_t> port = parsePort(arguments[2]);
     if (!port)
-        return fail(QStringLiteral("the port is a number from 1 to 65535, not \"%1\"")
-                        .arg(arguments[2]));
+        return fail(QStringLiteral("the port is a number from 1 to 65535, not \"%1\"").arg(arguments[2]));
     const std::optional<QString> password = readPassword();
     if (!password)
         return fail(QStringLiteral("no password on stdin"));

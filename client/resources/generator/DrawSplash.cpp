@@ -21,9 +21,9 @@ constexpr int kHeight = 170;
 constexpr int kHorizon = 112;
 
 // The sixteen colours of the picture.
-const QColor kBlack(0, 0, 0), kMaroon(128, 0, 0), kNavy(0, 0, 128), kTeal(0, 128, 128),
-    kSilver(192, 192, 192), kYellow(255, 255, 0), kBlue(0, 0, 255),
-    kAqua(0, 255, 255), kWhite(255, 255, 255), kOlive(128, 128, 0), kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0), kMaroon(128, 0, 0), kNavy(0, 0, 128), kTeal(0, 128, 128), kSilver(192, 192, 192),
+    kYellow(255, 255, 0), kBlue(0, 0, 255), kAqua(0, 255, 255), kWhite(255, 255, 255), kOlive(128, 128, 0),
+    kRed(255, 0, 0);
 
 QList<QRgb> palette()
 {
@@ -35,7 +35,7 @@ QList<QRgb> palette()
 
 // Fills rows [top, bottom) with colour a, mixing in colour b on a growing share of an
 // ordered 4 x 4 pattern, so that two flat colours blend into a soft band.
-void blendBand(QImage &image, int top, int bottom, const QColor &a, const QColor &b)
+void blendBand(QImage& image, int top, int bottom, const QColor& a, const QColor& b)
 {
     static constexpr std::array<int, 16> kBayer{0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
     for (int y = top; y < bottom; ++y) {
@@ -45,7 +45,7 @@ void blendBand(QImage &image, int top, int bottom, const QColor &a, const QColor
     }
 }
 
-void drawSky(QImage &image)
+void drawSky(QImage& image)
 {
     QPainter p(&image);
     p.fillRect(0, 0, kWidth, 30, kNavy);
@@ -58,7 +58,7 @@ void drawSky(QImage &image)
 }
 
 // The sun setting on the horizon.
-void drawSun(QPainter &p)
+void drawSun(QPainter& p)
 {
     p.save();
     p.setClipRect(0, 0, kWidth, kHorizon);
@@ -70,7 +70,7 @@ void drawSun(QPainter &p)
     p.restore();
 }
 
-void drawWater(QImage &image)
+void drawWater(QImage& image)
 {
     QPainter p(&image);
     p.fillRect(0, kHorizon, kWidth, 12, kTeal);
@@ -79,7 +79,7 @@ void drawWater(QImage &image)
     blendBand(image, kHorizon + 12, kHorizon + 30, kTeal, kNavy);
 }
 
-void drawSwell(QPainter &p)
+void drawSwell(QPainter& p)
 {
     // Long, calm swells: short dashes that lengthen and spread towards the viewer.
     for (int row = 0; row * row * 2 + 3 < kHeight - kHorizon; ++row) {
@@ -98,7 +98,7 @@ void drawSwell(QPainter &p)
     }
 }
 
-void drawShip(QPainter &p)
+void drawShip(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     // Hull.
@@ -123,10 +123,10 @@ void drawShip(QPainter &p)
 }
 
 // Sweeping strokes of wind across the sky.
-void drawWind(QPainter &p)
+void drawWind(QPainter& p)
 {
     p.setBrush(Qt::NoBrush);
-    const auto stroke = [&p](const QColor &colour, QPointF from, QPointF c1, QPointF c2, QPointF to) {
+    const auto stroke = [&p](const QColor& colour, QPointF from, QPointF c1, QPointF c2, QPointF to) {
         QPainterPath path(from);
         path.cubicTo(c1, c2, to);
         p.setPen(QPen(colour, 1));
@@ -137,7 +137,7 @@ void drawWind(QPainter &p)
     stroke(kSilver, {4, 70}, {24, 62}, {50, 76}, {84, 64});
 }
 
-void drawTitle(QPainter &p)
+void drawTitle(QPainter& p)
 {
     QFont title("DejaVu Serif", 1, QFont::Bold, true);
     title.setPixelSize(30);
@@ -166,7 +166,7 @@ void drawTitle(QPainter &p)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
@@ -186,8 +186,8 @@ int main(int argc, char **argv)
     p.end();
 
     // Every pixel is one of the sixteen colours, so the conversion is exact.
-    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, palette(),
-                                                 Qt::ThresholdDither | Qt::AvoidDither);
+    const QImage indexed
+        = image.convertToFormat(QImage::Format_Indexed8, palette(), Qt::ThresholdDither | Qt::AvoidDither);
     if (!indexed.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "draw_splash: cannot write %s\n", argv[1]);
         return 1;
