@@ -71,6 +71,7 @@ class Series {
 public:
     void add(double value) { m_values.push_back(value); }
     bool empty() const { return m_values.empty(); }
+    std::size_t size() const { return m_values.size(); }
     double min() const { return *std::ranges::min_element(m_values); }
     double median() const
     {

@@ -1,12 +1,14 @@
 // How long a folder change takes, from the request to the listing in hand (CWD, 250, TYPE A,
 // PORT, LIST, the data connection), against pyftpdlib and vsftpd on loopback, beside Python's
 // ftplib doing the same exchange in active mode; a listing of 100 000 entries beside curl; and
-// the CPU time an idle connection costs.
+// the CPU time an idle connection costs. For each server it prints where a folder change spends
+// its time: each point the engine's threads reach, from the request to the listing in the view.
 //   build/bench/folder_change_bench [changes]
 #include "CpuTime.h"
 #include "EngineHarness.h"
 #include "EventLoopWait.h"
 #include "ProcessStatus.h"
+#include "StepBreakdown.h"
 
 #include "engine/DocumentContext.h"
 #include "framework/Settings.h"
@@ -27,6 +29,7 @@
 namespace {
 
 constexpr std::chrono::seconds StepLimit{300};
+constexpr int Turns = 10; // the engine and ftplib take turns, each doing a tenth of the changes
 
 // Until a listing more than `before` is in hand and the engine idle. The engine clears its busy
 // flag just after it has handed the listing over, and no event says so: that last wait looks
@@ -36,6 +39,27 @@ bool waitForListing(const CTidewinderDoc& document, const RecordingView& view, s
     return waitFor([&] { return view.listings().size() > before; }, StepLimit)
            && waitFor([&] { return !document.IsBusy(); }, StepLimit, std::chrono::milliseconds(0));
 }
+
+// The recording view, stamping when it handles a reply and the listing.
+class StampingView : public RecordingView {
+public:
+    explicit StampingView(StepBreakdown& steps)
+        : m_steps(steps)
+    {
+    }
+
+    void OnFtpMessage(const FtpMessage& message) override
+    {
+        if (message.id == WM_FTP_RECEIVED)
+            m_steps.mark("UI thread: view handles " + QByteArray::number(ReplyReader::codeOf(message.text)));
+        else if (message.id == WM_FTP_LISTING)
+            m_steps.mark("UI thread: view has the listing");
+        RecordingView::OnFtpMessage(message);
+    }
+
+private:
+    StepBreakdown& m_steps;
+};
 
 double percentile(std::vector<double> values, double share)
 {
@@ -92,9 +116,11 @@ void measure(FtpServerKind kind, int changes)
     Settings settings;
     settings.FTPPort = server.port();
     RecordingStatus status;
-    RecordingView view;
+    StepBreakdown steps;
+    StampingView view(steps);
     CTidewinderDoc document;
     document.OnNewDocument({device.device(), device.installDataFolder(), {}, settings, status});
+    document.SetProbe(&steps);
     view.attach(document);
     CHostProfile profile(QStringLiteral("127.0.0.1"), QStringLiteral("bench"));
     profile.UserName = server.user();
@@ -103,18 +129,40 @@ void measure(FtpServerKind kind, int changes)
         std::printf("%s: could not connect\n", toString(kind));
         return;
     }
+    // ftplib takes turns with the engine, so that a busy moment of the machine does not fall on
+    // one of them only.
+    QProcess reference;
+    reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reference.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral(TW_BENCH_DIR "/ftp_reference.py"), QStringLiteral("127.0.0.1"),
+                     QString::number(server.port()), server.user(), server.password(), QStringLiteral("/folder"),
+                     QString::number(changes), QStringLiteral("--turns"), QString::number(Turns),
+                     QStringLiteral("--steps")});
     std::vector<double> times;
-    for (int i = 0; i < changes; ++i) {
-        const std::size_t before = view.listings().size();
-        QElapsedTimer clock;
-        clock.start();
-        document.ChangeRemoteFolder(QStringLiteral("/folder"));
-        if (!waitForListing(document, view, before)) {
-            std::printf("%s: a folder change brought no listing\n", toString(kind));
-            return;
+    for (int turn = 0; turn < Turns; ++turn) {
+        for (int i = turn; i < changes; i += Turns) {
+            const std::size_t before = view.listings().size();
+            QElapsedTimer clock;
+            clock.start();
+            steps.start();
+            document.ChangeRemoteFolder(QStringLiteral("/folder"));
+            if (!waitForListing(document, view, before)) {
+                std::printf("%s: a folder change brought no listing\n", toString(kind));
+                return;
+            }
+            times.push_back(clock.nsecsElapsed() / 1e6);
+            steps.endRun();
         }
-        times.push_back(clock.nsecsElapsed() / 1e6);
+        reference.write("\n");
+        while (!reference.canReadLine() && reference.waitForReadyRead(60000)) {
+        }
+        reference.readLine();
     }
+    reference.closeWriteChannel();
+    reference.waitForFinished(60000);
+    // The figure on its first line, where its time goes below.
+    const QByteArray output = reference.readAllStandardOutput();
+    const qsizetype firstLineEnd = output.indexOf('\n');
 
     measureLongListing(server, document, view);
 
@@ -124,15 +172,10 @@ void measure(FtpServerKind kind, int changes)
     idle.exec();
     const double idleShare = (cpuSeconds(RUSAGE_SELF) - cpuBefore) / 10.0 * 100;
 
-    QProcess reference;
-    reference.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(TW_BENCH_DIR "/ftp_reference.py"), QStringLiteral("127.0.0.1"),
-                     QString::number(server.port()), server.user(), server.password(), QStringLiteral("/folder"),
-                     QString::number(changes)});
-    reference.waitForFinished(60000);
     std::printf("%-9s folder change: median %.2f ms, 90th %.2f ms | ftplib: %s | idle CPU %.3f %%\n", toString(kind),
-                percentile(times, 0.5), percentile(times, 0.9),
-                reference.readAllStandardOutput().simplified().constData(), idleShare);
+                percentile(times, 0.5), percentile(times, 0.9), output.left(firstLineEnd).constData(), idleShare);
+    steps.print(QStringLiteral("%1 folder change").arg(toString(kind)).toUtf8().constData());
+    std::printf("%s", output.mid(firstLineEnd + 1).constData());
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // against vsftpd requiring explicit TLS, encrypted, beside lftp and curl doing the same;
 // and how fast it uploads the memory pseudo file "ROM.BIN". The clients take turns within
 // each run, in an order that rotates from run to run, so that a busy moment of the machine
-// does not fall on one of them only.
+// does not fall on one of them only. Where the engine's uploads spend their time is printed
+// too: each point its threads reach, from the request to the server's 226.
 //   build/bench/transfer_bench [runs] [MiB] [active|passive] [tls]
 #include "CpuTime.h"
 #include "EngineHarness.h"
@@ -12,6 +13,7 @@
 #include "Figures.h"
 #include "ProcessStatus.h"
 #include "ReferenceClients.h"
+#include "StepBreakdown.h"
 
 #include "engine/DocumentContext.h"
 #include "engine/ReplyReader.h"
@@ -43,7 +45,7 @@ constexpr std::uint32_t RegionBase = 0x80000000; // the device memory that ROM.B
 constexpr std::uint64_t RegionSize = 16 * MiB;
 constexpr std::chrono::seconds TransferLimit{300};
 constexpr double DownloadGoal = 1.05;
-constexpr double UploadGoal = 1.05;
+constexpr double UploadGoal = 1.00;
 constexpr double MemoryGoalMiB = 64;
 
 // One transfer of the engine: until WM_FTP_TRANSFER_DONE, until the server's 226 for it, the
@@ -65,6 +67,7 @@ public:
         m_settings.TLSMode = server.security() == FtpSecurity::ExplicitTls ? Settings::TlsRequired : Settings::TlsNone;
         device.installDataFolder();
         m_document.OnNewDocument({device.device(), loadString(IDS_APP_FOLDER), {}, m_settings, m_status});
+        m_document.SetProbe(&m_uploadSteps);
         m_view.attach(m_document);
         // The test server's certificate is trusted as a user would trust it on first contact.
         DocumentDialogs dialogs;
@@ -77,6 +80,8 @@ public:
     }
 
     bool connected() const { return m_connected; }
+    // Where the uploads' time went, from the request to the server's 226.
+    const StepBreakdown& uploadSteps() const { return m_uploadSteps; }
 
     // Downloads as the Download command does: into a sibling that replaces `target` at the end.
     std::optional<EngineRun> download(const QByteArray& remote, const QString& target)
@@ -92,7 +97,7 @@ public:
         CommandRequest request = UploadRequest(local, remote);
         if (!request.file)
             return std::nullopt;
-        return transfer(CMD_STOR, std::move(request));
+        return transfer(CMD_STOR, std::move(request), &m_uploadSteps);
     }
 
     std::optional<EngineRun> uploadMemory(std::uint32_t base, std::uint64_t size, const QByteArray& remote)
@@ -105,8 +110,11 @@ public:
     }
 
 private:
-    std::optional<EngineRun> transfer(std::uint16_t command, CommandRequest request)
+    // With `steps`, the transfer's points join that breakdown.
+    std::optional<EngineRun> transfer(std::uint16_t command, CommandRequest request, StepBreakdown* steps = nullptr)
     {
+        if (steps)
+            steps->start();
         const int done = m_view.count(WM_FTP_TRANSFER_DONE);
         const int aborted = abortedCount();
         const int confirmed = confirmations();
@@ -132,6 +140,8 @@ private:
         run.confirmedMs = clock.nsecsElapsed() / 1e6;
         if (!waitFor([&] { return !m_document.IsBusy(); }, TransferLimit))
             return std::nullopt;
+        if (steps)
+            steps->endRun();
         return run;
     }
 
@@ -145,7 +155,8 @@ private:
 
     Settings m_settings;
     RecordingStatus m_status;
-    RecordingView m_view; // outlives the document, which sends to it
+    RecordingView m_view;        // outlives the document, which sends to it
+    StepBreakdown m_uploadSteps; // outlives the document, whose workers stamp it
     CTidewinderDoc m_document;
     CHostProfile m_profile{QStringLiteral("127.0.0.1"), QStringLiteral("bench")};
     bool m_connected = false;
@@ -384,6 +395,7 @@ void ServerBench::print(int runs) const
     }
     // The reference clients' times end with the server's 226, so the engine's do too here.
     printRatio(m_results.engineUploadConfirmedMs, m_results.uploads, m_results.fixedMs, UploadGoal);
+    m_engine->uploadSteps().print(QStringLiteral("  %1 engine upload").arg(toString(m_kind)).toUtf8().constData());
 
     for (const auto& [client, fixed] : m_results.fixedMs)
         std::printf("  %-9s %-16s %8.1f / %8.1f ms   (start, login, an empty file)\n", "fixed", toString(client),

@@ -1,5 +1,6 @@
 #include "engine/ControlChannel.h"
 
+#include "engine/EngineProbe.h"
 #include "engine/ViewChannel.h"
 #include "platform/Event.h"
 
@@ -35,11 +36,15 @@ long ControlChannel::SendLine(const QByteArray& command, std::chrono::millisecon
 {
     if (!FitsInCommandLine(command))
         return -1;
-    // Posted, like the replies: the worker never waits for the window to draw its log, and the
-    // UI thread takes posts in the order they were made.
-    m_view->Post({WM_FTP_SENT, 0, (logged.isEmpty() ? command : logged) + LineEnd});
     const QByteArray line = command + LineEnd;
-    return m_stream->send(line.constData(), static_cast<std::size_t>(line.size()), timeout);
+    const long sent = m_stream->send(line.constData(), static_cast<std::size_t>(line.size()), timeout);
+    const QByteArray& shown = logged.isEmpty() ? command : logged;
+    MarkPoint(m_probe, EngineProbe::Point::LineSent, shown);
+    // Posted, like the replies: the worker never waits for the window to draw its log, and the
+    // UI thread takes posts in the order they were made. After the send, so that waking the UI
+    // thread does not hold the line back; the reply is read (and posted) after this all the same.
+    m_view->Post({WM_FTP_SENT, 0, shown + LineEnd});
+    return sent;
 }
 
 ControlChannel::Received ControlChannel::ReceiveReply()
@@ -50,8 +55,10 @@ ControlChannel::Received ControlChannel::ReceiveReply()
         return Received::Nothing;
     if (received <= 0) // the server has closed the connection
         return Received::Closed;
-    for (QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received)))
+    for (QByteArray& reply : m_reader.feed(piece.constData(), static_cast<std::size_t>(received))) {
+        MarkPoint(m_probe, EngineProbe::Point::ReplyRead, reply);
         m_replies.push_back(std::move(reply));
+    }
     return m_reader.overflowed() ? Received::Overflowed : Received::Bytes;
 }
 

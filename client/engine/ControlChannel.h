@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class EngineProbe;
 class ViewChannel;
 namespace platform {
 class Event;
@@ -25,14 +26,16 @@ inline constexpr char LineEnd[] = "\r\n";
 bool FitsInCommandLine(const QByteArray& text);
 
 // The control connection as the control worker speaks it: command lines out, whole replies in.
-// The view's log hears of every line before it goes out and of every reply as it is taken, so
-// that the log never shows a reply above the line it answers. Used by one thread at a time.
+// The view's log hears of every line as it goes out, before any reply to it is read, and of every
+// reply as it is taken, so that the log never shows a reply above the line it answers. Used by
+// one thread at a time.
 class ControlChannel {
 public:
     enum class Received { Bytes, Nothing, Closed, Overflowed };
 
-    explicit ControlChannel(ViewChannel* view)
+    explicit ControlChannel(ViewChannel* view, EngineProbe* probe = nullptr)
         : m_view(view)
+        , m_probe(probe)
     {
     }
     ControlChannel(const ControlChannel&) = delete;
@@ -45,7 +48,7 @@ public:
     // The connection, to start TLS on and to ask about it.
     platform::Stream& stream() { return *m_stream; }
 
-    // Sends `command` followed by CR LF in one send; the view first gets `logged` (the line as
+    // Sends `command` followed by CR LF in one send; the view then gets `logged` (the line as
     // the log shows it, e.g. with the password masked; `command` itself when empty). A command
     // that holds CR or LF is not sent: the result is then -1. Returns the send result (-1 as
     // well when the line did not go out within `timeout`).
@@ -76,6 +79,7 @@ public:
 
 private:
     ViewChannel* const m_view;
+    EngineProbe* const m_probe;
     std::shared_ptr<platform::Socket> m_socket;
     std::unique_ptr<platform::Stream> m_stream; // in the clear or in TLS
     ReplyReader m_reader;

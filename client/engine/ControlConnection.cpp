@@ -122,6 +122,7 @@ bool CTidewinderDoc::StartControlWorker()
                     view->CallAndWait([&] { trusted = TrustCertificate(host, port, facts, vouched); });
                     return trusted;
                 },
+            .probe = m_probe,
         });
     m_controlThread->start();
     return true;

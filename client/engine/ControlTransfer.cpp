@@ -84,6 +84,7 @@ void ControlWorker::onDataStatus()
     const std::optional<std::int16_t> status = m_handOver.lastReport();
     if (!status)
         return;
+    MarkPoint(m_links.probe, EngineProbe::Point::ReportTaken);
     Transfer& transfer = *m_transfer;
     if (*status == STATUS_LISTENING) {
         if (transfer.verdict != Verdict::Pending || transfer.cause != Cause::None)
@@ -141,6 +142,7 @@ void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code
             if (!transfer.goAhead) {
                 transfer.goAhead = true;
                 m_handOver.goAhead();
+                MarkPoint(m_links.probe, EngineProbe::Point::GoAheadGiven);
                 if (m_awaited)
                     m_awaited->deadline.reset();
             }
@@ -273,6 +275,7 @@ void ControlWorker::settleTransfer()
     if (complete && transfer.command == CMD_LIST) {
         m_view->Post({WM_FTP_LISTING, transfer.machineListing ? LISTING_MACHINE : LISTING_LONG,
                       QByteArray(request.buffer.data(), static_cast<qsizetype>(request.length)), m_control.get()});
+        MarkPoint(m_links.probe, EngineProbe::Point::ListingPosted);
     } else if (complete) {
         m_status.PlayCue(DoneCue);
         m_view->Post({WM_FTP_TRANSFER_DONE});

@@ -61,6 +61,8 @@ void ControlWorker::run()
                                                         .connectionWait = m_links.tuning.silence,
                                                         .stallWait = m_links.tuning.dataStall,
                                                         .socketBuffer = m_links.tuning.dataSocketBuffer,
+                                                        .unsentLimit = m_links.tuning.dataUnsentLimit,
+                                                        .probe = m_links.probe,
                                                     },
                                                     m_control->address);
         m_dataWorker->start();
@@ -74,29 +76,61 @@ void ControlWorker::run()
 
 void ControlWorker::converse()
 {
-    for (;;) {
-        if (!onPostedControl())
-            return;
-        if (m_lossDue)
-            loseConnection(*std::exchange(m_lossDue, std::nullopt));
-        if (!m_awaited && !m_transfer && !m_lost)
-            takeNextCommand();
-        std::chrono::milliseconds wait = std::chrono::milliseconds::max();
-        if (m_awaited && m_awaited->deadline)
-            wait = std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(
-                                                              m_awaited->deadline->nextCheck() - Clock::now()));
-        platform::Event* const events[] = {&m_control->commandEvent, &m_handOver.reportEvent()};
-        // Once the connection is lost its socket is not watched: it would be readable for ever.
-        // Replies already inside the TLS session are read before anything is waited for.
-        const int woke = !m_lost && m_channel.hasBuffered()
-                             ? 2
-                             : platform::Event::waitAnyOrReadable(events, m_lost ? -1 : m_channel.descriptor(), wait);
-        if (woke == 1)
-            onDataStatus();
-        else if (woke == 2)
-            readReplies();
-        else if (woke < 0)
-            onReplyTimeout();
+    for (Wake woke = Wake::None;;) {
+        {
+            // What a round tells the view reaches it in one go once the round has acted on what
+            // woke it: the next command line goes out before the UI thread is woken.
+            const ViewChannel::HeldPosts held;
+            actOn(woke);
+            if (!onPostedControl())
+                return;
+            if (m_lossDue)
+                loseConnection(*std::exchange(m_lossDue, std::nullopt));
+            if (!m_awaited && !m_transfer && !m_lost)
+                takeNextCommand();
+        }
+        woke = waitForWake();
+    }
+}
+
+ControlWorker::Wake ControlWorker::waitForWake()
+{
+    std::chrono::milliseconds wait = std::chrono::milliseconds::max();
+    if (m_awaited && m_awaited->deadline)
+        wait = std::max(std::chrono::milliseconds(0),
+                        std::chrono::ceil<std::chrono::milliseconds>(m_awaited->deadline->nextCheck() - Clock::now()));
+    platform::Event* const events[] = {&m_control->commandEvent, &m_handOver.reportEvent()};
+    // Once the connection is lost its socket is not watched: it would be readable for ever.
+    // Replies already inside the TLS session are read before anything is waited for.
+    if (!m_lost && m_channel.hasBuffered())
+        return Wake::Replies;
+    switch (platform::Event::waitAnyOrReadable(events, m_lost ? -1 : m_channel.descriptor(), wait)) {
+    case 0:
+        return Wake::Command;
+    case 1:
+        return Wake::Report;
+    case 2:
+        return Wake::Replies;
+    default:
+        return Wake::TimedOut;
+    }
+}
+
+void ControlWorker::actOn(Wake woke)
+{
+    switch (woke) {
+    case Wake::Report:
+        onDataStatus();
+        break;
+    case Wake::Replies:
+        readReplies();
+        break;
+    case Wake::TimedOut:
+        onReplyTimeout();
+        break;
+    case Wake::None:
+    case Wake::Command:
+        break;
     }
 }
 
@@ -124,6 +158,7 @@ void ControlWorker::takeNextCommand()
     std::optional<PostedCommand> taken = m_control->requests.takeNext();
     if (!taken)
         return;
+    MarkPoint(m_links.probe, EngineProbe::Point::CommandTaken);
     PostedCommand& next = *taken;
     const QByteArray& argument = next.request.argument;
     switch (next.command) {

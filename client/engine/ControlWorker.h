@@ -3,6 +3,7 @@
 #include "engine/ConnectionBlock.h"
 #include "engine/ControlChannel.h"
 #include "engine/DataHandOver.h"
+#include "engine/EngineProbe.h"
 #include "engine/ReplyDeadline.h"
 #include "engine/ServerFeatures.h"
 #include "engine/SessionWorker.h"
@@ -50,6 +51,12 @@ public:
         // The data connections' socket buffers: room for several transfer chunks, so that
         // neither side waits for the other while it reads or writes the disk.
         int dataSocketBuffer = 4 * 1024 * 1024;
+        // The most of an upload that waits in its socket for the server's window; the rest waits
+        // in the chunk buffer. Bytes queued behind a closed window go out when the server's
+        // reads open it, at the server's cost (on loopback the server's read does the sending)
+        // and long after they were written; kept short, they go out in the data worker's own
+        // time and reach the server while still in the caches. What is in flight is not limited.
+        int dataUnsentLimit = 128 * 1024;
     };
 
     struct Links {
@@ -76,6 +83,7 @@ public:
         // takes no.
         std::function<bool()> spokeTlsBefore;
         std::function<bool(const platform::CertificateFacts&, bool vouched)> trustCertificate;
+        EngineProbe* probe = nullptr;
     };
 
     // `host` is the server's address or name, 8-bit; the control block holds the port, the
@@ -159,7 +167,11 @@ private:
     bool cancelled();
 
     // The conversation (ControlWorker.cpp).
+    enum class Wake { None, Command, Report, Replies, TimedOut };
     void converse();
+    // Waits for a command, the data worker's report, the server's replies or the reply deadline.
+    Wake waitForWake();
+    void actOn(Wake woke);
     // Stop and Quit act at once: false for Quit.
     bool onPostedControl();
     void takeNextCommand();
@@ -212,7 +224,7 @@ private:
     StatusSink& m_status;
     ViewChannel* const m_view;
 
-    ControlChannel m_channel{m_view};
+    ControlChannel m_channel{m_view, m_links.probe};
     std::optional<Awaited> m_awaited;
     QByteArray m_renameTo;
     std::optional<Transfer> m_transfer;

@@ -2,6 +2,7 @@
 
 #include "engine/ConnectionBlock.h"
 #include "engine/DataHandOver.h"
+#include "engine/EngineProbe.h"
 #include "framework/StatusSink.h"
 #include "platform/DeviceMemory.h"
 #include "resources/StringIds.h"
@@ -56,6 +57,7 @@ bool DataWorker::transfer(std::uint16_t command)
     platform::Socket connection;
     Outcome outcome = passive ? connectToServer(connection) : listen() ? Outcome::Go : Outcome::Failed;
     if (outcome == Outcome::Go) {
+        MarkPoint(m_links.probe, EngineProbe::Point::DataReady);
         m_handOver.ready();
         outcome = waitForGoAhead();
     }
@@ -79,6 +81,7 @@ DataWorker::Outcome DataWorker::connectToServer(platform::Socket& connection)
     if (!connection.valid())
         return Outcome::Failed;
     connection.setBufferSizes(m_links.socketBuffer);
+    connection.setUnsentLimit(m_links.unsentLimit);
     if (!connection.beginConnect(m_data.address))
         return Outcome::Failed;
     const Outcome ready = waitForSocket(connection, true, m_links.connectionWait, IDS_NO_DATA_CONNECTION);
@@ -92,7 +95,9 @@ bool DataWorker::listen()
     auto listening = std::make_shared<platform::Socket>(platform::Socket::tcp(m_data.address.family()));
     if (!listening->valid())
         return false;
-    listening->setBufferSizes(m_links.socketBuffer); // the accepted connection inherits them
+    // The accepted connection inherits them.
+    listening->setBufferSizes(m_links.socketBuffer);
+    listening->setUnsentLimit(m_links.unsentLimit);
     for (std::uint16_t attempt = 0; !listening->bind(m_data.address); ++attempt) {
         if (attempt == PortAttempts)
             return false;
@@ -108,6 +113,7 @@ DataWorker::Outcome DataWorker::waitForGoAhead()
 {
     switch (m_handOver.waitForGoAhead()) {
     case DataHandOver::Signal::GoAhead:
+        MarkPoint(m_links.probe, EngineProbe::Point::GoAheadTaken);
         return Outcome::Go;
     case DataHandOver::Signal::Stop:
         return Outcome::Stopped;
@@ -133,6 +139,7 @@ DataWorker::Outcome DataWorker::accept(platform::Socket& connection)
             return Outcome::Failed;
         // Only the server may deliver the data; anybody else is hung up on.
         if (peer.sameAddress(m_server)) {
+            MarkPoint(m_links.probe, EngineProbe::Point::DataAccepted);
             connection = std::move(caller);
             return Outcome::Go;
         }
@@ -179,6 +186,7 @@ DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
         if (received < 0)
             return Outcome::Failed;
         if (received == 0) { // the server closed the connection (in TLS, with TLS's close): all has arrived
+            MarkPoint(m_links.probe, EngineProbe::Point::DataEnded);
             // The server waits for this side's TLS close in turn; nothing depends on it.
             stream.finishSending(CommandCheck, {});
             if (listing) {
@@ -231,6 +239,7 @@ DataWorker::Outcome DataWorker::send(platform::Stream& stream)
         total += static_cast<std::uint64_t>(read);
         showProgress(total, false);
     }
+    MarkPoint(m_links.probe, EngineProbe::Point::DataSent);
     showProgress(total, true);
     if (!stream.tls())
         return Outcome::Done;
@@ -344,6 +353,8 @@ void DataWorker::finish(Outcome outcome)
         m_data.request.file->close();
         m_data.request.file.reset();
     }
+    if (outcome != Outcome::Quit)
+        MarkPoint(m_links.probe, EngineProbe::Point::DataReported);
     switch (outcome) {
     case Outcome::Done:
         m_handOver.report(STATUS_DONE);

@@ -9,6 +9,7 @@
 #include <thread>
 
 class DataHandOver;
+class EngineProbe;
 struct ConnectionBlock;
 namespace platform {
 class DeviceMemory;
@@ -46,6 +47,8 @@ public:
         // How long a data connection may stay still before the transfer fails.
         std::chrono::milliseconds stallWait;
         int socketBuffer; // bytes
+        int unsentLimit;  // bytes: the most that waits in the socket for the server's window
+        EngineProbe* probe = nullptr;
     };
 
     DataWorker(ConnectionBlock& data, DataHandOver& handOver, Links links, platform::Endpoint server);

@@ -195,6 +195,7 @@ void CTidewinderDoc::PostCommand(std::uint16_t command, CommandRequest request)
     if (IsTransferCommand(command))
         request.passive = m_settings->PassiveMode != 0;
     m_controlBlock->requests.post(command, std::move(request));
+    MarkPoint(m_probe, EngineProbe::Point::CommandPosted);
 }
 
 void CTidewinderDoc::ShowStatusId(int id) const

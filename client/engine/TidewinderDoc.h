@@ -130,6 +130,9 @@ public:
     // How long the engine waits for the server, and its data connections' buffers (tests
     // shorten and shrink them).
     void SetTuning(const ControlWorker::Tuning& tuning) { m_tuning = tuning; }
+    // Where a benchmark watches the engine's threads, from the next connection on; none unless
+    // one is installed.
+    void SetProbe(EngineProbe* probe) { m_probe = probe; }
 
     HostList m_hostList;
     // The memory range offered as the pseudo file "ROM.BIN"; the defaults until the ROM
@@ -199,6 +202,7 @@ private:
     bool m_connecting = false;
     std::optional<WaitCursor> m_connectCursor; // shown while connecting
     ControlWorker::Tuning m_tuning;
+    EngineProbe* m_probe = nullptr;
     unsigned m_connections = 0; // connections begun so far: tells a worker's connection apart
     std::unique_ptr<ViewChannel> m_view;
     std::vector<CommandTable::Registration> m_registrations;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // Carries the engine's messages from any thread to the view on the UI thread.
 // Send waits until the view has handled the message; post returns at once. Once the channel
@@ -30,7 +31,29 @@ public:
     // On the UI thread.
     void Close();
 
+    // While one lives on a thread, that thread's posts and calls wait in it and reach the view
+    // together, in the order made, when it ends: a worker hands over what one round of its work
+    // told the view once the round has acted (its next command line has gone out), and wakes the
+    // UI thread once. A call that waits for the UI thread hands the waiting ones over first.
+    class HeldPosts {
+    public:
+        HeldPosts();
+        ~HeldPosts();
+        HeldPosts(const HeldPosts&) = delete;
+        HeldPosts& operator=(const HeldPosts&) = delete;
+
+    private:
+        friend class ViewChannel;
+        void handOver();
+
+        std::vector<std::function<void()>> m_calls;
+        HeldPosts* const m_outer;
+    };
+
 private:
+    // Queues `call` for the UI thread, or holds it while this thread holds its posts.
+    static void deliver(std::function<void()> call);
+
     struct State {
         std::mutex lock;
         std::condition_variable handled;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -14,30 +15,45 @@ namespace platform {
 
 namespace {
 
-// All events share one lock and one condition variable: set() wakes every waiter, and each
-// waiter tests its own events again. This keeps waitAny simple (no registration of waiters
-// with each event) and the number of threads in the program is small.
+// All events share one lock. Each waiting thread registers the events it waits for, with its
+// own way of being woken: a condition variable, or a wake-up descriptor for a thread that
+// waits for a descriptor as well. set() wakes only the threads that wait for that event, so
+// that a command for one worker does not rouse the others.
 std::mutex& eventLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-std::condition_variable& eventSignal()
-{
-    static std::condition_variable signal;
-    return signal;
-}
-
 constexpr int UnwokenSliceMs = 50;
 
-// Threads that wait for a descriptor as well cannot sleep on the condition variable: each
-// has a wake-up descriptor of its own, which set() writes while it is registered here.
-std::vector<int>& descriptorWaiters()
+struct Waiter {
+    std::span<Event* const> events;
+    std::condition_variable* signal = nullptr; // a thread in waitAny
+    int wakeFd = -1;                           // a thread in waitAnyOrReady
+};
+
+std::vector<const Waiter*>& waiters()
 {
-    static std::vector<int> waiters;
-    return waiters;
+    static std::vector<const Waiter*> registered;
+    return registered;
 }
+
+// Registers `waiter` while it lives; made and ended under the events' lock.
+class Registration {
+public:
+    explicit Registration(const Waiter& waiter)
+        : m_waiter(waiter)
+    {
+        waiters().push_back(&m_waiter);
+    }
+    ~Registration() { std::erase(waiters(), &m_waiter); }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+
+private:
+    const Waiter& m_waiter;
+};
 
 class WakeDescriptor {
 public:
@@ -82,13 +98,16 @@ Event::Event(ResetMode mode, bool initiallySet)
 
 void Event::set()
 {
-    {
-        std::lock_guard guard(eventLock());
-        m_set = true;
-        for (const int fd : descriptorWaiters())
-            wake(fd);
+    std::lock_guard guard(eventLock());
+    m_set = true;
+    for (const Waiter* waiter : waiters()) {
+        if (std::ranges::find(waiter->events, this) == waiter->events.end())
+            continue;
+        if (waiter->signal)
+            waiter->signal->notify_one();
+        else
+            wake(waiter->wakeFd);
     }
-    eventSignal().notify_all();
 }
 
 void Event::reset()
@@ -117,14 +136,17 @@ int Event::waitAny(std::span<Event* const> events, std::chrono::milliseconds tim
                              std::chrono::steady_clock::time_point::max() - now);
     const auto deadline = endless ? std::chrono::steady_clock::time_point::max() : now + timeout;
 
+    thread_local std::condition_variable signal;
     std::unique_lock lock(eventLock());
+    const Waiter self{events, &signal};
+    const Registration registration(self);
     for (;;) {
         const int taken = takeFirstSetLocked(events);
         if (taken >= 0)
             return taken;
         if (endless)
-            eventSignal().wait(lock);
-        else if (eventSignal().wait_until(lock, deadline) == std::cv_status::timeout)
+            signal.wait(lock);
+        else if (signal.wait_until(lock, deadline) == std::cv_status::timeout)
             return takeFirstSetLocked(events); // an event set just as the time ran out still counts
     }
 }
@@ -142,14 +164,16 @@ int Event::waitAnyOrReady(std::span<Event* const> events, int fd, bool forReadin
     const bool endless = timeout == std::chrono::milliseconds::max();
     const auto deadline
         = endless ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now() + timeout;
+    const Waiter self{events, nullptr, wakeUp.fd()};
     for (;;) {
+        std::optional<Registration> registration;
         {
             std::lock_guard guard(eventLock());
             const int taken = takeFirstSetLocked(events);
             if (taken >= 0)
                 return taken;
             if (wakeUp.fd() >= 0)
-                descriptorWaiters().push_back(wakeUp.fd());
+                registration.emplace(self);
         }
         int wait = -1;
         if (!endless) {
@@ -164,7 +188,7 @@ int Event::waitAnyOrReady(std::span<Event* const> events, int fd, bool forReadin
         const int ready = ::poll(entries, 2, wait);
         {
             std::lock_guard guard(eventLock());
-            std::erase(descriptorWaiters(), wakeUp.fd());
+            registration.reset();
             wakeUp.drain();
             const int taken = takeFirstSetLocked(events);
             if (taken >= 0)

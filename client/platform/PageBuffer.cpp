@@ -45,8 +45,11 @@ PageBuffer PageBuffer::commit(std::size_t bytes)
     if (bytes == 0 || bytes > SIZE_MAX - page)
         return buffer;
     const std::size_t rounded = (bytes + page - 1) / page * page;
-    // Anonymous private mappings are zero-filled; MAP_POPULATE commits the pages at once.
-    void* memory = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    // An anonymous private mapping is zero-filled and counted as committed memory at once; its
+    // pages are made when first touched, by the thread that fills them. (Made here, a listing
+    // buffer's hundred kilobytes cost the UI thread some 25 microseconds, where a listing of a
+    // small folder touches one page.)
+    void* memory = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return buffer;
     buffer.m_data = static_cast<char*>(memory);

@@ -116,6 +116,11 @@ void Socket::setBufferSizes(int bytes)
     setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
 }
 
+void Socket::setUnsentLimit(int bytes)
+{
+    setsockopt(m_fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes);
+}
+
 bool Socket::setKeepAlive(std::chrono::seconds idle, std::chrono::seconds interval, int probes)
 {
     const int on = 1;

@@ -32,6 +32,10 @@ public:
     bool setTimeouts(std::chrono::milliseconds timeout);
     // Socket buffer sizes (a hint to the system).
     void setBufferSizes(int bytes);
+    // The most sent bytes that may wait in the socket for the peer's window before a send
+    // takes no more (and the socket stops being writable); what has gone out but is not yet
+    // acknowledged does not count, so the data in flight is not limited.
+    void setUnsentLimit(int bytes);
     // TCP keep-alive: after `idle` without traffic the system probes the peer every `interval`,
     // and gives the connection up after `probes` unanswered probes. The probes keep routers and
     // firewalls from forgetting a connection that carries nothing for a while.

@@ -41,7 +41,15 @@ TEST(DataWorker, GivesBackATransferThatIsStoppedBeforeItLooksAtIt)
     handOver.engage(CMD_LIST);
     handOver.stop();
 
-    DataWorker worker(data, handOver, {status, memory, nullptr, 1000ms, 1000ms, 65536}, loopback);
+    DataWorker worker(data, handOver,
+                      {.status = status,
+                       .memory = memory,
+                       .kernelModeSwitch = nullptr,
+                       .connectionWait = 1000ms,
+                       .stallWait = 1000ms,
+                       .socketBuffer = 65536,
+                       .unsentLimit = 65536},
+                      loopback);
     const QuitOnExit quit{handOver};
     worker.start();
     std::optional<std::int16_t> report = STATUS_LISTENING;

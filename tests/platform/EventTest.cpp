@@ -4,6 +4,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using platform::Event;
 using platform::ResetMode;
@@ -102,4 +103,38 @@ TEST(Event, AWaitWithoutTimeLimitEndsWhenTheEventIsSet)
     });
     EXPECT_TRUE(event.wait(std::chrono::milliseconds::max()));
     setter.join();
+}
+
+// A set reaches the thread that waits for that event, whichever way it waits: on its own
+// (waitAny) or together with a descriptor that never becomes readable (waitAnyOrReadable); each
+// wait ends only once its own event has been set. Run many times, so that some of the sets come
+// while the other thread is asleep in its wait.
+TEST(Event, ASetWakesTheThreadWaitingForThatEventWhileAnotherWaitsOn)
+{
+    for (int round = 0; round < 200; ++round) {
+        Event plain(ResetMode::Auto);
+        Event withDescriptor(ResetMode::Auto);
+        int never[2];
+        ASSERT_EQ(pipe(never), 0);
+        std::atomic<bool> plainSet{false};
+        std::atomic<bool> withDescriptorSet{false};
+        std::thread plainWaiter([&] {
+            const std::array<Event*, 1> events{&plain};
+            EXPECT_EQ(Event::waitAny(events, 30s), 0);
+            EXPECT_TRUE(plainSet);
+        });
+        std::thread descriptorWaiter([&] {
+            const std::array<Event*, 1> events{&withDescriptor};
+            EXPECT_EQ(Event::waitAnyOrReadable(events, never[0], 30s), 0);
+            EXPECT_TRUE(withDescriptorSet);
+        });
+        withDescriptorSet = true;
+        withDescriptor.set();
+        descriptorWaiter.join();
+        plainSet = true;
+        plain.set();
+        plainWaiter.join();
+        close(never[0]);
+        close(never[1]);
+    }
 }

@@ -30,6 +30,20 @@ TEST(Socket, KeepAliveTakesTheIntervalsAsked)
     }
 }
 
+// The data worker sets the limit on its listening socket: the connection it accepts keeps it.
+TEST(Socket, AnUnsentLimitHoldsForTheConnectionsAListeningSocketAccepts)
+{
+    platform::Socket listening = platform::Socket::tcp();
+    listening.setUnsentLimit(131072);
+    ASSERT_TRUE(listening.bind(platform::Endpoint::ipv4(0x7f000001, 0)));
+    ASSERT_TRUE(listening.listen(1));
+    platform::Socket caller = platform::Socket::tcp();
+    ASSERT_TRUE(caller.connect(*listening.localEndpoint()));
+    const platform::Socket accepted = listening.accept(nullptr);
+    ASSERT_TRUE(accepted.valid());
+    EXPECT_EQ(option(accepted, IPPROTO_TCP, TCP_NOTSENT_LOWAT), 131072);
+}
+
 TEST(Socket, KeepAliveOnAClosedSocketFails)
 {
     platform::Socket socket;
