@@ -139,7 +139,9 @@ SftpWorker::Result SftpWorker::receiveFile(CommandRequest& request, TransferProg
 {
     std::uint64_t total = 0;
     for (;;) {
-        if (m_stopSince)
+        // Looked for at every read: a fast server may never leave the socket to be waited for.
+        noteInterruption();
+        if (m_stopSince || m_quit)
             return Result::Interrupted;
         std::size_t got = 0;
         const Result result = m_session->read(request.buffer.data(), request.buffer.size(), got);
@@ -175,7 +177,10 @@ SftpWorker::Result SftpWorker::sendFile(CommandRequest& request, TransferProgres
     std::size_t start = 0, end = 0; // the bytes read that it has not taken yet
     bool allRead = request.length == 0;
     for (;;) {
-        if (!allRead && read && !m_stopSince && end - start <= size / 2) {
+        // Looked for at every write: a fast server may never leave the socket to be waited for.
+        noteInterruption();
+        const bool ending = m_stopSince || m_quit;
+        if (!allRead && read && !ending && end - start <= size / 2) {
             std::memmove(buffer, buffer + start, end - start);
             end -= start;
             start = 0;
@@ -189,7 +194,7 @@ SftpWorker::Result SftpWorker::sendFile(CommandRequest& request, TransferProgres
         }
         if (start == end)
             break;
-        if (!read || m_stopSince)
+        if (!read || ending)
             m_phase = Phase::Request;
         std::size_t taken = 0;
         const Result result = m_session->write(buffer + start, end - start, taken);
