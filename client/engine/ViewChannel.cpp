@@ -71,11 +71,12 @@ void ViewChannel::CallAndWait(const std::function<void()>& call)
             call();
         return;
     }
+    // What this thread holds reaches the view first, in its order.
+    for (HeldPosts* held = t_held; held; held = held->m_outer)
+        held->handOver();
     // `closed` is written on the UI thread only, where the queued call runs, so the call reads
     // it without the lock; the lock orders the hand-back to the waiting worker. The call's
     // captures live on the waiting worker's stack: it runs only while the worker still waits.
-    for (HeldPosts* held = t_held; held; held = held->m_outer)
-        held->handOver();
     auto done = std::make_shared<bool>(false);
     platform::ui::post([state = m_state, done, &call] {
         if (!state->closed)
