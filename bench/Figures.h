@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -114,6 +115,26 @@ inline void printTimings(const char* figure, const char* client, const Timings& 
                 megabytesPerSecond(bytes, timings.milliseconds.min()),
                 megabytesPerSecond(bytes, timings.milliseconds.median()), timings.cpuSeconds.median(),
                 timings.cpuSeconds.median() * 1e3 / (bytes / double(MiB)));
+}
+
+// The runs and the file size in MiB that a transfer benchmark's first two arguments name
+// (5 and 256 when left out).
+struct RunsAndSize {
+    int runs = 5;
+    std::uint64_t size = 256 * MiB;
+};
+
+inline RunsAndSize runsAndSizeOf(int argc, char** argv)
+{
+    return {argc > 1 ? std::max(1, std::atoi(argv[1])) : 5, (argc > 2 ? std::max(1, std::atoi(argv[2])) : 256) * MiB};
+}
+
+// The line of a transfer's peak resident size above idle, against the 64 MiB goal.
+inline void printPeakMemory(const char* during, const Series& peak)
+{
+    constexpr double GoalMiB = 64;
+    std::printf("  %-9s peak resident size above idle during %s: %.1f / %.1f MiB   (goal <= %.0f MiB: %s)\n", "memory",
+                during, peak.min(), peak.median(), GoalMiB, peak.median() <= GoalMiB ? "met" : "MISSED");
 }
 
 } // namespace figures

@@ -41,7 +41,6 @@ using namespace figures;
 
 constexpr std::chrono::seconds TransferLimit{300};
 constexpr double Goal = 1.0;
-constexpr double MemoryGoalMiB = 64;
 
 // One transfer of the engine: its time until the view hears that it is complete, the CPU time
 // of this process meanwhile and its peak resident size above the size before.
@@ -280,10 +279,7 @@ void Bench::print(int runs) const
     printDirection("download", m_downloads);
     printDirection("upload", m_uploads);
     if (!m_peakAboveIdleMiB.empty())
-        std::printf(
-            "  %-9s peak resident size above idle during a transfer: %.1f / %.1f MiB   (goal <= %.0f MiB: %s)\n",
-            "memory", m_peakAboveIdleMiB.min(), m_peakAboveIdleMiB.median(), MemoryGoalMiB,
-            m_peakAboveIdleMiB.median() <= MemoryGoalMiB ? "met" : "MISSED");
+        printPeakMemory("a transfer", m_peakAboveIdleMiB);
     for (const QString& problem : m_problems)
         std::printf("  problem: %s\n", qPrintable(problem));
 }
@@ -294,8 +290,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     platform::ui::install();
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::uint64_t size = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 256) * MiB;
+    const auto [runs, size] = runsAndSizeOf(argc, argv);
     std::optional<double> roundTripMs;
     if (argc > 4 && std::string_view(argv[3]) == "rtt")
         roundTripMs = std::max(0.0, std::atof(argv[4]));

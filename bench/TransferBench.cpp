@@ -46,7 +46,6 @@ constexpr std::uint64_t RegionSize = 16 * MiB;
 constexpr std::chrono::seconds TransferLimit{300};
 constexpr double DownloadGoal = 1.05;
 constexpr double UploadGoal = 1.00;
-constexpr double MemoryGoalMiB = 64;
 
 // One transfer of the engine: until WM_FTP_TRANSFER_DONE, until the server's 226 for it, the
 // CPU time of this process meanwhile and its peak resident size above the size before.
@@ -400,13 +399,8 @@ void ServerBench::print(int runs) const
     for (const auto& [client, fixed] : m_results.fixedMs)
         std::printf("  %-9s %-16s %8.1f / %8.1f ms   (start, login, an empty file)\n", "fixed", toString(client),
                     fixed.min(), fixed.median());
-    if (!m_results.peakAboveIdleMiB.empty()) {
-        const Series& peak = m_results.peakAboveIdleMiB;
-        std::printf("  %-9s peak resident size above idle during the download: %.1f / %.1f MiB   "
-                    "(goal <= %.0f MiB: %s)\n",
-                    "memory", peak.min(), peak.median(), MemoryGoalMiB,
-                    peak.median() <= MemoryGoalMiB ? "met" : "MISSED");
-    }
+    if (!m_results.peakAboveIdleMiB.empty())
+        printPeakMemory("the download", m_results.peakAboveIdleMiB);
     printTimings("ROM.BIN", "engine (to 226)", m_results.memoryUploads, RegionSize);
     for (const QString& problem : m_results.problems)
         std::printf("  problem: %s\n", qPrintable(problem));
@@ -418,8 +412,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     platform::ui::install();
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::uint64_t size = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 256) * MiB;
+    const auto [runs, size] = runsAndSizeOf(argc, argv);
     const bool passive = argc > 3 && QByteArray(argv[3]) == "passive";
     const bool tls = argc > 4 && QByteArray(argv[4]) == "tls";
     std::printf("%s mode%s\n", passive ? "passive" : "active", tls ? ", explicit TLS" : "");
