@@ -8,6 +8,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -165,6 +166,7 @@ int Event::waitAnyOrReady(std::span<Event* const> events, int fd, bool forReadin
     const auto deadline
         = endless ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now() + timeout;
     const Waiter self{events, nullptr, wakeUp.fd()};
+    lookBeforeSleeping(events, fd, watched, deadline);
     for (;;) {
         std::optional<Registration> registration;
         {
@@ -198,6 +200,24 @@ int Event::waitAnyOrReady(std::span<Event* const> events, int fd, bool forReadin
             return static_cast<int>(events.size());
         if (ready == 0 && !endless && std::chrono::steady_clock::now() >= deadline)
             return -1;
+    }
+}
+
+void Event::lookBeforeSleeping(std::span<Event* const> events, int fd, short watched,
+                               std::chrono::steady_clock::time_point deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto until = std::min(deadline, Clock::now() + LookTime);
+    for (;;) {
+        if (std::ranges::any_of(events, [](const Event* event) { return event->m_set.load(); }))
+            return;
+        pollfd entry{fd, watched, 0};
+        if (::poll(&entry, 1, 0) > 0)
+            return;
+        if (Clock::now() >= until)
+            return;
+        // A thread that the machine's few cores need runs meanwhile.
+        std::this_thread::yield();
     }
 }
 
