@@ -49,11 +49,13 @@ void ControlWorker::startTransfer(PostedCommand posted)
         prepareData();
 }
 
-// Active mode: the data worker starts listening while TYPE (for a listing) goes out; PORT
-// follows once both are done. Passive mode: TYPE and EPSV (or PASV) go out first, then the
-// data worker connects.
+// Active mode: the data worker starts listening while the server answers TYPE (for a
+// listing); PORT follows once both are done. Passive mode: TYPE and EPSV (or PASV) go out
+// first, then the data worker connects.
 void ControlWorker::prepareData()
 {
+    if (!m_transfer->typed)
+        send(CMD_LIST, Step::TransferType, "TYPE A");
     if (!m_transfer->passive) {
         // The server connects to the address it already knows this client by.
         m_data.address = m_channel.socket()->localEndpoint().value_or(platform::Endpoint{});
@@ -61,11 +63,9 @@ void ControlWorker::prepareData()
         engageDataWorker();
     } else {
         m_transfer->dataRunning = false;
+        if (m_transfer->typed)
+            sendPassive();
     }
-    if (!m_transfer->typed)
-        send(CMD_LIST, Step::TransferType, "TYPE A");
-    else if (m_transfer->passive)
-        sendPassive();
 }
 
 void ControlWorker::engageDataWorker()
