@@ -38,6 +38,28 @@ TEST(Event, AnAutoResetEventReleasesOneOfTwoWaiters)
     EXPECT_EQ(woken.load(), 1);
 }
 
+// A set that comes while both still look before sleeping is taken by one of them only.
+TEST(Event, AnAutoResetEventReleasesOneOfTwoWaitersThatLook)
+{
+    Event event(ResetMode::Auto);
+    int never[2];
+    ASSERT_EQ(pipe(never), 0);
+    std::atomic<int> woken{0};
+    auto waiter = [&] {
+        const std::array<Event*, 1> events{&event};
+        if (Event::waitAnyOrReadable(events, never[0], 300ms) == 0)
+            ++woken;
+    };
+    std::thread first(waiter);
+    std::thread second(waiter);
+    event.set();
+    first.join();
+    second.join();
+    EXPECT_EQ(woken.load(), 1);
+    close(never[0]);
+    close(never[1]);
+}
+
 TEST(Event, AManualResetEventStaysSetUntilReset)
 {
     Event event(ResetMode::Manual, true);
