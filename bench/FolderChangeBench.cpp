@@ -1,8 +1,9 @@
 // How long a folder change takes, from the request to the listing in hand (CWD, 250, TYPE A,
 // PORT, LIST, the data connection), against pyftpdlib and vsftpd on loopback, beside Python's
 // ftplib doing the same exchange in active mode; a listing of 100 000 entries beside curl; and
-// the CPU time an idle connection costs. For each server it prints where a folder change spends
-// its time: each point the engine's threads reach, from the request to the listing in the view.
+// the CPU time a folder change and an idle connection cost. For each server it prints where a
+// folder change spends its time: each point the engine's threads reach, from the request to the
+// listing in the view.
 //   build/bench/folder_change_bench [changes]
 #include "CpuTime.h"
 #include "EngineHarness.h"
@@ -21,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -29,7 +31,8 @@
 namespace {
 
 constexpr std::chrono::seconds StepLimit{300};
-constexpr int Turns = 10; // the engine and ftplib take turns, each doing a tenth of the changes
+constexpr int Turns = 10;    // the engine and ftplib take turns, each doing a tenth of the changes
+constexpr double Goal = 1.1; // the engine's median folder change against ftplib's
 
 // Until a listing more than `before` is in hand and the engine idle. The engine clears its busy
 // flag just after it has handed the listing over, and no event says so: that last wait looks
@@ -139,9 +142,11 @@ void measure(FtpServerKind kind, int changes)
                      QString::number(changes), QStringLiteral("--turns"), QString::number(Turns),
                      QStringLiteral("--steps")});
     std::vector<double> times;
+    double cpu = 0; // seconds the engine's process spent on its folder changes, all threads
     for (int turn = 0; turn < Turns; ++turn) {
         for (int i = turn; i < changes; i += Turns) {
             const std::size_t before = view.listings().size();
+            const double cpuAtStart = cpuSeconds(RUSAGE_SELF);
             QElapsedTimer clock;
             clock.start();
             steps.start();
@@ -151,6 +156,7 @@ void measure(FtpServerKind kind, int changes)
                 return;
             }
             times.push_back(clock.nsecsElapsed() / 1e6);
+            cpu += cpuSeconds(RUSAGE_SELF) - cpuAtStart;
             steps.endRun();
         }
         reference.write("\n");
@@ -172,8 +178,16 @@ void measure(FtpServerKind kind, int changes)
     idle.exec();
     const double idleShare = (cpuSeconds(RUSAGE_SELF) - cpuBefore) / 10.0 * 100;
 
-    std::printf("%-9s folder change: median %.2f ms, 90th %.2f ms | ftplib: %s | idle CPU %.3f %%\n", toString(kind),
-                percentile(times, 0.5), percentile(times, 0.9), output.left(firstLineEnd).constData(), idleShare);
+    std::printf("%-9s folder change: median %.3f ms, 90th %.3f ms, CPU %.0f us | ftplib: %s | idle CPU %.3f %%\n",
+                toString(kind), percentile(times, 0.5), percentile(times, 0.9), cpu / times.size() * 1e6,
+                output.left(firstLineEnd).constData(), idleShare);
+    const QRegularExpressionMatch ftplibMedian
+        = QRegularExpression(QStringLiteral("median ([0-9.]+) ms")).match(QString::fromUtf8(output.left(firstLineEnd)));
+    if (ftplibMedian.hasMatch()) {
+        const double ratio = percentile(times, 0.5) / ftplibMedian.captured(1).toDouble();
+        std::printf("%-9s engine / ftplib median: %.3f   (goal <= %.2f: %s)\n", "", ratio, Goal,
+                    ratio <= Goal ? "met" : "MISSED");
+    }
     steps.print(QStringLiteral("%1 folder change").arg(toString(kind)).toUtf8().constData());
     std::printf("%s", output.mid(firstLineEnd + 1).constData());
 }
