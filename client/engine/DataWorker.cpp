@@ -48,11 +48,7 @@ void DataWorker::run()
 
 bool DataWorker::transfer(std::uint16_t command)
 {
-    m_lastReported = 0;
-    m_shownAny = false;
-    m_displayName = m_data.request.received ? m_data.request.received->name()
-                    : m_data.request.file   ? m_data.request.file->name()
-                                            : QStringLiteral("ROM.BIN");
+    m_progress.emplace(m_status, TransferProgress::nameOf(m_data.request), m_data.request.length);
     const bool passive = m_data.request.passive;
     platform::Socket connection;
     Outcome outcome = passive ? connectToServer(connection) : listen() ? Outcome::Go : Outcome::Failed;
@@ -193,7 +189,7 @@ DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
                 m_data.request.length = total;
                 return Outcome::Done;
             }
-            showProgress(m_data.request.offset + total, true);
+            m_progress->show(m_data.request.offset + total, true);
             // The last buffered bytes reach the disk only now: a full disk shows here.
             return m_data.request.received->flush() ? Outcome::Done : Outcome::Failed;
         }
@@ -202,7 +198,7 @@ DataWorker::Outcome DataWorker::receive(platform::Stream& stream, bool listing)
             if (m_data.request.received->write(at, received) != received)
                 return Outcome::Failed;
             // A download that resumes counts the bytes that were already there.
-            showProgress(m_data.request.offset + total, false);
+            m_progress->show(m_data.request.offset + total, false);
         }
     }
 }
@@ -237,10 +233,10 @@ DataWorker::Outcome DataWorker::send(platform::Stream& stream)
         if (sent != Outcome::Go)
             return sent;
         total += static_cast<std::uint64_t>(read);
-        showProgress(total, false);
+        m_progress->show(total, false);
     }
     MarkPoint(m_links.probe, EngineProbe::Point::DataSent);
-    showProgress(total, true);
+    m_progress->show(total, true);
     if (!stream.tls())
         return Outcome::Done;
     // Through TLS the server learns from TLS's close that nothing was cut off.
@@ -330,20 +326,6 @@ DataWorker::Outcome DataWorker::waitForSocket(const platform::Socket& socket, bo
         if (readiness == platform::Socket::Readiness::Failed)
             return Outcome::Failed;
     }
-}
-
-void DataWorker::showProgress(std::uint64_t total, bool last)
-{
-    const auto now = std::chrono::steady_clock::now();
-    const bool due = !m_shownAny || (total > m_lastReported + ProgressStep && now - m_lastShown >= ProgressInterval);
-    if (!last && !due)
-        return;
-    m_status.ShowStatus(QStringLiteral("%1: %2 of %3 Bytes.")
-                            .arg(m_displayName, QString::number(total), QString::number(m_data.request.length)),
-                        false);
-    m_lastReported = total;
-    m_lastShown = now;
-    m_shownAny = true;
 }
 
 // A download's file stays open: the control worker has it replace its target, or drops it.

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "engine/TransferProgress.h"
 #include "platform/Socket.h"
 #include "platform/Stream.h"
 
-#include <QString>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <thread>
 
 class DataHandOver;
@@ -33,10 +34,6 @@ public:
     static constexpr std::size_t MaxListing = 64u * 1024 * 1024;
     // How long one wait for the socket lasts before the worker looks for Stop again.
     static constexpr std::chrono::milliseconds CommandCheck{50};
-    // A new progress text when the total has grown by more than this, and no more often than
-    // once a screen refresh; the first and the last are always shown.
-    static constexpr std::uint64_t ProgressStep = 50000;
-    static constexpr std::chrono::milliseconds ProgressInterval{16};
 
     struct Links {
         StatusSink& status;
@@ -85,7 +82,6 @@ private:
     bool interrupted(Outcome& outcome);
     Outcome waitForSocket(const platform::Socket& socket, bool forWriting, std::chrono::milliseconds wait,
                           int timeoutText);
-    void showProgress(std::uint64_t total, bool last);
     void finish(Outcome outcome);
 
     ConnectionBlock& m_data;
@@ -94,9 +90,6 @@ private:
     Links m_links;
     const platform::Endpoint m_server;
 
-    std::uint64_t m_lastReported = 0;
-    std::chrono::steady_clock::time_point m_lastShown;
-    bool m_shownAny = false;
-    QString m_displayName;
+    std::optional<TransferProgress> m_progress; // of the transfer in hand
     std::thread m_thread;
 };

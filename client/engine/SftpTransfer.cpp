@@ -100,7 +100,7 @@ void SftpWorker::download(CommandRequest& request)
     Result result = m_session->openFile(path, false);
     bool written = true;
     if (result == Result::Done) {
-        TransferProgress progress(m_status, request.received->name(), request.length);
+        TransferProgress progress(m_status, TransferProgress::nameOf(request), request.length);
         result = receiveFile(request, progress, written);
         result = closeFile(path, result);
     }
@@ -119,8 +119,7 @@ void SftpWorker::upload(CommandRequest& request)
     Result result = m_session->openFile(path, true);
     bool read = true;
     if (result == Result::Done) {
-        TransferProgress progress(m_status, request.file ? request.file->name() : QStringLiteral("ROM.BIN"),
-                                  request.length);
+        TransferProgress progress(m_status, TransferProgress::nameOf(request), request.length);
         result = sendFile(request, progress, read);
         result = closeFile(path, result);
     }

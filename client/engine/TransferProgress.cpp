@@ -1,5 +1,6 @@
 #include "engine/TransferProgress.h"
 
+#include "engine/CommandRequest.h"
 #include "framework/StatusSink.h"
 
 #include <utility>
@@ -9,6 +10,13 @@ TransferProgress::TransferProgress(StatusSink& status, QString name, std::uint64
     , m_name(std::move(name))
     , m_expected(expected)
 {
+}
+
+QString TransferProgress::nameOf(const CommandRequest& request)
+{
+    return request.received ? request.received->name()
+           : request.file   ? request.file->name()
+                            : QStringLiteral("ROM.BIN");
 }
 
 void TransferProgress::show(std::uint64_t moved, bool last)

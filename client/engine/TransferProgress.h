@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
+struct CommandRequest;
 class StatusSink;
 
 // What the status box says while a file moves: "<name>: <moved> of <expected> Bytes." The first
@@ -15,6 +16,9 @@ public:
     static constexpr std::chrono::milliseconds Interval{16};
 
     TransferProgress(StatusSink& status, QString name, std::uint64_t expected);
+
+    // The name a transfer is shown by: the local file's, or "ROM.BIN" for the device's memory.
+    static QString nameOf(const CommandRequest& request);
 
     void show(std::uint64_t moved, bool last);
 
