@@ -3,8 +3,8 @@
 #include "engine/ConnectionBlock.h"
 #include "engine/DataHandOver.h"
 #include "engine/EngineProbe.h"
+#include "engine/UploadChunk.h"
 #include "framework/StatusSink.h"
-#include "platform/DeviceMemory.h"
 #include "resources/StringIds.h"
 
 #include <algorithm>
@@ -220,7 +220,8 @@ DataWorker::Outcome DataWorker::send(platform::Stream& stream)
 {
     std::uint64_t total = 0;
     while (total < m_data.request.length) {
-        const qint64 read = readChunk(total);
+        const qint64 read = ReadUploadChunk(m_data.request, m_links.memory, m_links.kernelModeSwitch, total,
+                                            m_data.request.buffer.data(), m_data.request.buffer.size());
         if (read == -2) {
             m_status.ShowStatusId(IDS_MEMORY_FAULT);
             return Outcome::Failed;
@@ -264,20 +265,6 @@ DataWorker::Outcome DataWorker::awaitServerClose(platform::Stream& stream)
         if (received == 0 || (received < 0 && received != platform::Stream::NotYet))
             return Outcome::Done; // closed; the server's final reply says whether all arrived
     }
-}
-
-qint64 DataWorker::readChunk(std::uint64_t total)
-{
-    const auto wanted = std::min<std::uint64_t>(m_data.request.buffer.size(), m_data.request.length - total);
-    if (m_data.request.file)
-        return m_data.request.file->read(m_data.request.buffer.data(), static_cast<qint64>(wanted));
-    if (m_links.kernelModeSwitch)
-        m_links.kernelModeSwitch(1);
-    const bool read = m_links.memory.read(m_data.request.memoryBase + total, m_data.request.buffer.data(),
-                                          static_cast<std::size_t>(wanted));
-    if (m_links.kernelModeSwitch)
-        m_links.kernelModeSwitch(0);
-    return read ? static_cast<qint64>(wanted) : -2;
 }
 
 DataWorker::Outcome DataWorker::sendAll(platform::Stream& stream, const char* data, std::size_t size)

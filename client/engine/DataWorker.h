@@ -73,9 +73,6 @@ private:
     Outcome receive(platform::Stream& stream, bool listing);
     Outcome send(platform::Stream& stream);
     Outcome awaitServerClose(platform::Stream& stream);
-    // Fills the buffer with the next chunk of the upload; -1 for a file error, -2 for a fault
-    // in the device's memory.
-    qint64 readChunk(std::uint64_t total);
     Outcome sendAll(platform::Stream& stream, const char* data, std::size_t size);
     bool growListingBuffer(std::size_t total);
     // Stop or Quit, when either has been asked for.

@@ -5,10 +5,10 @@
 // Stop is looked at between the requests of a transfer.
 
 #include "engine/SftpWorker.h"
+#include "engine/UploadChunk.h"
 
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
-#include "platform/DeviceMemory.h"
 #include "resources/StringIds.h"
 
 #include <QDateTime>
@@ -183,7 +183,8 @@ SftpWorker::Result SftpWorker::sendFile(CommandRequest& request, TransferProgres
             std::memmove(buffer, buffer + start, end - start);
             end -= start;
             start = 0;
-            const qint64 chunk = readChunk(request, total + end, buffer + end, size - end);
+            const qint64 chunk = ReadUploadChunk(request, m_links.memory, m_links.kernelModeSwitch, total + end,
+                                                 buffer + end, size - end);
             if (chunk == -2)
                 m_status.ShowStatusId(IDS_MEMORY_FAULT);
             read = chunk >= 0;
@@ -208,19 +209,6 @@ SftpWorker::Result SftpWorker::sendFile(CommandRequest& request, TransferProgres
     if (read)
         progress.show(total, true);
     return Result::Done;
-}
-
-qint64 SftpWorker::readChunk(CommandRequest& request, std::uint64_t offset, char* into, std::size_t room)
-{
-    const auto wanted = std::min<std::uint64_t>(room, request.length - offset);
-    if (request.file)
-        return request.file->read(into, static_cast<qint64>(wanted));
-    if (m_links.kernelModeSwitch)
-        m_links.kernelModeSwitch(1);
-    const bool fromMemory = m_links.memory.read(request.memoryBase + offset, into, static_cast<std::size_t>(wanted));
-    if (m_links.kernelModeSwitch)
-        m_links.kernelModeSwitch(0);
-    return fromMemory ? static_cast<qint64>(wanted) : -2;
 }
 
 // Closes the remote file while the session is in step: after the transfer's own requests were

@@ -129,9 +129,6 @@ private:
     void upload(CommandRequest& request);
     Result receiveFile(CommandRequest& request, TransferProgress& progress, bool& written);
     Result sendFile(CommandRequest& request, TransferProgress& progress, bool& read);
-    // Reads the upload's next bytes, those from `offset` on, into the `room` bytes at `into`: how
-    // many, -1 for a file error, -2 for a fault in the device's memory.
-    qint64 readChunk(CommandRequest& request, std::uint64_t offset, char* into, std::size_t room);
     Result closeFile(const QByteArray& path, Result transferred);
     void finishTransfer(std::uint16_t command);
     void endTransfer(Result result, std::uint16_t command, bool localFailure);
