@@ -6,6 +6,7 @@
 
 #include "engine/ControlWorker.h"
 #include "engine/PassiveReply.h"
+#include "engine/ReplyCodes.h"
 #include "engine/ViewChannel.h"
 #include "framework/StatusSink.h"
 #include "resources/StringIds.h"
@@ -15,16 +16,6 @@ namespace {
 constexpr int FailedCue = 0;
 constexpr int DoneCue = 1;
 constexpr int CannotOpenData = 425;
-
-bool positive(int code)
-{
-    return code >= 200 && code < 300;
-}
-
-bool preliminary(int code)
-{
-    return code >= 100 && code < 200;
-}
 
 // The server does not know the command, or not with this argument (500 to 504).
 bool notUnderstood(int code)
@@ -120,7 +111,7 @@ void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code
         onRestartReply(code);
         return;
     case Step::TransferType:
-        transfer.typed = positive(code);
+        transfer.typed = IsPositiveReply(code);
         if (!transfer.typed)
             endTransfer(Verdict::Refused);
         else if (transfer.passive)
@@ -132,13 +123,13 @@ void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code
         onPassiveReply(reply, code);
         return;
     case Step::TransferPort:
-        if (positive(code))
+        if (IsPositiveReply(code))
             sendTransferLine();
         else
             endTransfer(Verdict::Refused);
         return;
     case Step::TransferLine:
-        if (preliminary(code)) {
+        if (IsPreliminaryReply(code)) {
             if (!transfer.goAhead) {
                 transfer.goAhead = true;
                 m_handOver.goAhead();
@@ -146,7 +137,7 @@ void ControlWorker::onTransferReply(Step step, const QByteArray& reply, int code
                 if (m_awaited)
                     m_awaited->deadline.reset();
             }
-        } else if (positive(code)) {
+        } else if (IsPositiveReply(code)) {
             // Done before any go-ahead: no data connection was opened, nothing moved.
             endTransfer(transfer.goAhead ? Verdict::Confirmed : Verdict::Aborted);
         } else {
@@ -200,9 +191,10 @@ void ControlWorker::onPassiveReply(const QByteArray& reply, int code)
         return;
     }
     const std::optional<std::uint16_t> port
-        = positive(code) ? (transfer.plainPassive ? PassivePort(reply) : ExtendedPassivePort(reply)) : std::nullopt;
+        = IsPositiveReply(code) ? (transfer.plainPassive ? PassivePort(reply) : ExtendedPassivePort(reply))
+                                : std::nullopt;
     if (!port) {
-        if (positive(code))
+        if (IsPositiveReply(code))
             m_status.ShowStatusId(IDS_NO_PASSIVE_PORT);
         endTransfer(Verdict::Refused);
         return;

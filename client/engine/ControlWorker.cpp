@@ -13,13 +13,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int ServiceClosing = 421;
 constexpr int FailedCue = 0;
-
-bool positive(int code)
-{
-    return code >= 200 && code < 300;
-}
 
 } // namespace
 
@@ -254,7 +248,7 @@ void ControlWorker::answerReplies()
 void ControlWorker::onReply(const QByteArray& reply)
 {
     const int code = ReplyReader::codeOf(reply);
-    const bool preliminary = code >= 100 && code < 200;
+    const bool preliminary = IsPreliminaryReply(code);
     const std::optional<Awaited> answered = m_awaited && CanAnswer(m_awaited->verb, code) ? m_awaited : std::nullopt;
     if (answered && !preliminary)
         m_awaited.reset();
@@ -297,7 +291,7 @@ void ControlWorker::onFinalReply(const Awaited& answered, const QByteArray& repl
             m_status.ShowStatusId(IDS_RENAME_DENIED);
         return;
     case Step::RenameTo:
-        if (positive(code)) {
+        if (IsPositiveReply(code)) {
             m_status.ShowStatusId(IDS_RENAMED);
             m_view->Post({WM_FTP_REFRESH_PANE, 1});
         }
@@ -305,7 +299,7 @@ void ControlWorker::onFinalReply(const Awaited& answered, const QByteArray& repl
     case Step::Command:
         break;
     }
-    if (answered.command == CMD_DELETE && positive(code)) {
+    if (answered.command == CMD_DELETE && IsPositiveReply(code)) {
         m_status.ShowStatusId(IDS_DELETED);
         m_view->Post({WM_FTP_REFRESH_PANE, 1});
     }

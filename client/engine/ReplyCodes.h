@@ -12,3 +12,18 @@
 
 // Whether a reply with `code` can answer the command `verb` (its first word, in upper case).
 bool CanAnswer(const QByteArray& verb, int code);
+
+// The server is closing the connection: whatever was asked, the session ends.
+inline constexpr int ServiceClosing = 421;
+
+// 1xx: the command has begun; its final reply follows.
+constexpr bool IsPreliminaryReply(int code)
+{
+    return code >= 100 && code < 200;
+}
+
+// 2xx: the command succeeded.
+constexpr bool IsPositiveReply(int code)
+{
+    return code >= 200 && code < 300;
+}
