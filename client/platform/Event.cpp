@@ -165,8 +165,13 @@ int Event::waitAnyOrReady(std::span<Event* const> events, int fd, bool forReadin
     const bool endless = timeout == std::chrono::milliseconds::max();
     const auto deadline
         = endless ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now() + timeout;
+    if (lookBeforeSleeping(events, fd, watched, deadline)) {
+        // An event set meanwhile still comes first.
+        std::lock_guard guard(eventLock());
+        const int taken = takeFirstSetLocked(events);
+        return taken >= 0 ? taken : static_cast<int>(events.size());
+    }
     const Waiter self{events, nullptr, wakeUp.fd()};
-    lookBeforeSleeping(events, fd, watched, deadline);
     for (;;) {
         std::optional<Registration> registration;
         {
@@ -203,19 +208,19 @@ int Event::waitAnyOrReady(std::span<Event* const> events, int fd, bool forReadin
     }
 }
 
-void Event::lookBeforeSleeping(std::span<Event* const> events, int fd, short watched,
+bool Event::lookBeforeSleeping(std::span<Event* const> events, int fd, short watched,
                                std::chrono::steady_clock::time_point deadline)
 {
     using Clock = std::chrono::steady_clock;
     const auto until = std::min(deadline, Clock::now() + LookTime);
     for (;;) {
         if (std::ranges::any_of(events, [](const Event* event) { return event->m_set.load(); }))
-            return;
+            return false;
         pollfd entry{fd, watched, 0};
         if (::poll(&entry, 1, 0) > 0)
-            return;
+            return true;
         if (Clock::now() >= until)
-            return;
+            return false;
         // A thread that the machine's few cores need runs meanwhile.
         std::this_thread::yield();
     }

@@ -49,8 +49,8 @@ public:
 
 private:
     // Looks, without sleeping, until one of `events` is set, `fd` is ready for `watched`,
-    // LookTime has passed or `deadline` has come.
-    static void lookBeforeSleeping(std::span<Event* const> events, int fd, short watched,
+    // LookTime has passed or `deadline` has come; true when it found `fd` ready.
+    static bool lookBeforeSleeping(std::span<Event* const> events, int fd, short watched,
                                    std::chrono::steady_clock::time_point deadline);
     bool takeLocked();
     // The first set one of `events`, consumed; -1 when none is set. Under the events' lock.
