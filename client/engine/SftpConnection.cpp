@@ -50,19 +50,25 @@ bool CTidewinderDoc::StartSftpWorker(const QString& sftpHost)
     return true;
 }
 
+KnownHosts CTidewinderDoc::LoadKnownHosts() const
+{
+    QString notice;
+    KnownHosts known = KnownHosts::load(*m_device, m_appFolder, &notice);
+    if (!notice.isEmpty())
+        m_status->ShowStatus(notice, true);
+    return known;
+}
+
 QByteArray CTidewinderDoc::KnownHostKeyType(const QString& host, std::uint16_t port) const
 {
-    const std::optional<platform::SshHostKey> known = KnownHosts::load(*m_device, m_appFolder).find(host, port);
+    const std::optional<platform::SshHostKey> known = LoadKnownHosts().find(host, port);
     return known ? known->type : QByteArray();
 }
 
 SftpWorker::HostKeyVerdict CTidewinderDoc::CheckHostKey(const QString& host, std::uint16_t port,
                                                         const platform::SshHostKey& key)
 {
-    QString notice;
-    KnownHosts known = KnownHosts::load(*m_device, m_appFolder, &notice);
-    if (!notice.isEmpty())
-        m_status->ShowStatus(notice, true);
+    KnownHosts known = LoadKnownHosts();
     const std::optional<platform::SshHostKey> trusted = known.find(host, port);
     if (trusted && *trusted == key)
         return SftpWorker::HostKeyVerdict::Trusted;

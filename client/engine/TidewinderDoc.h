@@ -20,6 +20,7 @@
 #include <vector>
 
 class CertificatePins;
+class KnownHosts;
 class SelectionSource;
 class FtpMessageHandler;
 class QWidget;
@@ -153,6 +154,8 @@ private:
     // for it, and the user's verdict on the key it shows.
     QByteArray KnownHostKeyType(const QString& host, std::uint16_t port) const;
     SftpWorker::HostKeyVerdict CheckHostKey(const QString& host, std::uint16_t port, const platform::SshHostKey& key);
+    // The known host keys, telling the user of a damaged file.
+    KnownHosts LoadKnownHosts() const;
     void Disconnect();
     // What a worker of connection `connection` runs at the end of its login and when the
     // connection is lost: the document's handler, on the UI thread.

@@ -175,6 +175,21 @@ TEST_P(SftpSessionTest, FirstContactAsksOnceAndYesRemembersTheKey)
     EXPECT_EQ(m_questions.size(), 1u);
 }
 
+// A damaged file of known host keys is told of once, kept beside, and the key asked about anew.
+TEST_P(SftpSessionTest, ADamagedFileOfKnownKeysIsToldOfAndTheKeyAskedAbout)
+{
+    ASSERT_TRUE(writeFileContents(knownHostsFilePath(m_rig.device.device(), kAppFolder), "[127.0.0.1]:1 garbage\n"));
+    ASSERT_TRUE(connectAndList());
+    const std::vector<QString> texts = m_rig.status.texts();
+    EXPECT_EQ(std::ranges::count_if(texts,
+                                    [](const QString& text) {
+                                        return text.startsWith(
+                                            QStringLiteral("The file of known host keys is damaged"));
+                                    }),
+              1);
+    EXPECT_EQ(m_questions.size(), 1u);
+}
+
 // No: the connection ends before anything of the login is sent, and nothing is remembered.
 TEST_P(SftpSessionTest, FirstContactNoEndsTheConnectionBeforeTheLogin)
 {
