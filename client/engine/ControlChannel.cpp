@@ -99,8 +99,7 @@ QByteArray ControlChannel::nextReply(ReplyDeadline deadline, platform::Event& wa
         if (deadline.takeNotice(now) && notice)
             notice();
         if (!hasBuffered()) {
-            const auto wait = std::max(std::chrono::milliseconds(0),
-                                       std::chrono::ceil<std::chrono::milliseconds>(deadline.nextCheck() - now));
+            const auto wait = ReplyDeadline::waitUntil(deadline.nextCheck(), now);
             platform::Event* const events[] = {&wake};
             if (platform::Event::waitAnyOrReadable(events, descriptor(), wait) != 1)
                 continue;

@@ -91,8 +91,7 @@ ControlWorker::Wake ControlWorker::waitForWake()
 {
     std::chrono::milliseconds wait = std::chrono::milliseconds::max();
     if (m_awaited && m_awaited->deadline)
-        wait = std::max(std::chrono::milliseconds(0),
-                        std::chrono::ceil<std::chrono::milliseconds>(m_awaited->deadline->nextCheck() - Clock::now()));
+        wait = ReplyDeadline::waitUntil(m_awaited->deadline->nextCheck(), Clock::now());
     platform::Event* const events[] = {&m_control->commandEvent, &m_handOver.reportEvent()};
     // Once the connection is lost its socket is not watched: it would be readable for ever.
     // Replies already inside the TLS session are read before anything is waited for.

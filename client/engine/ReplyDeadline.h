@@ -45,6 +45,13 @@ public:
     // The next moment that the waiting side has to look again: the end or the notice.
     Clock::time_point nextCheck() const { return std::min(due(), noticeDue()); }
 
+    // The wait from `now` to `when` in whole milliseconds, rounded up so that it does not end
+    // just before `when`; none once `when` has come.
+    static std::chrono::milliseconds waitUntil(Clock::time_point when, Clock::time_point now)
+    {
+        return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(when - now));
+    }
+
 private:
     Clock::time_point m_start;
     Clock::time_point m_heard;

@@ -18,11 +18,6 @@ using Wait = platform::SshSession::Wait;
 constexpr std::chrono::milliseconds StopGrace{1000};
 constexpr int FailedCue = 0;
 
-std::chrono::milliseconds until(Clock::time_point when, Clock::time_point now)
-{
-    return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(when - now));
-}
-
 } // namespace
 
 SftpWorker::SftpWorker(std::shared_ptr<ConnectionBlock> control, QByteArray host, Links links)
@@ -172,8 +167,8 @@ Wait SftpWorker::waitForSocket(bool forReading, bool forWriting)
         auto wake = deadline.nextCheck();
         if (m_phase == Phase::Transfer && m_stopSince)
             wake = std::min(wake, *m_stopSince + StopGrace);
-        const int woke
-            = platform::Event::waitAnyOrReady(events, m_socket->descriptor(), forReading, forWriting, until(wake, now));
+        const int woke = platform::Event::waitAnyOrReady(events, m_socket->descriptor(), forReading, forWriting,
+                                                         ReplyDeadline::waitUntil(wake, now));
         if (woke == 1)
             return Wait::Ready;
     }
