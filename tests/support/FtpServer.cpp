@@ -222,13 +222,9 @@ void FtpServer::startPyftpdlib()
         fail(QStringLiteral("cannot start ") + python);
     m_process.writeInputAndClose(Password.toUtf8() + '\n');
 
-    const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));
-    if (!said)
-        fail(QStringLiteral("pyftpdlib did not say which port it listens on"));
-    bool valid = false;
-    m_port = said->trimmed().toUShort(&valid);
-    if (!valid || m_port == 0)
-        fail(QStringLiteral("pyftpdlib said no valid port"));
+    m_port = m_process.readPort(QDeadlineTimer(StartLimitMs));
+    if (m_port == 0)
+        fail(QStringLiteral("pyftpdlib did not say a port it listens on"));
     waitForGreeting();
 }
 

@@ -195,10 +195,8 @@ void SftpServer::startAsyncSsh(SftpLogin login)
         fail(QStringLiteral("cannot start ") + python);
     // A login by key only has a password nobody can guess.
     m_process.writeInputAndClose((m_password ? AsyncPassword : QUuid::createUuid().toString()).toUtf8() + '\n');
-    const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));
-    bool valid = false;
-    m_port = said ? said->trimmed().toUShort(&valid) : 0;
-    if (!valid || m_port == 0)
+    m_port = m_process.readPort(QDeadlineTimer(StartLimitMs));
+    if (m_port == 0)
         fail(QStringLiteral("the asyncssh server said no port"));
     waitForBanner();
 }
