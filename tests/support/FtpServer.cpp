@@ -31,7 +31,6 @@ const QString PamService = QStringLiteral("tidewinder-test-ftp");
 // Bounds for a machine whose cores are shared by tests running in parallel.
 constexpr int StartLimitMs = 30000;
 constexpr int StopLimitMs = 5000;
-constexpr int GreetingPauseMs = 50;
 
 QString vsftpdProgram()
 {
@@ -291,19 +290,13 @@ void FtpServer::startUnpacked(const QString& program, const QStringList& argumen
 
 void FtpServer::waitForGreeting()
 {
-    const QDeadlineTimer deadline(StartLimitMs);
     // A server of implicit TLS greets only inside TLS: that it takes connections is enough.
-    const auto answers = [this] {
+    const std::optional<QString> failure = waitUntilGreeted(m_process, QDeadlineTimer(StartLimitMs), [this] {
         return m_security == FtpSecurity::ImplicitTls ? takesConnections(m_loopback, m_port)
                                                       : ftpGreets(m_loopback, m_port);
-    };
-    while (!answers()) {
-        if (!m_process.running())
-            fail(QStringLiteral("the server ended before it greeted a connection"));
-        if (deadline.hasExpired())
-            fail(QStringLiteral("the server greeted no connection"));
-        m_process.waitForExit(QDeadlineTimer(GreetingPauseMs)); // a pause that notices when the server ends
-    }
+    });
+    if (failure)
+        fail(*failure);
 }
 
 void FtpServer::stop()

@@ -28,7 +28,6 @@ const QString AsyncPassword = QStringLiteral("Lantern-Brig-5832");
 // Bounds for a machine whose cores are shared by tests running in parallel.
 constexpr int StartLimitMs = 30000;
 constexpr int StopLimitMs = 5000;
-constexpr int BannerPauseMs = 50;
 
 const QString Sshd = QStringLiteral("/usr/sbin/sshd");
 const QString KeyGen = QStringLiteral("/usr/bin/ssh-keygen");
@@ -203,14 +202,10 @@ void SftpServer::startAsyncSsh(SftpLogin login)
 
 void SftpServer::waitForBanner()
 {
-    const QDeadlineTimer deadline(StartLimitMs);
-    while (!serverGreets(Loopback::Ipv4, m_port, "SSH-2.0-")) {
-        if (!m_process.running())
-            fail(QStringLiteral("the server ended before it greeted a connection"));
-        if (deadline.hasExpired())
-            fail(QStringLiteral("the server greeted no connection"));
-        m_process.waitForExit(QDeadlineTimer(BannerPauseMs));
-    }
+    const std::optional<QString> failure = waitUntilGreeted(
+        m_process, QDeadlineTimer(StartLimitMs), [this] { return serverGreets(Loopback::Ipv4, m_port, "SSH-2.0-"); });
+    if (failure)
+        fail(*failure);
 }
 
 void SftpServer::freeze()
