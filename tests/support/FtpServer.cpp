@@ -3,6 +3,7 @@
 #include "support/DebianPython.h"
 #include "support/FileContents.h"
 #include "support/FtpGreeting.h"
+#include "support/LaunchingUser.h"
 #include "support/PortReservation.h"
 #include "support/ProcessTree.h"
 #include "support/ServerFiles.h"
@@ -37,14 +38,6 @@ QString vsftpdProgram()
     const QString program = QStandardPaths::findExecutable(QStringLiteral("vsftpd"),
                                                            {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
     return program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("vsftpd")) : program;
-}
-
-QString launchingUser()
-{
-    const passwd* entry = ::getpwuid(::geteuid());
-    if (!entry)
-        throw std::runtime_error("this process's user has no name");
-    return QString::fromLocal8Bit(entry->pw_name);
 }
 
 // vsftpd listens on one socket: IPv4 (listen) or IPv6 (listen_ipv6), never both.

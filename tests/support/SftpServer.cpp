@@ -3,6 +3,7 @@
 #include "support/DebianPython.h"
 #include "support/FileContents.h"
 #include "support/FtpGreeting.h"
+#include "support/LaunchingUser.h"
 #include "support/PortReservation.h"
 #include "support/ProcessTree.h"
 #include "support/ServerFiles.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <csignal>
-#include <pwd.h>
 #include <stdexcept>
 #include <unistd.h>
 #include <utility>
@@ -31,14 +31,6 @@ constexpr int StopLimitMs = 5000;
 
 const QString Sshd = QStringLiteral("/usr/sbin/sshd");
 const QString KeyGen = QStringLiteral("/usr/bin/ssh-keygen");
-
-QString launchingUser()
-{
-    const passwd* entry = ::getpwuid(::geteuid());
-    if (!entry)
-        throw std::runtime_error("this process's user has no name");
-    return QString::fromLocal8Bit(entry->pw_name);
-}
 
 QString sshdConfiguration(quint16 port, const QString& dir, const QString& root)
 {
@@ -161,11 +153,8 @@ void SftpServer::startOpenSsh()
     PortReservation reservation(Loopback::Ipv4);
     m_port = reservation.port();
     const QString configuration = m_dir.filePath(QStringLiteral("sshd_config"));
-    QFile file(configuration);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sshdConfiguration(m_port, m_dir.path(), m_root).toUtf8()) < 0
-        || !file.flush())
+    if (!writeFileContents(configuration, sshdConfiguration(m_port, m_dir.path(), m_root).toUtf8()))
         fail(QStringLiteral("cannot write ") + configuration);
-    file.close();
     // -D: in the foreground, a child of this process; -e: its log to standard error (the log file).
     if (!m_process.start(Sshd, {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), configuration}, m_log,
                          ChildProcess::Output::Logged))
