@@ -115,6 +115,12 @@ QString SftpServer::user() const
     return m_kind == SftpServerKind::OpenSsh ? launchingUser() : AsyncUser;
 }
 
+void SftpServer::installClientKey(const QString& home) const
+{
+    QDir().mkpath(home + QStringLiteral("/.ssh"));
+    QFile::copy(clientKeyFolder() + QStringLiteral("/id_ed25519"), home + QStringLiteral("/.ssh/id_ed25519"));
+}
+
 QString SftpServer::password() const
 {
     return m_password ? AsyncPassword : QString();
