@@ -9,7 +9,6 @@
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
-#include <optional>
 
 class DelayLink {
 public:
@@ -26,8 +25,7 @@ public:
                                 {QString::number(targetPort), QString::number(roundTripMs / 2)},
                                 m_dir.filePath(QStringLiteral("relay.log")), ChildProcess::Output::Piped))
             return false;
-        const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));
-        m_port = said ? said->trimmed().toUShort() : 0;
+        m_port = m_process.readPort(QDeadlineTimer(StartLimitMs));
         return m_port != 0;
     }
 

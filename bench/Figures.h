@@ -81,6 +81,14 @@ public:
         const std::size_t middle = sorted.size() / 2;
         return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
     }
+    // The value `share` (0.9) of the way from the least to the greatest, the lower of the two
+    // where that falls between them.
+    double percentile(double share) const
+    {
+        std::vector<double> sorted = m_values;
+        std::ranges::sort(sorted);
+        return sorted[static_cast<std::size_t>(share * (sorted.size() - 1))];
+    }
 
 private:
     std::vector<double> m_values;

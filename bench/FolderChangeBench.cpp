@@ -8,12 +8,14 @@
 #include "CpuTime.h"
 #include "EngineHarness.h"
 #include "EventLoopWait.h"
+#include "Figures.h"
 #include "ProcessStatus.h"
 #include "StepBreakdown.h"
 
 #include "engine/DocumentContext.h"
 #include "framework/Settings.h"
 #include "platform/UiBridge.h"
+#include "support/DebianPython.h"
 #include "support/FtpServer.h"
 #include "support/TempDevice.h"
 
@@ -24,9 +26,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -64,12 +66,6 @@ private:
     StepBreakdown& m_steps;
 };
 
-double percentile(std::vector<double> values, double share)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(share * (values.size() - 1))];
-}
-
 // A folder of 100 000 entries (about 7 MB of listing): from the folder change to the listing in
 // hand, beside curl fetching the same listing; and what the listing path adds to peak memory.
 void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingView& view)
@@ -79,8 +75,8 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
     for (int i = 0; i < Entries; ++i)
         QFile(QStringLiteral("%1/entry number %2.txt").arg(folder).arg(i)).open(QIODevice::WriteOnly);
     const long peakBefore = statusKiB("VmHWM");
-    std::vector<double> engine;
-    std::vector<double> curl;
+    figures::Series engine;
+    figures::Series curl;
     qsizetype size = 0;
     for (int run = 0; run < 3; ++run) {
         const std::size_t before = view.listings().size();
@@ -91,7 +87,7 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
             std::printf("%-9s the listing of %d entries did not come\n", toString(server.kind()), Entries);
             return;
         }
-        engine.push_back(clock.nsecsElapsed() / 1e6);
+        engine.add(clock.nsecsElapsed() / 1e6);
         size = view.listings().back().size();
 
         QProcess fetch;
@@ -101,11 +97,11 @@ void measureLongListing(FtpServer& server, CTidewinderDoc& document, RecordingVi
                      server.user() + ':' + server.password(), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                      QStringLiteral("ftp://127.0.0.1:%1/big/").arg(server.port())});
         fetch.waitForFinished(60000);
-        curl.push_back(clock.nsecsElapsed() / 1e6);
+        curl.add(clock.nsecsElapsed() / 1e6);
     }
     std::printf("%-9s listing of %d entries (%.1f MB): engine median %.0f ms, curl -P - median %.0f ms, "
                 "peak memory +%ld KiB\n",
-                toString(server.kind()), Entries, size / 1e6, percentile(engine, 0.5), percentile(curl, 0.5),
+                toString(server.kind()), Entries, size / 1e6, engine.median(), curl.median(),
                 statusKiB("VmHWM") - peakBefore);
 }
 
@@ -136,12 +132,11 @@ void measure(FtpServerKind kind, int changes)
     // one of them only.
     QProcess reference;
     reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reference.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(TW_BENCH_DIR "/ftp_reference.py"), QStringLiteral("127.0.0.1"),
-                     QString::number(server.port()), server.user(), server.password(), QStringLiteral("/folder"),
-                     QString::number(changes), QStringLiteral("--turns"), QString::number(Turns),
-                     QStringLiteral("--steps")});
-    std::vector<double> times;
+    reference.start(debianPython(), {QStringLiteral(TW_BENCH_DIR "/ftp_reference.py"), QStringLiteral("127.0.0.1"),
+                                     QString::number(server.port()), server.user(), server.password(),
+                                     QStringLiteral("/folder"), QString::number(changes), QStringLiteral("--turns"),
+                                     QString::number(Turns), QStringLiteral("--steps")});
+    figures::Series times;
     double cpu = 0; // seconds the engine's process spent on its folder changes, all threads
     for (int turn = 0; turn < Turns; ++turn) {
         for (int i = turn; i < changes; i += Turns) {
@@ -155,7 +150,7 @@ void measure(FtpServerKind kind, int changes)
                 std::printf("%s: a folder change brought no listing\n", toString(kind));
                 return;
             }
-            times.push_back(clock.nsecsElapsed() / 1e6);
+            times.add(clock.nsecsElapsed() / 1e6);
             cpu += cpuSeconds(RUSAGE_SELF) - cpuAtStart;
             steps.endRun();
         }
@@ -179,12 +174,12 @@ void measure(FtpServerKind kind, int changes)
     const double idleShare = (cpuSeconds(RUSAGE_SELF) - cpuBefore) / 10.0 * 100;
 
     std::printf("%-9s folder change: median %.3f ms, 90th %.3f ms, CPU %.0f us | ftplib: %s | idle CPU %.3f %%\n",
-                toString(kind), percentile(times, 0.5), percentile(times, 0.9), cpu / times.size() * 1e6,
+                toString(kind), times.median(), times.percentile(0.9), cpu / times.size() * 1e6,
                 output.left(firstLineEnd).constData(), idleShare);
     const QRegularExpressionMatch ftplibMedian
         = QRegularExpression(QStringLiteral("median ([0-9.]+) ms")).match(QString::fromUtf8(output.left(firstLineEnd)));
     if (ftplibMedian.hasMatch()) {
-        const double ratio = percentile(times, 0.5) / ftplibMedian.captured(1).toDouble();
+        const double ratio = times.median() / ftplibMedian.captured(1).toDouble();
         std::printf("%-9s engine / ftplib median: %.3f   (goal <= %.2f: %s)\n", "", ratio, Goal,
                     ratio <= Goal ? "met" : "MISSED");
     }

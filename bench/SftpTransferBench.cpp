@@ -25,7 +25,6 @@
 #include "support/TempDevice.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -134,9 +133,7 @@ public:
         m_references.emplace(m_server, port);
         QFile::copy(source, m_server.root() + QStringLiteral("/big.bin"));
         // The engine finds the client key where OpenSSH's client would.
-        QDir().mkpath(m_home.filePath(QStringLiteral(".ssh")));
-        QFile::copy(m_server.clientKeyFolder() + QStringLiteral("/id_ed25519"),
-                    m_home.filePath(QStringLiteral(".ssh/id_ed25519")));
+        m_server.installClientKey(m_home.path());
         qputenv("HOME", QFile::encodeName(m_home.path()));
         qunsetenv("SSH_AUTH_SOCK");
         m_engine.emplace(m_server, port, m_device);

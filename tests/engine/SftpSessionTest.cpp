@@ -12,7 +12,6 @@
 #include "support/SftpServer.h"
 #include "views/ListingParser.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -59,9 +58,7 @@ protected:
         m_savedAgent = qgetenv("SSH_AUTH_SOCK");
         qputenv("HOME", QFile::encodeName(m_home.path()));
         qunsetenv("SSH_AUTH_SOCK");
-        QDir().mkpath(m_home.filePath(QStringLiteral(".ssh")));
-        QFile::copy(m_server->clientKeyFolder() + QStringLiteral("/id_ed25519"),
-                    m_home.filePath(QStringLiteral(".ssh/id_ed25519")));
+        m_server->installClientKey(m_home.path());
         DocumentDialogs dialogs;
         dialogs.trustHostKey = [this](const QString& host, std::uint16_t port, const platform::SshHostKey& key) {
             m_questions.push_back({host, port, {}, key});

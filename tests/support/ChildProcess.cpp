@@ -157,6 +157,14 @@ std::optional<QByteArray> ChildProcess::readLine(QDeadlineTimer timeout)
     }
 }
 
+quint16 ChildProcess::readPort(QDeadlineTimer timeout)
+{
+    const std::optional<QByteArray> said = readLine(timeout);
+    bool valid = false;
+    const quint16 port = said ? said->trimmed().toUShort(&valid) : 0;
+    return valid ? port : 0;
+}
+
 void ChildProcess::closeDescriptor(int& descriptor)
 {
     if (descriptor >= 0)

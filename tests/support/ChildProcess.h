@@ -40,6 +40,9 @@ public:
     // The next line of its standard output (Output::Piped), without the line end, or nothing
     // when none comes in time or the output ends.
     std::optional<QByteArray> readLine(QDeadlineTimer timeout);
+    // The port a server program says on the next line of its output once it listens, or 0 when
+    // no line comes in time or the line is no port.
+    quint16 readPort(QDeadlineTimer timeout);
 
 private:
     void closeDescriptor(int& descriptor);

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int GreetingLimitSeconds = 5;
 constexpr qsizetype GreetingBytes = 512;
+constexpr int GreetingPauseMs = 50;
 
 class Socket {
 public:
@@ -78,4 +79,17 @@ bool serverGreets(Loopback loopback, quint16 port, const QByteArray& greeting, c
     if (!farewell.isEmpty())
         ::send(socket.fd(), farewell.constData(), static_cast<std::size_t>(farewell.size()), MSG_NOSIGNAL);
     return true;
+}
+
+std::optional<QString> waitUntilGreeted(ChildProcess& server, QDeadlineTimer deadline,
+                                        const std::function<bool()>& greets)
+{
+    while (!greets()) {
+        if (!server.running())
+            return QStringLiteral("the server ended before it greeted a connection");
+        if (deadline.hasExpired())
+            return QStringLiteral("the server greeted no connection");
+        server.waitForExit(QDeadlineTimer(GreetingPauseMs)); // a pause that notices when the server ends
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "support/DebianPython.h"
 #include "support/FileContents.h"
 #include "support/FtpGreeting.h"
+#include "support/LaunchingUser.h"
 #include "support/PortReservation.h"
 #include "support/ProcessTree.h"
 #include "support/ServerFiles.h"
@@ -31,21 +32,12 @@ const QString PamService = QStringLiteral("tidewinder-test-ftp");
 // Bounds for a machine whose cores are shared by tests running in parallel.
 constexpr int StartLimitMs = 30000;
 constexpr int StopLimitMs = 5000;
-constexpr int GreetingPauseMs = 50;
 
 QString vsftpdProgram()
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("vsftpd"),
                                                            {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
     return program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("vsftpd")) : program;
-}
-
-QString launchingUser()
-{
-    const passwd* entry = ::getpwuid(::geteuid());
-    if (!entry)
-        throw std::runtime_error("this process's user has no name");
-    return QString::fromLocal8Bit(entry->pw_name);
 }
 
 // vsftpd listens on one socket: IPv4 (listen) or IPv6 (listen_ipv6), never both.
@@ -222,13 +214,9 @@ void FtpServer::startPyftpdlib()
         fail(QStringLiteral("cannot start ") + python);
     m_process.writeInputAndClose(Password.toUtf8() + '\n');
 
-    const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));
-    if (!said)
-        fail(QStringLiteral("pyftpdlib did not say which port it listens on"));
-    bool valid = false;
-    m_port = said->trimmed().toUShort(&valid);
-    if (!valid || m_port == 0)
-        fail(QStringLiteral("pyftpdlib said no valid port"));
+    m_port = m_process.readPort(QDeadlineTimer(StartLimitMs));
+    if (m_port == 0)
+        fail(QStringLiteral("pyftpdlib did not say a port it listens on"));
     waitForGreeting();
 }
 
@@ -295,19 +283,13 @@ void FtpServer::startUnpacked(const QString& program, const QStringList& argumen
 
 void FtpServer::waitForGreeting()
 {
-    const QDeadlineTimer deadline(StartLimitMs);
     // A server of implicit TLS greets only inside TLS: that it takes connections is enough.
-    const auto answers = [this] {
+    const std::optional<QString> failure = waitUntilGreeted(m_process, QDeadlineTimer(StartLimitMs), [this] {
         return m_security == FtpSecurity::ImplicitTls ? takesConnections(m_loopback, m_port)
                                                       : ftpGreets(m_loopback, m_port);
-    };
-    while (!answers()) {
-        if (!m_process.running())
-            fail(QStringLiteral("the server ended before it greeted a connection"));
-        if (deadline.hasExpired())
-            fail(QStringLiteral("the server greeted no connection"));
-        m_process.waitForExit(QDeadlineTimer(GreetingPauseMs)); // a pause that notices when the server ends
-    }
+    });
+    if (failure)
+        fail(*failure);
 }
 
 void FtpServer::stop()

@@ -39,10 +39,8 @@ ScriptedFtpServer::ScriptedFtpServer(const QJsonObject& script)
                          m_dir.filePath(QStringLiteral("server.log")), ChildProcess::Output::Piped))
         fail(QStringLiteral("cannot start ") + python);
     // The port is said once the server listens.
-    const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));
-    bool valid = false;
-    m_port = said ? said->trimmed().toUShort(&valid) : 0;
-    if (!valid || m_port == 0)
+    m_port = m_process.readPort(QDeadlineTimer(StartLimitMs));
+    if (m_port == 0)
         fail(QStringLiteral("the server said no port it listens on"));
 }
 

@@ -3,6 +3,7 @@
 #include "support/DebianPython.h"
 #include "support/FileContents.h"
 #include "support/FtpGreeting.h"
+#include "support/LaunchingUser.h"
 #include "support/PortReservation.h"
 #include "support/ProcessTree.h"
 #include "support/ServerFiles.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <csignal>
-#include <pwd.h>
 #include <stdexcept>
 #include <unistd.h>
 #include <utility>
@@ -28,18 +28,9 @@ const QString AsyncPassword = QStringLiteral("Lantern-Brig-5832");
 // Bounds for a machine whose cores are shared by tests running in parallel.
 constexpr int StartLimitMs = 30000;
 constexpr int StopLimitMs = 5000;
-constexpr int BannerPauseMs = 50;
 
 const QString Sshd = QStringLiteral("/usr/sbin/sshd");
 const QString KeyGen = QStringLiteral("/usr/bin/ssh-keygen");
-
-QString launchingUser()
-{
-    const passwd* entry = ::getpwuid(::geteuid());
-    if (!entry)
-        throw std::runtime_error("this process's user has no name");
-    return QString::fromLocal8Bit(entry->pw_name);
-}
 
 QString sshdConfiguration(quint16 port, const QString& dir, const QString& root)
 {
@@ -124,6 +115,12 @@ QString SftpServer::user() const
     return m_kind == SftpServerKind::OpenSsh ? launchingUser() : AsyncUser;
 }
 
+void SftpServer::installClientKey(const QString& home) const
+{
+    QDir().mkpath(home + QStringLiteral("/.ssh"));
+    QFile::copy(clientKeyFolder() + QStringLiteral("/id_ed25519"), home + QStringLiteral("/.ssh/id_ed25519"));
+}
+
 QString SftpServer::password() const
 {
     return m_password ? AsyncPassword : QString();
@@ -162,11 +159,8 @@ void SftpServer::startOpenSsh()
     PortReservation reservation(Loopback::Ipv4);
     m_port = reservation.port();
     const QString configuration = m_dir.filePath(QStringLiteral("sshd_config"));
-    QFile file(configuration);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sshdConfiguration(m_port, m_dir.path(), m_root).toUtf8()) < 0
-        || !file.flush())
+    if (!writeFileContents(configuration, sshdConfiguration(m_port, m_dir.path(), m_root).toUtf8()))
         fail(QStringLiteral("cannot write ") + configuration);
-    file.close();
     // -D: in the foreground, a child of this process; -e: its log to standard error (the log file).
     if (!m_process.start(Sshd, {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), configuration}, m_log,
                          ChildProcess::Output::Logged))
@@ -195,24 +189,18 @@ void SftpServer::startAsyncSsh(SftpLogin login)
         fail(QStringLiteral("cannot start ") + python);
     // A login by key only has a password nobody can guess.
     m_process.writeInputAndClose((m_password ? AsyncPassword : QUuid::createUuid().toString()).toUtf8() + '\n');
-    const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));
-    bool valid = false;
-    m_port = said ? said->trimmed().toUShort(&valid) : 0;
-    if (!valid || m_port == 0)
+    m_port = m_process.readPort(QDeadlineTimer(StartLimitMs));
+    if (m_port == 0)
         fail(QStringLiteral("the asyncssh server said no port"));
     waitForBanner();
 }
 
 void SftpServer::waitForBanner()
 {
-    const QDeadlineTimer deadline(StartLimitMs);
-    while (!serverGreets(Loopback::Ipv4, m_port, "SSH-2.0-")) {
-        if (!m_process.running())
-            fail(QStringLiteral("the server ended before it greeted a connection"));
-        if (deadline.hasExpired())
-            fail(QStringLiteral("the server greeted no connection"));
-        m_process.waitForExit(QDeadlineTimer(BannerPauseMs));
-    }
+    const std::optional<QString> failure = waitUntilGreeted(
+        m_process, QDeadlineTimer(StartLimitMs), [this] { return serverGreets(Loopback::Ipv4, m_port, "SSH-2.0-"); });
+    if (failure)
+        fail(*failure);
 }
 
 void SftpServer::freeze()

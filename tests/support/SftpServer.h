@@ -59,6 +59,8 @@ public:
     QString root() const { return m_root; }
     QByteArray remotePath(const QString& relPath) const;
     QString clientKeyFolder() const { return m_dir.filePath(QStringLiteral("client")); }
+    // Puts the client key into `home`/.ssh, where OpenSSH's client (and the engine) look for it.
+    void installClientKey(const QString& home) const;
     // The server's host key as SSH sends it ("ssh-ed25519" and its bytes).
     QByteArray hostKeyType() const;
     QByteArray hostKeyBlob() const;

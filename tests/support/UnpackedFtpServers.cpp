@@ -2,6 +2,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
+#include "support/LaunchingUser.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <crypt.h>
 #include <grp.h>
 #include <memory>
-#include <pwd.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -41,16 +41,8 @@ QByteArray passwordHash(const QString& password)
     return hash;
 }
 
-// The names of this process's account and group, which the server keeps while it waits for
-// sessions.
-QString accountName()
-{
-    const passwd* account = ::getpwuid(::geteuid());
-    if (!account)
-        throw std::runtime_error("this process's account has no name");
-    return QString::fromLocal8Bit(account->pw_name);
-}
-
+// The name of this process's group, which the server keeps (with its account) while it waits
+// for sessions.
 QString groupName()
 {
     const group* entry = ::getgrgid(::getegid());
@@ -94,7 +86,7 @@ QByteArray proftpdConfiguration(const QString& folder, Loopback loopback, quint1
                           "AllowOverwrite on\n"
                           "Umask 022\n")
         .arg(loopback == Loopback::Ipv6 ? QStringLiteral("on") : QStringLiteral("off"),
-             QString::fromLatin1(loopbackAddress(loopback)), QString::number(port), folder, logFile, accountName(),
+             QString::fromLatin1(loopbackAddress(loopback)), QString::number(port), folder, logFile, launchingUser(),
              groupName(), login.uid == 0 ? QStringLiteral("on") : QStringLiteral("off"))
         .toUtf8();
 }

@@ -26,10 +26,8 @@ WireTap::WireTap(quint16 targetPort)
         || !m_process.start(python, {QStringLiteral(TW_WIRE_TAP), QString::number(targetPort), record}, log,
                             ChildProcess::Output::Piped))
         throw std::runtime_error("cannot start the wire tap on python3");
-    const std::optional<QByteArray> said = m_process.readLine(QDeadlineTimer(StartLimitMs));
-    bool valid = false;
-    m_port = said ? said->trimmed().toUShort(&valid) : 0;
-    if (!valid || m_port == 0)
+    m_port = m_process.readPort(QDeadlineTimer(StartLimitMs));
+    if (m_port == 0)
         throw std::runtime_error("the wire tap said no port it listens on:\n" + fileContents(log).toStdString());
 }
 
