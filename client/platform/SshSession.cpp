@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
-#include <sys/socket.h>
 #include <unordered_set>
 #include <utility>
 
@@ -112,7 +111,13 @@ unsigned int lengthOf(const QByteArray& text)
 } // namespace
 
 struct SshSession::Handle {
-    int fd = -1;
+    Handle(Socket& connection, Waiter waiting)
+        : socket(connection)
+        , waiter(std::move(waiting))
+    {
+    }
+
+    Socket& socket; // outlives the session
     Waiter waiter;
     LIBSSH2_SESSION* session = nullptr;
     LIBSSH2_SFTP* sftp = nullptr;
@@ -209,9 +214,7 @@ std::unique_ptr<SshSession> SshSession::create(Socket& socket, Waiter waiter)
     std::call_once(initialised, [] { initialisation = libssh2_init(0); });
     if (initialisation != 0 || !socket.setNonBlocking())
         return nullptr;
-    auto handle = std::make_unique<Handle>();
-    handle->fd = socket.descriptor();
-    handle->waiter = std::move(waiter);
+    auto handle = std::make_unique<Handle>(socket, std::move(waiter));
     handle->session = libssh2_session_init_ex(takeBlock, giveBlock, resizeBlock, handle.get());
     if (!handle->session)
         return nullptr;
@@ -228,7 +231,7 @@ SshSession::SshSession(std::unique_ptr<Handle> handle)
 // send and receive fails at once, and the library lets go without waiting for the server.
 SshSession::~SshSession()
 {
-    ::shutdown(m_handle->fd, SHUT_RDWR);
+    m_handle->socket.shutdown();
     for (int attempt = 0; attempt < FreeAttempts; ++attempt) {
         if (libssh2_session_free(m_handle->session) != LIBSSH2_ERROR_EAGAIN)
             break;
@@ -288,7 +291,7 @@ void SshSession::preferHostKeyType(const QByteArray& type)
 
 SshSession::Result SshSession::handshake()
 {
-    return repeat([this] { return libssh2_session_handshake(m_handle->session, m_handle->fd); });
+    return repeat([this] { return libssh2_session_handshake(m_handle->session, m_handle->socket.descriptor()); });
 }
 
 SshHostKey SshSession::hostKey() const

@@ -64,7 +64,8 @@ public:
     static constexpr int NoSuchFile = 2;
     static constexpr int PermissionDenied = 3;
 
-    // A session on `socket` (made non-blocking); none when the library cannot set one up.
+    // A session on `socket` (made non-blocking), which outlives it; none when the library cannot
+    // set one up.
     static std::unique_ptr<SshSession> create(Socket& socket, Waiter waiter);
     // The library's side of the session.
     struct Handle;
