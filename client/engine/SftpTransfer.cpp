@@ -216,7 +216,7 @@ SftpWorker::Result SftpWorker::sendFile(CommandRequest& request, TransferProgres
 SftpWorker::Result SftpWorker::closeFile(const QByteArray& path, Result transferred)
 {
     const bool inStep
-        = !m_outOfStep
+        = m_session->inStep()
           && (transferred == Result::Done || transferred == Result::Refused || transferred == Result::Interrupted);
     if (!inStep || m_quit)
         return transferred;
@@ -250,7 +250,7 @@ void SftpWorker::endTransfer(Result result, std::uint16_t command, bool localFai
     // The Stop that ended this transfer is told of here, with the transfers it took from the queue.
     m_stopSince.reset();
     m_stoppedWaiting = 0;
-    if (localFailure || m_quit || (result == Result::Interrupted && !m_outOfStep))
+    if (localFailure || m_quit || (result == Result::Interrupted && m_session->inStep()))
         return;
     loseConnection(result == Result::Interrupted ? IDS_DATA_STALLED : IDS_CONNECTION_LOST);
 }

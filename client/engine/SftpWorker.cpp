@@ -153,15 +153,11 @@ Wait SftpWorker::waitForSocket(bool forReading, bool forWriting)
     ReplyDeadline deadline(Clock::now(), silence, goodbye ? silence : m_links.tuning.waitNotice);
     platform::Event* const events[] = {&m_control->commandEvent};
     for (;;) {
-        if (waitInterrupted()) {
-            m_outOfStep = true;
+        if (waitInterrupted())
             return Wait::Interrupted;
-        }
         const auto now = Clock::now();
-        if (deadline.expired(now)) {
-            m_outOfStep = true;
+        if (deadline.expired(now))
             return Wait::TimedOut;
-        }
         if (deadline.takeNotice(now))
             m_status.ShowStatusId(IDS_WAITING_FOR_SERVER);
         auto wake = deadline.nextCheck();
@@ -302,6 +298,6 @@ void SftpWorker::updateBusy(bool transferInHand)
 void SftpWorker::goodbye()
 {
     m_phase = Phase::Goodbye;
-    if (!m_lost && !m_outOfStep)
+    if (!m_lost)
         m_session->goodbye();
 }

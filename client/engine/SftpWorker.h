@@ -145,8 +145,6 @@ private:
     Phase m_phase = Phase::LoggingIn;
     bool m_lost = false;
     bool m_quit = false;
-    // A request was given up half done: the session is out of step and says no goodbye.
-    bool m_outOfStep = false;
     // A Stop taken from the queue and not yet acted on: when it came, and how many transfers
     // that had not begun it ended.
     std::optional<std::chrono::steady_clock::time_point> m_stopSince;

@@ -270,8 +270,10 @@ SshSession::Result SshSession::repeat(Call call, long* value)
                 *value = code;
             return outcome(code);
         }
-        if (const Wait wait = waitForSocket(); wait != Wait::Ready)
+        if (const Wait wait = waitForSocket(); wait != Wait::Ready) {
+            m_inStep = false;
             return wait == Wait::Interrupted ? Result::Interrupted : Result::TimedOut;
+        }
     }
 }
 
@@ -517,6 +519,8 @@ QString SshSession::refusalText() const
 
 void SshSession::goodbye()
 {
+    if (!m_inStep)
+        return;
     closeFile();
     if (m_handle->sftp) {
         const Result closed = repeat([this] { return libssh2_sftp_shutdown(m_handle->sftp); });

@@ -117,7 +117,12 @@ public:
     int refusal() const { return m_refusal; }
     QString refusalText() const;
 
-    // Closes the SFTP channel and the connection with a goodbye, each within the waiter's waits.
+    // False once a call was given up half done (its wait was interrupted or timed out): the
+    // session is out of step with the server and can say nothing more to it.
+    bool inStep() const { return m_inStep; }
+
+    // Closes the SFTP channel and the connection with a goodbye, each within the waiter's waits;
+    // nothing once the session is out of step.
     void goodbye();
 
 private:
@@ -137,6 +142,7 @@ private:
 
     std::unique_ptr<Handle> m_handle;
     int m_refusal = 0;
+    bool m_inStep = true;
 };
 
 } // namespace platform
