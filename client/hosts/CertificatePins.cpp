@@ -13,14 +13,6 @@ constexpr qsizetype kSha256Size = 32;
 // The third field of a server that spoke TLS with a certificate the system vouched for.
 const QByteArray NoPin = QByteArrayLiteral("-");
 
-qsizetype indexOf(const QList<CertificatePin>& pins, const QString& host, std::uint16_t port)
-{
-    const auto found = std::find_if(pins.begin(), pins.end(), [&](const CertificatePin& pin) {
-        return pin.port == port && pin.host.compare(host, Qt::CaseInsensitive) == 0;
-    });
-    return found == pins.end() ? -1 : found - pins.begin();
-}
-
 // The SHA-256 of a pin, or empty for "-".
 std::optional<QByteArray> parseSha256(const QByteArray& field)
 {
@@ -68,7 +60,7 @@ std::optional<QList<CertificatePin>> decodePins(const QByteArray& bytes)
     QList<CertificatePin> pins;
     for (const QByteArray& line : lines) {
         std::optional<CertificatePin> pin = parsePin(line);
-        if (!pin || pins.size() == kMaxPins || indexOf(pins, pin->host, pin->port) >= 0)
+        if (!pin || pins.size() == kMaxPins || indexOfHostAndPort(pins, pin->host, pin->port) >= 0)
             return std::nullopt;
         pins << std::move(*pin);
     }
@@ -96,13 +88,13 @@ CertificatePins CertificatePins::load(const platform::Device& device, const QStr
 
 std::optional<QByteArray> CertificatePins::find(const QString& host, std::uint16_t port) const
 {
-    const qsizetype at = indexOf(m_pins, host, port);
+    const qsizetype at = indexOfHostAndPort(m_pins, host, port);
     return at < 0 || m_pins[at].sha256.isEmpty() ? std::nullopt : std::optional(m_pins[at].sha256);
 }
 
 bool CertificatePins::spokeTls(const QString& host, std::uint16_t port) const
 {
-    return indexOf(m_pins, host, port) >= 0;
+    return indexOfHostAndPort(m_pins, host, port) >= 0;
 }
 
 bool CertificatePins::rememberTls(const QString& host, std::uint16_t port)
@@ -119,7 +111,7 @@ bool CertificatePins::keep(const QString& host, std::uint16_t port, const QByteA
 {
     if (!isStorableHost(host))
         return false;
-    const qsizetype at = indexOf(m_pins, host, port);
+    const qsizetype at = indexOfHostAndPort(m_pins, host, port);
     if (at >= 0)
         m_pins[at] = {host, port, sha256};
     else if (m_pins.size() < kMaxPins)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -43,3 +44,15 @@ bool isStorableHost(const QString& host);
 
 // A port as these files write it: decimal, 0 to 65535, no sign, no leading zero.
 std::optional<std::uint16_t> parsePortField(const QByteArray& field);
+
+// Where the entry for `host` (whatever its case) and `port` stands among `entries`, each with
+// a `host` and a `port`; -1 when none is there.
+template <typename Entry>
+qsizetype indexOfHostAndPort(const QList<Entry>& entries, const QString& host, std::uint16_t port)
+{
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].port == port && entries[i].host.compare(host, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}

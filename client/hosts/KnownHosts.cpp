@@ -9,12 +9,10 @@
 
 namespace {
 
-qsizetype indexOf(const QList<KnownHost>& hosts, const QString& host, std::uint16_t port)
+// Brackets and commas have other meanings in this format.
+bool isKnownHostName(const QString& host)
 {
-    const auto found = std::find_if(hosts.begin(), hosts.end(), [&](const KnownHost& known) {
-        return known.port == port && known.host.compare(host, Qt::CaseInsensitive) == 0;
-    });
-    return found == hosts.end() ? -1 : found - hosts.begin();
+    return isStorableHost(host) && !host.contains(u',') && !host.contains(u'[') && !host.contains(u']');
 }
 
 bool isKeyType(const QByteArray& type)
@@ -48,10 +46,8 @@ std::optional<std::pair<QString, std::uint16_t>> parseHostField(const QByteArray
         port = *named;
     }
     const QString host = QString::fromUtf8(name);
-    // Bytes that are not UTF-8 do not come back as they were; brackets and commas have other
-    // meanings in this format.
-    if (!isStorableHost(host) || host.toUtf8() != name || name.contains(',') || name.contains('[') || name.contains(']')
-        || (port == kSshPort && field.startsWith('[')))
+    // Bytes that are not UTF-8 do not come back as they were.
+    if (!isKnownHostName(host) || host.toUtf8() != name || (port == kSshPort && field.startsWith('[')))
         return std::nullopt;
     return std::pair(host, port);
 }
@@ -93,7 +89,7 @@ std::optional<QList<KnownHost>> decodeKnownHosts(const QByteArray& bytes)
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         std::optional<KnownHost> known = parseLine(line);
-        if (!known || hosts.size() == kMaxKnownHosts || indexOf(hosts, known->host, known->port) >= 0)
+        if (!known || hosts.size() == kMaxKnownHosts || indexOfHostAndPort(hosts, known->host, known->port) >= 0)
             return std::nullopt;
         hosts << std::move(*known);
     }
@@ -120,16 +116,15 @@ KnownHosts KnownHosts::load(const platform::Device& device, const QString& appFo
 
 std::optional<platform::SshHostKey> KnownHosts::find(const QString& host, std::uint16_t port) const
 {
-    const qsizetype at = indexOf(m_hosts, host, port);
+    const qsizetype at = indexOfHostAndPort(m_hosts, host, port);
     return at < 0 ? std::nullopt : std::optional(m_hosts[at].key);
 }
 
 bool KnownHosts::trust(const QString& host, std::uint16_t port, const platform::SshHostKey& key)
 {
-    if (!isStorableHost(host) || host.contains(u',') || host.contains(u'[') || host.contains(u']')
-        || !isStorableKey(key))
+    if (!isKnownHostName(host) || !isStorableKey(key))
         return false;
-    const qsizetype at = indexOf(m_hosts, host, port);
+    const qsizetype at = indexOfHostAndPort(m_hosts, host, port);
     if (at >= 0)
         m_hosts[at] = {host, port, key};
     else if (m_hosts.size() < kMaxKnownHosts)
