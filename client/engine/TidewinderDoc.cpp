@@ -203,6 +203,12 @@ void CTidewinderDoc::ShowStatusId(int id) const
     m_status->ShowStatusId(id);
 }
 
+bool CTidewinderDoc::IsSayingGoodbye() const
+{
+    return std::ranges::any_of(m_endingWorkers,
+                               [](const std::unique_ptr<SessionWorker>& worker) { return !worker->finished(); });
+}
+
 // The view is going: nothing reaches it any more, and every worker ends now. A worker still
 // saying goodbye to its server stops waiting for the answer.
 void CTidewinderDoc::EndEngine()

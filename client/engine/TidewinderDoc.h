@@ -126,6 +126,8 @@ public:
     // What protects the open connection; none while not connected or connected in the clear.
     const ConnectionSecurity* Security() const;
     bool IsConnecting() const { return m_connecting; }
+    // Whether a connection that was ended is still saying its goodbye to the server.
+    bool IsSayingGoodbye() const;
     // Connecting, or a transfer asked for and not yet ended.
     bool IsBusy() const;
     // How long the engine waits for the server, and its data connections' buffers (tests

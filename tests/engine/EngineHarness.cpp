@@ -20,9 +20,13 @@ std::uint16_t TestDataPort()
 
 bool ConnectAndWait(CTidewinderDoc& document, const CHostProfile& profile, int timeoutMs)
 {
+    const QDeadlineTimer deadline(timeoutMs);
+    // pyftpdlib 1.5.7 can lose a new session when the last one's QUIT comes after it: closing
+    // the old session unregisters a descriptor number that the new one has taken over.
+    while (document.IsSayingGoodbye() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     if (!document.ConnectToHost(profile))
         return false;
-    const QDeadlineTimer deadline(timeoutMs);
     while (document.IsConnecting() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return document.IsConnected();
