@@ -32,7 +32,7 @@ bool EngineRig::connect()
 
 bool EngineRig::waitIdle()
 {
-    return QTest::qWaitFor([&] { return !document.IsBusy(); }, Patience);
+    return QTest::qWaitFor([&] { return !document.IsBusy() && !document.IsSayingGoodbye(); }, Patience);
 }
 
 bool EngineRig::waitForListings(std::size_t count)

@@ -37,7 +37,8 @@ public:
     // Connects with the profile as the Connect command does and waits until the login has
     // ended: true when the document is connected.
     bool connect();
-    // Until no transfer is asked for or running.
+    // Until no transfer is asked for or running, and a connection that was ended has said its
+    // goodbye (its transfer ends with it).
     bool waitIdle();
     // Until the view holds `count` listings.
     bool waitForListings(std::size_t count);
