@@ -1,8 +1,12 @@
 #pragma once
 
-// What the transfer benchmarks share: the files they move, the series of figures they gather
-// and how they print them.
+// What the transfer benchmarks share: the files they move, how they measure the engine, the
+// series of figures they gather and how they print them.
 
+#include "CpuTime.h"
+#include "ProcessStatus.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -67,6 +71,38 @@ inline std::optional<QString> takeCopyProblem(const QString& copy, const QString
     QFile::remove(copy);
     return problem;
 }
+
+// What one transfer of the engine cost this process: its time, the CPU time of all its threads
+// and its peak resident size above the size before.
+struct EngineSample {
+    double milliseconds = 0;
+    double cpuSeconds = 0;
+    double peakAboveIdleMiB = 0;
+};
+
+// Measures the engine's transfer in this process from start() on.
+class EngineMeter {
+public:
+    void start()
+    {
+        resetPeakResident();
+        m_idleMiB = statusKiB("VmRSS") / 1024.0;
+        m_cpuBefore = cpuSeconds(RUSAGE_SELF);
+        m_clock.start();
+    }
+
+    double milliseconds() const { return m_clock.nsecsElapsed() / 1e6; }
+
+    EngineSample sample() const
+    {
+        return {milliseconds(), cpuSeconds(RUSAGE_SELF) - m_cpuBefore, statusKiB("VmHWM") / 1024.0 - m_idleMiB};
+    }
+
+private:
+    QElapsedTimer m_clock;
+    double m_idleMiB = 0;
+    double m_cpuBefore = 0;
+};
 
 class Series {
 public:

@@ -8,12 +8,10 @@
 // engine's do not. Over a link with a round trip the login takes some tens of round trips: a
 // run of 1 MiB shows about how long.
 //   build/bench/sftp_transfer_bench [runs] [MiB] [rtt MS]
-#include "CpuTime.h"
 #include "DelayLink.h"
 #include "EngineHarness.h"
 #include "EventLoopWait.h"
 #include "Figures.h"
-#include "ProcessStatus.h"
 #include "SftpClients.h"
 
 #include "engine/DocumentContext.h"
@@ -41,14 +39,6 @@ using namespace figures;
 constexpr std::chrono::seconds TransferLimit{300};
 constexpr double Goal = 1.0;
 
-// One transfer of the engine: its time until the view hears that it is complete, the CPU time
-// of this process meanwhile and its peak resident size above the size before.
-struct EngineRun {
-    double milliseconds = 0;
-    double cpuSeconds = 0;
-    double peakAboveIdleMiB = 0;
-};
-
 // The engine connected to the server as the client's document drives it, logged in with the
 // key in HOME's .ssh, the server's host key trusted as a user would on first contact.
 class EngineSession {
@@ -70,8 +60,8 @@ public:
     bool connected() const { return m_connected; }
 
     // A download (into a sibling that replaces its target at the end) or an upload, as the
-    // Download and Upload commands make them.
-    std::optional<EngineRun> transfer(std::uint16_t command, CommandRequest request)
+    // Download and Upload commands make them, measured until the view hears that it is complete.
+    std::optional<EngineSample> transfer(std::uint16_t command, CommandRequest request)
     {
         if (!request.received && !request.file)
             return std::nullopt;
@@ -81,16 +71,12 @@ public:
                    || !m_document.IsConnected();
         };
         m_status.clear();
-        resetPeakResident();
-        const double idleMiB = statusKiB("VmRSS") / 1024.0;
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-        QElapsedTimer clock;
-        clock.start();
+        EngineMeter meter;
+        meter.start();
         if (!m_document.StartTransfer(command, std::move(request)) || !waitFor(ended, TransferLimit)
             || m_view.count(WM_FTP_TRANSFER_DONE) == done)
             return std::nullopt;
-        const EngineRun run{clock.nsecsElapsed() / 1e6, cpuSeconds(RUSAGE_SELF) - cpuBefore,
-                            statusKiB("VmHWM") / 1024.0 - idleMiB};
+        const EngineSample run = meter.sample();
         if (!waitFor([&] { return !m_document.IsBusy(); }, TransferLimit))
             return std::nullopt;
         return run;
@@ -195,7 +181,7 @@ private:
         checkCopy(m_server.root() + QLatin1Char('/') + name, client, verify);
     }
 
-    void recordEngine(Timings& timings, const std::optional<EngineRun>& run, const char* failure)
+    void recordEngine(Timings& timings, const std::optional<EngineSample>& run, const char* failure)
     {
         if (run) {
             timings.add(run->milliseconds, run->cpuSeconds);

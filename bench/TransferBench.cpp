@@ -7,11 +7,9 @@
 // does not fall on one of them only. Where the engine's uploads spend their time is printed
 // too: each point its threads reach, from the request to the server's 226.
 //   build/bench/transfer_bench [runs] [MiB] [active|passive] [tls]
-#include "CpuTime.h"
 #include "EngineHarness.h"
 #include "EventLoopWait.h"
 #include "Figures.h"
-#include "ProcessStatus.h"
 #include "ReferenceClients.h"
 #include "StepBreakdown.h"
 
@@ -27,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -47,13 +44,11 @@ constexpr std::chrono::seconds TransferLimit{300};
 constexpr double DownloadGoal = 1.05;
 constexpr double UploadGoal = 1.00;
 
-// One transfer of the engine: until WM_FTP_TRANSFER_DONE, until the server's 226 for it, the
-// CPU time of this process meanwhile and its peak resident size above the size before.
+// One transfer of the engine: what it cost until WM_FTP_TRANSFER_DONE, and its time until the
+// server's 226 for it.
 struct EngineRun {
-    double doneMs = 0;
+    EngineSample done;
     double confirmedMs = 0;
-    double cpuSeconds = 0;
-    double peakAboveIdleMiB = 0;
 };
 
 // The engine connected to one server, as the client's document drives it.
@@ -119,24 +114,18 @@ private:
         const int confirmed = confirmations();
         m_document.OnBinary();
 
-        resetPeakResident();
-        const double idleMiB = statusKiB("VmRSS") / 1024.0;
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-        QElapsedTimer clock;
-        clock.start();
+        EngineMeter meter;
+        meter.start();
         if (!m_document.StartTransfer(command, std::move(request)))
             return std::nullopt;
         if (!waitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) > done || abortedCount() > aborted; },
                      TransferLimit)
             || m_view.count(WM_FTP_TRANSFER_DONE) == done)
             return std::nullopt;
-        EngineRun run;
-        run.doneMs = clock.nsecsElapsed() / 1e6;
-        run.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
-        run.peakAboveIdleMiB = statusKiB("VmHWM") / 1024.0 - idleMiB;
+        EngineRun run{meter.sample()};
         if (!waitFor([&] { return confirmations() > confirmed; }, TransferLimit))
             return std::nullopt;
-        run.confirmedMs = clock.nsecsElapsed() / 1e6;
+        run.confirmedMs = meter.milliseconds();
         if (!waitFor([&] { return !m_document.IsBusy(); }, TransferLimit))
             return std::nullopt;
         if (steps)
@@ -262,8 +251,8 @@ private:
         if (client == Client::Engine) {
             const auto run = m_engine->download("big.bin", local);
             if (run) {
-                m_results.downloads[client].add(run->doneMs, run->cpuSeconds);
-                m_results.peakAboveIdleMiB.add(run->peakAboveIdleMiB);
+                m_results.downloads[client].add(run->done.milliseconds, run->done.cpuSeconds);
+                m_results.peakAboveIdleMiB.add(run->done.peakAboveIdleMiB);
             }
             check(run.has_value(), client, "download failed");
         } else {
@@ -290,7 +279,7 @@ private:
         if (client == Client::Engine) {
             const auto run = m_engine->upload(m_source, name.toLatin1());
             if (run) {
-                m_results.uploads[client].add(run->doneMs, run->cpuSeconds);
+                m_results.uploads[client].add(run->done.milliseconds, run->done.cpuSeconds);
                 m_results.engineUploadConfirmedMs.add(run->confirmedMs);
             }
             check(run.has_value(), client, "upload failed");
@@ -305,7 +294,7 @@ private:
     {
         const auto run = m_engine->uploadMemory(RegionBase, RegionSize, "ROM.BIN");
         if (run)
-            m_results.memoryUploads.add(run->confirmedMs, run->cpuSeconds);
+            m_results.memoryUploads.add(run->confirmedMs, run->done.cpuSeconds);
         check(run.has_value(), Client::Engine, "ROM.BIN upload failed");
         checkCopy(m_server.root() + QStringLiteral("/ROM.BIN"), m_region, Client::Engine, verify);
     }
