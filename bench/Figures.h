@@ -1,8 +1,9 @@
 #pragma once
 
 // What the transfer benchmarks share: the files they move, how they measure the engine, the
-// series of figures they gather and how they print them.
+// series of figures they gather, the problems they meet and how they print them.
 
+#include "ClientRun.h"
 #include "CpuTime.h"
 #include "ProcessStatus.h"
 
@@ -140,6 +141,42 @@ struct Timings {
 
     Series milliseconds;
     Series cpuSeconds;
+};
+
+// What went wrong in a benchmark's runs, each problem named by the client it befell.
+class Problems {
+public:
+    void add(const QString& problem) { m_problems.push_back(problem); }
+
+    void check(bool ok, const char* client, const QString& failure)
+    {
+        if (!ok)
+            add(QStringLiteral("%1: %2").arg(client, failure));
+    }
+
+    // A reference client's `run` joins `timings`; without one, `failure` is a problem.
+    void record(Timings& timings, const std::optional<ClientRun>& run, const char* client, const char* failure)
+    {
+        if (run)
+            timings.add(run->milliseconds, run->cpuSeconds);
+        check(run.has_value(), client, failure);
+    }
+
+    // The copy is checked (its content with `verify`) and goes.
+    void checkCopy(const QString& copy, const QString& original, const char* client, bool verify)
+    {
+        if (const std::optional<QString> problem = takeCopyProblem(copy, original, verify))
+            check(false, client, *problem);
+    }
+
+    void print() const
+    {
+        for (const QString& problem : m_problems)
+            std::printf("  problem: %s\n", qPrintable(problem));
+    }
+
+private:
+    std::vector<QString> m_problems;
 };
 
 inline double megabytesPerSecond(std::uint64_t bytes, double milliseconds)

@@ -24,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
 #include <cstdio>
@@ -126,7 +125,7 @@ public:
         for (Client client : AllClients) {
             if (client != Client::Engine)
                 if (const auto reason = SftpClients::unavailableReason(referenceOf(client)))
-                    m_problems.push_back(*reason);
+                    m_problems.add(*reason);
         }
     }
 
@@ -163,9 +162,9 @@ private:
             recordEngine(m_downloads[client], m_engine->transfer(CMD_RETR, DownloadRequest(remote, local, 0)),
                          "download failed");
         else
-            record(m_downloads[client], m_references->download(referenceOf(client), remote, local), client,
-                   "download failed");
-        checkCopy(local, client, verify);
+            m_problems.record(m_downloads[client], m_references->download(referenceOf(client), remote, local),
+                              toString(client), "download failed");
+        m_problems.checkCopy(local, m_source, toString(client), verify);
     }
 
     void upload(Client client, bool verify)
@@ -176,9 +175,9 @@ private:
             recordEngine(m_uploads[client], m_engine->transfer(CMD_STOR, UploadRequest(m_source, remote)),
                          "upload failed");
         else
-            record(m_uploads[client], m_references->upload(referenceOf(client), m_source, remote), client,
-                   "upload failed");
-        checkCopy(m_server.root() + QLatin1Char('/') + name, client, verify);
+            m_problems.record(m_uploads[client], m_references->upload(referenceOf(client), m_source, remote),
+                              toString(client), "upload failed");
+        m_problems.checkCopy(m_server.root() + QLatin1Char('/') + name, m_source, toString(client), verify);
     }
 
     void recordEngine(Timings& timings, const std::optional<EngineSample>& run, const char* failure)
@@ -187,27 +186,7 @@ private:
             timings.add(run->milliseconds, run->cpuSeconds);
             m_peakAboveIdleMiB.add(run->peakAboveIdleMiB);
         }
-        check(run.has_value(), Client::Engine, failure);
-    }
-
-    void record(Timings& timings, const std::optional<ClientRun>& run, Client client, const char* failure)
-    {
-        if (run)
-            timings.add(run->milliseconds, run->cpuSeconds);
-        check(run.has_value(), client, failure);
-    }
-
-    // The copy is checked (its content on the first run) and goes.
-    void checkCopy(const QString& copy, Client client, bool verify)
-    {
-        if (const std::optional<QString> problem = takeCopyProblem(copy, m_source, verify))
-            check(false, client, *problem);
-    }
-
-    void check(bool ok, Client client, const QString& failure)
-    {
-        if (!ok)
-            m_problems.push_back(QStringLiteral("%1: %2").arg(toString(client), failure));
+        m_problems.check(run.has_value(), toString(Client::Engine), failure);
     }
 
     void printDirection(const char* figure, const std::map<Client, Timings>& timings) const;
@@ -225,7 +204,7 @@ private:
     std::map<Client, Timings> m_downloads;
     std::map<Client, Timings> m_uploads;
     Series m_peakAboveIdleMiB;
-    std::vector<QString> m_problems;
+    Problems m_problems;
 };
 
 // Each client's line, then the engine's time over the fastest reference client's, for the
@@ -263,8 +242,7 @@ void Bench::print(int runs) const
     printDirection("upload", m_uploads);
     if (!m_peakAboveIdleMiB.empty())
         printPeakMemory("a transfer", m_peakAboveIdleMiB);
-    for (const QString& problem : m_problems)
-        std::printf("  problem: %s\n", qPrintable(problem));
+    m_problems.print();
 }
 
 } // namespace

@@ -26,7 +26,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -181,7 +180,7 @@ struct Results {
     std::map<Client, Series> fixedMs;
     Series peakAboveIdleMiB;
     Timings memoryUploads;
-    std::vector<QString> problems;
+    Problems problems;
 };
 
 class ServerBench {
@@ -205,7 +204,7 @@ public:
         m_engine.emplace(m_server, m_device, passive);
         for (Client client : AllClients) {
             if (const auto reason = unavailable(client))
-                m_results.problems.push_back(*reason);
+                m_results.problems.add(*reason);
         }
     }
 
@@ -254,13 +253,13 @@ private:
                 m_results.downloads[client].add(run->done.milliseconds, run->done.cpuSeconds);
                 m_results.peakAboveIdleMiB.add(run->done.peakAboveIdleMiB);
             }
-            check(run.has_value(), client, "download failed");
+            m_results.problems.check(run.has_value(), toString(client), "download failed");
         } else {
-            record(m_results.downloads[client],
-                   m_references.download(referenceOf(client), QStringLiteral("big.bin"), local), client,
-                   "download failed");
+            m_results.problems.record(m_results.downloads[client],
+                                      m_references.download(referenceOf(client), QStringLiteral("big.bin"), local),
+                                      toString(client), "download failed");
         }
-        checkCopy(local, m_source, client, verify);
+        m_results.problems.checkCopy(local, m_source, toString(client), verify);
     }
 
     void downloadEmpty(Client client)
@@ -269,7 +268,7 @@ private:
         const auto run = m_references.download(referenceOf(client), QStringLiteral("empty.bin"), local);
         if (run)
             m_results.fixedMs[client].add(run->milliseconds);
-        check(run.has_value(), client, "download of an empty file failed");
+        m_results.problems.check(run.has_value(), toString(client), "download of an empty file failed");
         QFile::remove(local);
     }
 
@@ -282,12 +281,13 @@ private:
                 m_results.uploads[client].add(run->done.milliseconds, run->done.cpuSeconds);
                 m_results.engineUploadConfirmedMs.add(run->confirmedMs);
             }
-            check(run.has_value(), client, "upload failed");
+            m_results.problems.check(run.has_value(), toString(client), "upload failed");
         } else {
-            record(m_results.uploads[client], m_references.upload(referenceOf(client), m_source, name), client,
-                   "upload failed");
+            m_results.problems.record(m_results.uploads[client],
+                                      m_references.upload(referenceOf(client), m_source, name), toString(client),
+                                      "upload failed");
         }
-        checkCopy(m_server.root() + QLatin1Char('/') + name, m_source, client, verify);
+        m_results.problems.checkCopy(m_server.root() + QLatin1Char('/') + name, m_source, toString(client), verify);
     }
 
     void uploadMemory(bool verify)
@@ -295,28 +295,9 @@ private:
         const auto run = m_engine->uploadMemory(RegionBase, RegionSize, "ROM.BIN");
         if (run)
             m_results.memoryUploads.add(run->confirmedMs, run->done.cpuSeconds);
-        check(run.has_value(), Client::Engine, "ROM.BIN upload failed");
-        checkCopy(m_server.root() + QStringLiteral("/ROM.BIN"), m_region, Client::Engine, verify);
-    }
-
-    void record(Timings& timings, const std::optional<ReferenceClients::Run>& run, Client client, const char* failure)
-    {
-        if (run)
-            timings.add(run->milliseconds, run->cpuSeconds);
-        check(run.has_value(), client, failure);
-    }
-
-    // The copy is checked (its content on the first run) and goes.
-    void checkCopy(const QString& copy, const QString& original, Client client, bool verify)
-    {
-        if (const std::optional<QString> problem = takeCopyProblem(copy, original, verify))
-            check(false, client, *problem);
-    }
-
-    void check(bool ok, Client client, const QString& failure)
-    {
-        if (!ok)
-            m_results.problems.push_back(QStringLiteral("%1: %2").arg(toString(client), failure));
+        m_results.problems.check(run.has_value(), toString(Client::Engine), "ROM.BIN upload failed");
+        m_results.problems.checkCopy(m_server.root() + QStringLiteral("/ROM.BIN"), m_region, toString(Client::Engine),
+                                     verify);
     }
 
     FtpServerKind m_kind;
@@ -391,8 +372,7 @@ void ServerBench::print(int runs) const
     if (!m_results.peakAboveIdleMiB.empty())
         printPeakMemory("the download", m_results.peakAboveIdleMiB);
     printTimings("ROM.BIN", "engine (to 226)", m_results.memoryUploads, RegionSize);
-    for (const QString& problem : m_results.problems)
-        std::printf("  problem: %s\n", qPrintable(problem));
+    m_results.problems.print();
 }
 
 } // namespace
