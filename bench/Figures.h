@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -142,6 +143,35 @@ struct Timings {
     Series milliseconds;
     Series cpuSeconds;
 };
+
+// The least minimum and the least median among clients' times.
+struct Fastest {
+    double min = 0;
+    double median = 0;
+};
+
+// The fastest of the clients in `timings` but `except`, each client's times less its `cost`
+// (a function of the client giving milliseconds); nothing when none of them has a figure.
+template <typename Client, typename Cost>
+std::optional<Fastest> fastestOf(const std::map<Client, Timings>& timings, Client except, Cost cost)
+{
+    std::optional<Fastest> fastest;
+    for (const auto& [client, times] : timings) {
+        if (client == except || times.milliseconds.empty())
+            continue;
+        const double min = times.milliseconds.min() - cost(client);
+        const double median = times.milliseconds.median() - cost(client);
+        fastest
+            = fastest ? Fastest{std::min(fastest->min, min), std::min(fastest->median, median)} : Fastest{min, median};
+    }
+    return fastest;
+}
+
+template <typename Client>
+std::optional<Fastest> fastestOf(const std::map<Client, Timings>& timings, Client except)
+{
+    return fastestOf(timings, except, [](Client) { return 0.0; });
+}
 
 // What went wrong in a benchmark's runs, each problem named by the client it befell.
 class Problems {

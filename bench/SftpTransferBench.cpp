@@ -213,21 +213,15 @@ void Bench::printDirection(const char* figure, const std::map<Client, Timings>& 
 {
     for (const auto& [client, times] : timings)
         printTimings(figure, toString(client), times, m_size);
-    std::optional<double> bestMin, bestMedian;
-    for (const auto& [client, times] : timings) {
-        if (client == Client::Engine || times.milliseconds.empty())
-            continue;
-        bestMin = std::min(bestMin.value_or(times.milliseconds.min()), times.milliseconds.min());
-        bestMedian = std::min(bestMedian.value_or(times.milliseconds.median()), times.milliseconds.median());
-    }
-    if (!timings.contains(Client::Engine) || timings.at(Client::Engine).milliseconds.empty() || !bestMin) {
+    const std::optional<Fastest> fastest = fastestOf(timings, Client::Engine);
+    if (!timings.contains(Client::Engine) || timings.at(Client::Engine).milliseconds.empty() || !fastest) {
         std::printf("  %-9s engine / fastest of sftp, curl and lftp: no figure\n", "");
         return;
     }
     const Series& engine = timings.at(Client::Engine).milliseconds;
-    const double ratio = engine.median() / *bestMedian;
+    const double ratio = engine.median() / fastest->median;
     std::printf("  %-9s engine / fastest of sftp, curl and lftp: %.3f / %.3f   (goal <= %.2f: %s)\n", "",
-                engine.min() / *bestMin, ratio, Goal, ratio <= Goal ? "met" : "MISSED");
+                engine.min() / fastest->min, ratio, Goal, ratio <= Goal ? "met" : "MISSED");
 }
 
 void Bench::print(int runs) const

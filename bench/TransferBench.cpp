@@ -318,26 +318,19 @@ private:
 void printRatio(const Series& engine, const std::map<Client, Timings>& timings, const std::map<Client, Series>& fixedMs,
                 double goal)
 {
-    std::optional<double> bestMin, bestMedian, netMin, netMedian;
-    const auto lower = [](std::optional<double>& best, double value) { best = std::min(best.value_or(value), value); };
-    for (const auto& [client, times] : timings) {
-        if (client == Client::Engine || times.milliseconds.empty())
-            continue;
-        lower(bestMin, times.milliseconds.min());
-        lower(bestMedian, times.milliseconds.median());
-        const double fixed = fixedMs.contains(client) ? fixedMs.at(client).median() : 0;
-        lower(netMin, times.milliseconds.min() - fixed);
-        lower(netMedian, times.milliseconds.median() - fixed);
-    }
-    if (engine.empty() || !bestMin) {
+    const std::optional<Fastest> fastest = fastestOf(timings, Client::Engine);
+    const std::optional<Fastest> net = fastestOf(timings, Client::Engine, [&](Client client) {
+        return fixedMs.contains(client) ? fixedMs.at(client).median() : 0;
+    });
+    if (engine.empty() || !fastest) {
         std::printf("  %-9s engine / faster of curl and lftp: no figure\n", "");
         return;
     }
-    const double ratio = engine.median() / *netMedian;
+    const double ratio = engine.median() / net->median;
     std::printf("  %-9s engine / faster of curl and lftp: %.3f / %.3f; less their fixed cost: "
                 "%.3f / %.3f   (goal <= %.2f: %s)\n",
-                "", engine.min() / *bestMin, engine.median() / *bestMedian, engine.min() / *netMin, ratio, goal,
-                ratio <= goal ? "met" : "MISSED");
+                "", engine.min() / fastest->min, engine.median() / fastest->median, engine.min() / net->min, ratio,
+                goal, ratio <= goal ? "met" : "MISSED");
 }
 
 void ServerBench::print(int runs) const
