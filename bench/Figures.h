@@ -1,8 +1,13 @@
 #pragma once
 
-// What the transfer benchmarks share: the files they move, the series of figures they gather
-// and how they print them.
+// What the transfer benchmarks share: the files they move, how they measure the engine, the
+// series of figures they gather, the problems they meet and how they print them.
 
+#include "ClientRun.h"
+#include "CpuTime.h"
+#include "ProcessStatus.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -11,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -68,6 +74,38 @@ inline std::optional<QString> takeCopyProblem(const QString& copy, const QString
     return problem;
 }
 
+// What one transfer of the engine cost this process: its time, the CPU time of all its threads
+// and its peak resident size above the size before.
+struct EngineSample {
+    double milliseconds = 0;
+    double cpuSeconds = 0;
+    double peakAboveIdleMiB = 0;
+};
+
+// Measures the engine's transfer in this process from start() on.
+class EngineMeter {
+public:
+    void start()
+    {
+        resetPeakResident();
+        m_idleMiB = statusKiB("VmRSS") / 1024.0;
+        m_cpuBefore = cpuSeconds(RUSAGE_SELF);
+        m_clock.start();
+    }
+
+    double milliseconds() const { return m_clock.nsecsElapsed() / 1e6; }
+
+    EngineSample sample() const
+    {
+        return {milliseconds(), cpuSeconds(RUSAGE_SELF) - m_cpuBefore, statusKiB("VmHWM") / 1024.0 - m_idleMiB};
+    }
+
+private:
+    QElapsedTimer m_clock;
+    double m_idleMiB = 0;
+    double m_cpuBefore = 0;
+};
+
 class Series {
 public:
     void add(double value) { m_values.push_back(value); }
@@ -104,6 +142,71 @@ struct Timings {
 
     Series milliseconds;
     Series cpuSeconds;
+};
+
+// The least minimum and the least median among clients' times.
+struct Fastest {
+    double min = 0;
+    double median = 0;
+};
+
+// The fastest of the clients in `timings` but `except`, each client's times less its `cost`
+// (a function of the client giving milliseconds); nothing when none of them has a figure.
+template <typename Client, typename Cost>
+std::optional<Fastest> fastestOf(const std::map<Client, Timings>& timings, Client except, Cost cost)
+{
+    std::optional<Fastest> fastest;
+    for (const auto& [client, times] : timings) {
+        if (client == except || times.milliseconds.empty())
+            continue;
+        const double min = times.milliseconds.min() - cost(client);
+        const double median = times.milliseconds.median() - cost(client);
+        fastest
+            = fastest ? Fastest{std::min(fastest->min, min), std::min(fastest->median, median)} : Fastest{min, median};
+    }
+    return fastest;
+}
+
+template <typename Client>
+std::optional<Fastest> fastestOf(const std::map<Client, Timings>& timings, Client except)
+{
+    return fastestOf(timings, except, [](Client) { return 0.0; });
+}
+
+// What went wrong in a benchmark's runs, each problem named by the client it befell.
+class Problems {
+public:
+    void add(const QString& problem) { m_problems.push_back(problem); }
+
+    void check(bool ok, const char* client, const QString& failure)
+    {
+        if (!ok)
+            add(QStringLiteral("%1: %2").arg(client, failure));
+    }
+
+    // A reference client's `run` joins `timings`; without one, `failure` is a problem.
+    void record(Timings& timings, const std::optional<ClientRun>& run, const char* client, const char* failure)
+    {
+        if (run)
+            timings.add(run->milliseconds, run->cpuSeconds);
+        check(run.has_value(), client, failure);
+    }
+
+    // The copy is checked (its content with `verify`) and goes.
+    void checkCopy(const QString& copy, const QString& original, const char* client, bool verify)
+    {
+        if (const std::optional<QString> problem = takeCopyProblem(copy, original, verify))
+            check(false, client, *problem);
+    }
+
+    void print() const
+    {
+        for (const QString& problem : m_problems)
+            std::printf("  problem: %s\n", qPrintable(problem));
+    }
+
+private:
+    std::vector<QString> m_problems;
 };
 
 inline double megabytesPerSecond(std::uint64_t bytes, double milliseconds)

@@ -8,12 +8,10 @@
 // engine's do not. Over a link with a round trip the login takes some tens of round trips: a
 // run of 1 MiB shows about how long.
 //   build/bench/sftp_transfer_bench [runs] [MiB] [rtt MS]
-#include "CpuTime.h"
 #include "DelayLink.h"
 #include "EngineHarness.h"
 #include "EventLoopWait.h"
 #include "Figures.h"
-#include "ProcessStatus.h"
 #include "SftpClients.h"
 
 #include "engine/DocumentContext.h"
@@ -26,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
 #include <cstdio>
@@ -40,14 +37,6 @@ using namespace figures;
 
 constexpr std::chrono::seconds TransferLimit{300};
 constexpr double Goal = 1.0;
-
-// One transfer of the engine: its time until the view hears that it is complete, the CPU time
-// of this process meanwhile and its peak resident size above the size before.
-struct EngineRun {
-    double milliseconds = 0;
-    double cpuSeconds = 0;
-    double peakAboveIdleMiB = 0;
-};
 
 // The engine connected to the server as the client's document drives it, logged in with the
 // key in HOME's .ssh, the server's host key trusted as a user would on first contact.
@@ -70,8 +59,8 @@ public:
     bool connected() const { return m_connected; }
 
     // A download (into a sibling that replaces its target at the end) or an upload, as the
-    // Download and Upload commands make them.
-    std::optional<EngineRun> transfer(std::uint16_t command, CommandRequest request)
+    // Download and Upload commands make them, measured until the view hears that it is complete.
+    std::optional<EngineSample> transfer(std::uint16_t command, CommandRequest request)
     {
         if (!request.received && !request.file)
             return std::nullopt;
@@ -81,16 +70,12 @@ public:
                    || !m_document.IsConnected();
         };
         m_status.clear();
-        resetPeakResident();
-        const double idleMiB = statusKiB("VmRSS") / 1024.0;
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-        QElapsedTimer clock;
-        clock.start();
+        EngineMeter meter;
+        meter.start();
         if (!m_document.StartTransfer(command, std::move(request)) || !waitFor(ended, TransferLimit)
             || m_view.count(WM_FTP_TRANSFER_DONE) == done)
             return std::nullopt;
-        const EngineRun run{clock.nsecsElapsed() / 1e6, cpuSeconds(RUSAGE_SELF) - cpuBefore,
-                            statusKiB("VmHWM") / 1024.0 - idleMiB};
+        const EngineSample run = meter.sample();
         if (!waitFor([&] { return !m_document.IsBusy(); }, TransferLimit))
             return std::nullopt;
         return run;
@@ -140,7 +125,7 @@ public:
         for (Client client : AllClients) {
             if (client != Client::Engine)
                 if (const auto reason = SftpClients::unavailableReason(referenceOf(client)))
-                    m_problems.push_back(*reason);
+                    m_problems.add(*reason);
         }
     }
 
@@ -177,9 +162,9 @@ private:
             recordEngine(m_downloads[client], m_engine->transfer(CMD_RETR, DownloadRequest(remote, local, 0)),
                          "download failed");
         else
-            record(m_downloads[client], m_references->download(referenceOf(client), remote, local), client,
-                   "download failed");
-        checkCopy(local, client, verify);
+            m_problems.record(m_downloads[client], m_references->download(referenceOf(client), remote, local),
+                              toString(client), "download failed");
+        m_problems.checkCopy(local, m_source, toString(client), verify);
     }
 
     void upload(Client client, bool verify)
@@ -190,38 +175,18 @@ private:
             recordEngine(m_uploads[client], m_engine->transfer(CMD_STOR, UploadRequest(m_source, remote)),
                          "upload failed");
         else
-            record(m_uploads[client], m_references->upload(referenceOf(client), m_source, remote), client,
-                   "upload failed");
-        checkCopy(m_server.root() + QLatin1Char('/') + name, client, verify);
+            m_problems.record(m_uploads[client], m_references->upload(referenceOf(client), m_source, remote),
+                              toString(client), "upload failed");
+        m_problems.checkCopy(m_server.root() + QLatin1Char('/') + name, m_source, toString(client), verify);
     }
 
-    void recordEngine(Timings& timings, const std::optional<EngineRun>& run, const char* failure)
+    void recordEngine(Timings& timings, const std::optional<EngineSample>& run, const char* failure)
     {
         if (run) {
             timings.add(run->milliseconds, run->cpuSeconds);
             m_peakAboveIdleMiB.add(run->peakAboveIdleMiB);
         }
-        check(run.has_value(), Client::Engine, failure);
-    }
-
-    void record(Timings& timings, const std::optional<ClientRun>& run, Client client, const char* failure)
-    {
-        if (run)
-            timings.add(run->milliseconds, run->cpuSeconds);
-        check(run.has_value(), client, failure);
-    }
-
-    // The copy is checked (its content on the first run) and goes.
-    void checkCopy(const QString& copy, Client client, bool verify)
-    {
-        if (const std::optional<QString> problem = takeCopyProblem(copy, m_source, verify))
-            check(false, client, *problem);
-    }
-
-    void check(bool ok, Client client, const QString& failure)
-    {
-        if (!ok)
-            m_problems.push_back(QStringLiteral("%1: %2").arg(toString(client), failure));
+        m_problems.check(run.has_value(), toString(Client::Engine), failure);
     }
 
     void printDirection(const char* figure, const std::map<Client, Timings>& timings) const;
@@ -239,7 +204,7 @@ private:
     std::map<Client, Timings> m_downloads;
     std::map<Client, Timings> m_uploads;
     Series m_peakAboveIdleMiB;
-    std::vector<QString> m_problems;
+    Problems m_problems;
 };
 
 // Each client's line, then the engine's time over the fastest reference client's, for the
@@ -248,21 +213,15 @@ void Bench::printDirection(const char* figure, const std::map<Client, Timings>& 
 {
     for (const auto& [client, times] : timings)
         printTimings(figure, toString(client), times, m_size);
-    std::optional<double> bestMin, bestMedian;
-    for (const auto& [client, times] : timings) {
-        if (client == Client::Engine || times.milliseconds.empty())
-            continue;
-        bestMin = std::min(bestMin.value_or(times.milliseconds.min()), times.milliseconds.min());
-        bestMedian = std::min(bestMedian.value_or(times.milliseconds.median()), times.milliseconds.median());
-    }
-    if (!timings.contains(Client::Engine) || timings.at(Client::Engine).milliseconds.empty() || !bestMin) {
+    const std::optional<Fastest> fastest = fastestOf(timings, Client::Engine);
+    if (!timings.contains(Client::Engine) || timings.at(Client::Engine).milliseconds.empty() || !fastest) {
         std::printf("  %-9s engine / fastest of sftp, curl and lftp: no figure\n", "");
         return;
     }
     const Series& engine = timings.at(Client::Engine).milliseconds;
-    const double ratio = engine.median() / *bestMedian;
+    const double ratio = engine.median() / fastest->median;
     std::printf("  %-9s engine / fastest of sftp, curl and lftp: %.3f / %.3f   (goal <= %.2f: %s)\n", "",
-                engine.min() / *bestMin, ratio, Goal, ratio <= Goal ? "met" : "MISSED");
+                engine.min() / fastest->min, ratio, Goal, ratio <= Goal ? "met" : "MISSED");
 }
 
 void Bench::print(int runs) const
@@ -277,8 +236,7 @@ void Bench::print(int runs) const
     printDirection("upload", m_uploads);
     if (!m_peakAboveIdleMiB.empty())
         printPeakMemory("a transfer", m_peakAboveIdleMiB);
-    for (const QString& problem : m_problems)
-        std::printf("  problem: %s\n", qPrintable(problem));
+    m_problems.print();
 }
 
 } // namespace

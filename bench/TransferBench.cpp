@@ -7,11 +7,9 @@
 // does not fall on one of them only. Where the engine's uploads spend their time is printed
 // too: each point its threads reach, from the request to the server's 226.
 //   build/bench/transfer_bench [runs] [MiB] [active|passive] [tls]
-#include "CpuTime.h"
 #include "EngineHarness.h"
 #include "EventLoopWait.h"
 #include "Figures.h"
-#include "ProcessStatus.h"
 #include "ReferenceClients.h"
 #include "StepBreakdown.h"
 
@@ -27,9 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -47,13 +43,11 @@ constexpr std::chrono::seconds TransferLimit{300};
 constexpr double DownloadGoal = 1.05;
 constexpr double UploadGoal = 1.00;
 
-// One transfer of the engine: until WM_FTP_TRANSFER_DONE, until the server's 226 for it, the
-// CPU time of this process meanwhile and its peak resident size above the size before.
+// One transfer of the engine: what it cost until WM_FTP_TRANSFER_DONE, and its time until the
+// server's 226 for it.
 struct EngineRun {
-    double doneMs = 0;
+    EngineSample done;
     double confirmedMs = 0;
-    double cpuSeconds = 0;
-    double peakAboveIdleMiB = 0;
 };
 
 // The engine connected to one server, as the client's document drives it.
@@ -119,24 +113,18 @@ private:
         const int confirmed = confirmations();
         m_document.OnBinary();
 
-        resetPeakResident();
-        const double idleMiB = statusKiB("VmRSS") / 1024.0;
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-        QElapsedTimer clock;
-        clock.start();
+        EngineMeter meter;
+        meter.start();
         if (!m_document.StartTransfer(command, std::move(request)))
             return std::nullopt;
         if (!waitFor([&] { return m_view.count(WM_FTP_TRANSFER_DONE) > done || abortedCount() > aborted; },
                      TransferLimit)
             || m_view.count(WM_FTP_TRANSFER_DONE) == done)
             return std::nullopt;
-        EngineRun run;
-        run.doneMs = clock.nsecsElapsed() / 1e6;
-        run.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
-        run.peakAboveIdleMiB = statusKiB("VmHWM") / 1024.0 - idleMiB;
+        EngineRun run{meter.sample()};
         if (!waitFor([&] { return confirmations() > confirmed; }, TransferLimit))
             return std::nullopt;
-        run.confirmedMs = clock.nsecsElapsed() / 1e6;
+        run.confirmedMs = meter.milliseconds();
         if (!waitFor([&] { return !m_document.IsBusy(); }, TransferLimit))
             return std::nullopt;
         if (steps)
@@ -192,7 +180,7 @@ struct Results {
     std::map<Client, Series> fixedMs;
     Series peakAboveIdleMiB;
     Timings memoryUploads;
-    std::vector<QString> problems;
+    Problems problems;
 };
 
 class ServerBench {
@@ -216,7 +204,7 @@ public:
         m_engine.emplace(m_server, m_device, passive);
         for (Client client : AllClients) {
             if (const auto reason = unavailable(client))
-                m_results.problems.push_back(*reason);
+                m_results.problems.add(*reason);
         }
     }
 
@@ -262,16 +250,16 @@ private:
         if (client == Client::Engine) {
             const auto run = m_engine->download("big.bin", local);
             if (run) {
-                m_results.downloads[client].add(run->doneMs, run->cpuSeconds);
-                m_results.peakAboveIdleMiB.add(run->peakAboveIdleMiB);
+                m_results.downloads[client].add(run->done.milliseconds, run->done.cpuSeconds);
+                m_results.peakAboveIdleMiB.add(run->done.peakAboveIdleMiB);
             }
-            check(run.has_value(), client, "download failed");
+            m_results.problems.check(run.has_value(), toString(client), "download failed");
         } else {
-            record(m_results.downloads[client],
-                   m_references.download(referenceOf(client), QStringLiteral("big.bin"), local), client,
-                   "download failed");
+            m_results.problems.record(m_results.downloads[client],
+                                      m_references.download(referenceOf(client), QStringLiteral("big.bin"), local),
+                                      toString(client), "download failed");
         }
-        checkCopy(local, m_source, client, verify);
+        m_results.problems.checkCopy(local, m_source, toString(client), verify);
     }
 
     void downloadEmpty(Client client)
@@ -280,7 +268,7 @@ private:
         const auto run = m_references.download(referenceOf(client), QStringLiteral("empty.bin"), local);
         if (run)
             m_results.fixedMs[client].add(run->milliseconds);
-        check(run.has_value(), client, "download of an empty file failed");
+        m_results.problems.check(run.has_value(), toString(client), "download of an empty file failed");
         QFile::remove(local);
     }
 
@@ -290,44 +278,26 @@ private:
         if (client == Client::Engine) {
             const auto run = m_engine->upload(m_source, name.toLatin1());
             if (run) {
-                m_results.uploads[client].add(run->doneMs, run->cpuSeconds);
+                m_results.uploads[client].add(run->done.milliseconds, run->done.cpuSeconds);
                 m_results.engineUploadConfirmedMs.add(run->confirmedMs);
             }
-            check(run.has_value(), client, "upload failed");
+            m_results.problems.check(run.has_value(), toString(client), "upload failed");
         } else {
-            record(m_results.uploads[client], m_references.upload(referenceOf(client), m_source, name), client,
-                   "upload failed");
+            m_results.problems.record(m_results.uploads[client],
+                                      m_references.upload(referenceOf(client), m_source, name), toString(client),
+                                      "upload failed");
         }
-        checkCopy(m_server.root() + QLatin1Char('/') + name, m_source, client, verify);
+        m_results.problems.checkCopy(m_server.root() + QLatin1Char('/') + name, m_source, toString(client), verify);
     }
 
     void uploadMemory(bool verify)
     {
         const auto run = m_engine->uploadMemory(RegionBase, RegionSize, "ROM.BIN");
         if (run)
-            m_results.memoryUploads.add(run->confirmedMs, run->cpuSeconds);
-        check(run.has_value(), Client::Engine, "ROM.BIN upload failed");
-        checkCopy(m_server.root() + QStringLiteral("/ROM.BIN"), m_region, Client::Engine, verify);
-    }
-
-    void record(Timings& timings, const std::optional<ReferenceClients::Run>& run, Client client, const char* failure)
-    {
-        if (run)
-            timings.add(run->milliseconds, run->cpuSeconds);
-        check(run.has_value(), client, failure);
-    }
-
-    // The copy is checked (its content on the first run) and goes.
-    void checkCopy(const QString& copy, const QString& original, Client client, bool verify)
-    {
-        if (const std::optional<QString> problem = takeCopyProblem(copy, original, verify))
-            check(false, client, *problem);
-    }
-
-    void check(bool ok, Client client, const QString& failure)
-    {
-        if (!ok)
-            m_results.problems.push_back(QStringLiteral("%1: %2").arg(toString(client), failure));
+            m_results.memoryUploads.add(run->confirmedMs, run->done.cpuSeconds);
+        m_results.problems.check(run.has_value(), toString(Client::Engine), "ROM.BIN upload failed");
+        m_results.problems.checkCopy(m_server.root() + QStringLiteral("/ROM.BIN"), m_region, toString(Client::Engine),
+                                     verify);
     }
 
     FtpServerKind m_kind;
@@ -348,26 +318,19 @@ private:
 void printRatio(const Series& engine, const std::map<Client, Timings>& timings, const std::map<Client, Series>& fixedMs,
                 double goal)
 {
-    std::optional<double> bestMin, bestMedian, netMin, netMedian;
-    const auto lower = [](std::optional<double>& best, double value) { best = std::min(best.value_or(value), value); };
-    for (const auto& [client, times] : timings) {
-        if (client == Client::Engine || times.milliseconds.empty())
-            continue;
-        lower(bestMin, times.milliseconds.min());
-        lower(bestMedian, times.milliseconds.median());
-        const double fixed = fixedMs.contains(client) ? fixedMs.at(client).median() : 0;
-        lower(netMin, times.milliseconds.min() - fixed);
-        lower(netMedian, times.milliseconds.median() - fixed);
-    }
-    if (engine.empty() || !bestMin) {
+    const std::optional<Fastest> fastest = fastestOf(timings, Client::Engine);
+    const std::optional<Fastest> net = fastestOf(timings, Client::Engine, [&](Client client) {
+        return fixedMs.contains(client) ? fixedMs.at(client).median() : 0;
+    });
+    if (engine.empty() || !fastest) {
         std::printf("  %-9s engine / faster of curl and lftp: no figure\n", "");
         return;
     }
-    const double ratio = engine.median() / *netMedian;
+    const double ratio = engine.median() / net->median;
     std::printf("  %-9s engine / faster of curl and lftp: %.3f / %.3f; less their fixed cost: "
                 "%.3f / %.3f   (goal <= %.2f: %s)\n",
-                "", engine.min() / *bestMin, engine.median() / *bestMedian, engine.min() / *netMin, ratio, goal,
-                ratio <= goal ? "met" : "MISSED");
+                "", engine.min() / fastest->min, engine.median() / fastest->median, engine.min() / net->min, ratio,
+                goal, ratio <= goal ? "met" : "MISSED");
 }
 
 void ServerBench::print(int runs) const
@@ -402,8 +365,7 @@ void ServerBench::print(int runs) const
     if (!m_results.peakAboveIdleMiB.empty())
         printPeakMemory("the download", m_results.peakAboveIdleMiB);
     printTimings("ROM.BIN", "engine (to 226)", m_results.memoryUploads, RegionSize);
-    for (const QString& problem : m_results.problems)
-        std::printf("  problem: %s\n", qPrintable(problem));
+    m_results.problems.print();
 }
 
 } // namespace
